@@ -1,0 +1,52 @@
+// Logging, the random source and the trace of what the engine was asked to do.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// The engine's log function: one line, printf-style, to standard error as
+// "[log] text".
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
+// The system log: "[sys/D/tag] text" on standard error.
+void systemLog(LogPriority priority, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Tests capture log lines: while a capture is installed every line (engine
+// log and system log, formatted as printed) is also passed to it.
+void setLogCapture(std::function<void(const std::string&)> capture);
+// Silences standard error output (captures still see every line).
+void setLogQuiet(bool quiet);
+
+// ---- random ---------------------------------------------------------------
+// One seedable source for every random pick of the game and the engine.
+namespace random {
+void seed(std::uint64_t seed);
+std::uint32_t next();
+}  // namespace random
+
+// ---- trace ----------------------------------------------------------------
+// What the engine was asked to do, in order: "scene NAME", "sound FILE",
+// "music FILE", "host METHOD ARGS", "url ADDRESS", "file NAME",
+// "message TITLE|TEXT", ... Tests read it; the runner prints it.
+namespace trace {
+struct Event {
+    std::string kind;    // "scene", "sound", "host", "url", "file", ...
+    std::string detail;  // the rest of the line
+    std::uint64_t frame = 0;
+};
+void emit(const std::string& kind, const std::string& detail);
+const std::vector<Event>& events();
+// Details of every event of one kind, in order.
+std::vector<std::string> of(const std::string& kind);
+void clear();
+// Called for every event as it is emitted (the runner prints them).
+void setSink(std::function<void(const Event&)> sink);
+}  // namespace trace
+
+}  // namespace eng

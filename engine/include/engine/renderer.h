@@ -1,0 +1,74 @@
+// Software renderer: a render queue of draw commands carried out into RGBA
+// targets (the screen buffer or render textures) with pixman.
+//
+// Commands capture everything at queue time (transform, opacity, texture,
+// blend) except the channel write mask, which is global state read when a
+// command is carried out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/sprite.h"
+
+namespace eng {
+
+class Node;
+class Image;
+class Texture;
+class RenderTexture;
+
+struct ColorMask {
+    bool r = true, g = true, b = true, a = true;
+};
+
+class Renderer {
+public:
+    static Renderer& instance();
+
+    // Queues a textured quad: the texture's rect `source` (pixels, top-left
+    // origin) mapped to the node rectangle (0,0,w,h) under `nodeToWorld`.
+    void drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld,
+                  std::uint8_t opacity, BlendFunc blend, bool flipX, bool flipY, float globalZ);
+    // Queues an arbitrary command (render-texture begin/end/save, clears).
+    void queueCustom(std::function<void()> command, float globalZ = 0.f);
+    // Carries out every queued command now, in order (global z, then queue
+    // order), into the current target.
+    void flush();
+    std::size_t queued() const;
+
+    // The global channel write mask (glColorMask).
+    void setColorMask(ColorMask mask);
+    ColorMask colorMask() const;
+
+    // Screen target of the visible size; drawScene() visits the running scene
+    // (and the outgoing one during a transition), then flushes.
+    void drawScene();
+    // Draws `node` and its subtree into a fresh image of the given size.
+    Image* renderNode(Node* node, int width, int height);
+    // The screen target's last picture (straight RGBA).
+    Image* screenshot();
+    // Installs drawScene() as the director's draw hook (off by default; the
+    // runner and screenshot tests turn it on).
+    void attachToDirector(bool drawEveryFrame);
+
+    // Target stack (render textures push/pop themselves).
+    void pushTarget(RenderTexture* target);
+    void popTarget();
+
+    ~Renderer();
+
+private:
+    Renderer();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng
+
+// The game's call for the channel write mask; forwards to the renderer.
+using GLboolean = unsigned char;
+void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha);

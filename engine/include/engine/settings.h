@@ -1,0 +1,36 @@
+// The key-value settings store, persisted in the writable directory.
+// Every change is written at once and atomically (temporary file + rename).
+// Thread-safe.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Settings {
+public:
+    static Settings& instance();
+
+    // A missing boolean reads false, a missing integer 0 (or the default).
+    bool getBool(const std::string& key, bool fallback = false) const;
+    int getInt(const std::string& key, int fallback = 0) const;
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int value);
+    bool has(const std::string& key) const;
+    // Keys in the order they were first written (tests check write order).
+    std::vector<std::string> writeOrder() const;
+
+    // (Re)loads from "<writable dir>/settings.ini". A missing file starts
+    // empty; a corrupt one is moved aside ("settings.ini.corrupt-N"), logged,
+    // and the store starts empty.
+    void load();
+    std::string filePath() const;
+    // Forgets everything in memory (not on disk).
+    void resetInMemory();
+
+private:
+    Settings() = default;
+};
+
+}  // namespace eng

@@ -1,0 +1,97 @@
+// Pictures: decoded images, GPU-less textures and the texture cache.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+namespace eng {
+
+enum class PixelFormat { RGBA8888, RGB888 };
+
+// Straight (non-premultiplied) RGBA8888 pixels, top row first.
+class Image : public Ref {
+public:
+    static Image* create(int width, int height);
+    // PNG decode from a file path; null (with a log line) for missing, bad,
+    // truncated or absurdly large files. Never crashes.
+    static Image* fromPngFile(const std::string& path);
+    static Image* fromPngBytes(const std::uint8_t* data, std::size_t size, const std::string& nameForLog);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    std::vector<std::uint8_t>& pixels() { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // RGBA at (x, y), y counted from the top row.
+    std::uint32_t rgbaAt(int x, int y) const;
+
+    bool savePng(const std::string& path) const;
+    // Alpha dropped; quality 0..100.
+    bool saveJpeg(const std::string& path, int quality = 90) const;
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+};
+
+class Texture : public Ref {
+public:
+    // Takes a copy of the image's pixels, premultiplied for compositing.
+    static Texture* fromImage(const Image* image, const std::string& key = "");
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size contentSize() const { return {float(width_), float(height_)}; }
+    PixelFormat format() const { return format_; }
+    const std::string& key() const { return key_; }
+    bool isPlaceholder() const { return placeholder_; }
+    // Premultiplied RGBA, top row first (what the renderer reads).
+    std::vector<std::uint32_t>& premultiplied() { return data_; }
+    const std::vector<std::uint32_t>& premultiplied() const { return data_; }
+
+private:
+    friend class TextureCache;
+    friend class RenderTexture;
+    int width_ = 0, height_ = 0;
+    PixelFormat format_ = PixelFormat::RGBA8888;
+    std::string key_;
+    bool placeholder_ = false;
+    std::vector<std::uint32_t> data_;
+};
+
+// Loads pictures by asset name (through the asset search path) or by an
+// absolute path. A picture missing from the assets gets a placeholder: a
+// deterministic marked picture whose size comes from the placeholder table
+// (default 64 x 64), with one warning per name.
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    // Cached texture or null only when an absolute path fails to load
+    // (assets always resolve, to a placeholder if need be).
+    Texture* get(const std::string& nameOrPath);
+    // Adds an image under a key (replacing an entry with that key).
+    Texture* addImage(const Image* image, const std::string& key);
+    bool contains(const std::string& key) const;
+    // Drops every cached texture that nothing else holds; the next get()
+    // reads the disk again. Returns how many were dropped.
+    std::size_t removeUnused();
+    void removeAll();
+    std::size_t size() const;
+
+    void setPlaceholderSize(const std::string& name, Size size);
+    Size placeholderSize(const std::string& name) const;
+    void setDefaultPlaceholderSize(Size size);
+    void clearPlaceholderSizes();
+
+private:
+    TextureCache() = default;
+    std::map<std::string, Texture*> textures_;
+    std::map<std::string, Size> placeholderSizes_;
+    Size defaultPlaceholder_{64, 64};
+};
+
+}  // namespace eng
