@@ -19,6 +19,10 @@ public:
     static void onPizza_Level4();
     static void onPizza_Level5();
     static void onPizza_Eat_Serve();
+    // First steps of the other two dishes (the dish chooser leaves through
+    // them); they record the switch and do nothing while the steps are not built.
+    static void onTiramisu_Level1();
+    static void onArancini_Level1();
     // Takes a scene its caller built; ignores null.
     static void goToScene(eng::Scene* scene);
 

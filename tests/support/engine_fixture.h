@@ -62,7 +62,10 @@ protected:
     // press at `from`, moves in `steps` equal steps with one frame between
     // each, release at `to`, one frame.
     void drag(Vec2 from, Vec2 to, int steps = 10, bool releaseAtEnd = true);
+    // Fingers 0 and 1 press at a0 / b0 together, move together to a1 / b1 in
+    // `steps` steps (one frame each) and lift together, one frame.
     void twoFingers(Vec2 a0, Vec2 b0, Vec2 a1, Vec2 b1, int steps = 5);
+    // Key release, then one frame.
     void key(int keyCode = kKeyBack);
 
     // ---- records ----------------------------------------------------------

@@ -14,6 +14,9 @@
 // - A sequence carries the time left over by a finishing part into the next
 //   part, and instant parts (call-backs, show, hide, place, ...) fire in order
 //   within the update that reaches them.
+// - Instants take no time: the frame time they are stepped with all goes on
+//   to the next part. A timed action of duration 0 finishes in its first
+//   step.
 // - Finished actions are removed at the end of the update that finished them.
 #pragma once
 
@@ -48,10 +51,34 @@ public:
     Node* getTarget() const { return target_; }
     int getTag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
+    // True once stop() ran and until the next start(). Composites check it
+    // after every part they step: a part may stop the whole action (a
+    // call-back that stops its node's actions or removes the node).
+    bool isStopped() const { return stopped_; }
 
 protected:
     Node* target_ = nullptr;
     int tag_ = -1;
+    bool stopped_ = false;
+};
+
+// Action that happens at once when stepped (show, hide, call-backs, ...).
+// It consumes no time: the whole dt it was stepped with is its overflow.
+class InstantAction : public Action {
+public:
+    void start(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return done_; }
+    double duration() const override { return 0.0; }
+    double overflow() const override { return overflow_; }
+
+protected:
+    // The instant's effect on target_.
+    virtual void fire() = 0;
+
+private:
+    bool done_ = false;
+    double overflow_ = 0.0;
 };
 
 // Action with a duration and a normalised progress update(t), t in [0, 1].
@@ -117,8 +144,13 @@ Action* sequence(const std::vector<Action*>& parts);
 // All parts at once; lasts as long as the longest part.
 Action* spawn(std::initializer_list<Action*> parts);
 Action* spawn(const std::vector<Action*>& parts);
-// Runs the inner action `times` times (full unsigned 32-bit range).
+// Runs the inner action `times` times (full unsigned 32-bit range); each
+// run restarts the inner (fresh start values) with the time the previous
+// one left over, so its leading instants fire in the update that finished
+// the previous run. A zero-length inner runs all its times in one update
+// (at most 65536 per update, so a huge count cannot stall a frame).
 Action* repeat(Action* inner, std::uint32_t times);
+// Like repeat without end; a zero-length inner runs once per update.
 Action* forever(Action* inner);
 // Wraps a timed action in an easing curve; `rate` for In/Out/InOut.
 Action* ease(Action* inner, Ease curve, float rate = 2.f);

@@ -50,12 +50,16 @@ class Director {
 public:
     static Director& instance();
     // Tears everything down to the just-started state: scenes released,
-    // timers, actions, listeners and tasks dropped, clock at 0, visible size
-    // kept. Used by tests and the runner between runs.
+    // timers, actions, listeners and tasks dropped, clock at 0, frame
+    // interval 1/60 s, loop started and not ended, draw and scene-start hooks
+    // removed; visible size, origin and view kept. Used by tests and the
+    // runner between runs (not from inside a frame).
     static void reset();
 
     // ---- scenes -----------------------------------------------------------
-    // Runs the first scene (or replaces, when one runs).
+    // Runs the first scene (or replaces, when one runs). Like every scene
+    // change it takes effect in the next frame's scene-change phase; until
+    // then getRunningScene() still answers the previous scene (or null).
     void runWithScene(Scene* scene);
     // Replaces the running scene. The new scene enters when the transition
     // starts (at the next frame's scene-change phase); the old one exits and

@@ -6,7 +6,13 @@
 // delivered only to that listener and never to multi-touch listeners.
 // A listener whose node is outside the running scene, or that is disabled,
 // receives nothing; nothing is replayed later. While a transition runs, all
-// touch and key events are dropped.
+// touch and key events are dropped (a touch that began then stays dropped
+// to its end).
+// Multi-touch listeners hear every touch that is down and not claimed,
+// including moves of a touch that began before they were registered or
+// enabled. Key listeners all hear every released key, front-most first.
+// Handlers may remove listeners and nodes (their own included) while an
+// event is delivered: a removed listener hears nothing more.
 #pragma once
 
 #include <functional>

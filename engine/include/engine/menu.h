@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/events.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 
@@ -31,6 +32,7 @@ public:
     // edges inclusive).
     bool hitTest(Vec2 world) const;
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
+    ~MenuItemImage() override;
 
 private:
     Sprite* normalSprite_ = nullptr;
@@ -53,10 +55,14 @@ public:
     void setEnabled(bool on) { enabled_ = on; }
     void onEnter() override;
     bool init() override;
+    // The item a touch at `world` would press now (front-most active item).
+    MenuItemImage* itemAt(Vec2 world) const;
 
 private:
+    bool reachable() const;
     bool enabled_ = true;
-    MenuItemImage* active_ = nullptr;
+    RefPtr<MenuItemImage> active_;
+    RefPtr<TouchClaimListener> listener_;
 };
 
 }  // namespace eng

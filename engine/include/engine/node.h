@@ -112,7 +112,8 @@ public:
 
     // ---- draw order -------------------------------------------------------
     int getLocalZOrder() const { return localZ_; }
-    // Changing z makes the node count as the newest among equal z siblings.
+    // Changing z makes the node count as the newest among equal z siblings;
+    // setting the z it already has changes nothing.
     void setLocalZOrder(int z);
     float getGlobalZOrder() const { return globalZ_; }
     void setGlobalZOrder(float z) { globalZ_ = z; }
@@ -132,7 +133,9 @@ public:
     // ---- actions ----------------------------------------------------------
     // Starts the action on this node. When the node is running, the action's
     // start values are captured now; otherwise when the node enters the
-    // running scene. Returns the action.
+    // running scene. An action runs on one node at a time (a second
+    // runAction of a running action is logged and ignored). Returns the
+    // action.
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
@@ -147,6 +150,7 @@ public:
     // Every frame (interval 0) or every `interval` seconds, catching up when
     // a frame spans several intervals. `repeat` = kRepeatForever or the number
     // of extra firings after the first; `delay` before the first firing.
+    // Timing details: scheduler.h.
     static constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
     void schedule(TimerFn fn, const std::string& key);
     void schedule(TimerFn fn, float interval, const std::string& key);

@@ -2,9 +2,12 @@
 // simulated; the node carries the file's settings and draws a marker.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "engine/node.h"
+#include "engine/texture.h"
 
 namespace eng {
 
@@ -21,9 +24,20 @@ public:
     float duration() const { return duration_; }
     int maxParticles() const { return maxParticles_; }
     float emissionRate() const { return emissionRate_; }
+    // Seconds each particle lives (the file's "particleLifespan").
+    float lifespan() const { return lifespan_; }
+    // The file's "textureFileName" ("" when none).
+    const std::string& textureFileName() const { return textureFile_; }
+    // Any number from the file by key (nullopt when absent or not a number).
+    std::optional<double> number(const std::string& key) const;
     void setTexture(Texture* texture);
     Texture* getTexture() const;
-    // Never removes itself: stays until removed.
+    // Emitting, or particles of the emission still alive (elapsed running
+    // time below duration + lifespan); always for an endless system.
+    bool isActive() const;
+    double elapsed() const { return elapsed_; }
+    // Never removes itself: stays until removed. Draws a marker while
+    // active.
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
 
 private:
@@ -32,6 +46,10 @@ private:
     float duration_ = -1.f;
     int maxParticles_ = 0;
     float emissionRate_ = 0.f;
+    float lifespan_ = 0.f;
+    double elapsed_ = 0.0;
+    std::string textureFile_;
+    std::map<std::string, double> numbers_;
     RefPtr<Texture> texture_;
 };
 

@@ -9,8 +9,11 @@
 
 namespace eng {
 
+// Content size = the sprite's; anchored at its centre. Drawn with the
+// sprite's picture, blend and flips and the timer's own opacity and colour.
 class ProgressTimer : public Node {
 public:
+    // Never null; a null sprite gives a timer that draws nothing.
     static ProgressTimer* create(Sprite* sprite);
     // Which axes the bar grows along, (1, 0) = horizontal.
     void setBarChangeRate(Vec2 rate) { rate_ = rate; }
@@ -26,6 +29,7 @@ public:
     // own pixels (origin bottom-left).
     Rect visibleRect() const;
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
+    ~ProgressTimer() override;
 
 private:
     Sprite* sprite_ = nullptr;

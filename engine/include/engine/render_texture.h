@@ -11,9 +11,12 @@ namespace eng {
 
 enum class ImageFormat { PNG, JPEG };
 
+// Shown as a node through its sprite (premultiplied blend, flipped upright),
+// centred on the node's position; content size = the pixel size.
 class RenderTexture : public Node {
 public:
-    // Transparent at creation.
+    // Transparent at creation. Sizes beyond the picture limits (or negative)
+    // give an empty 0 x 0 texture with a log line, never null.
     static RenderTexture* create(int width, int height);
 
     // All of these queue commands, carried out in order by the renderer.
@@ -37,6 +40,7 @@ public:
     class Image* newImage() const;
 
     void visit(Renderer& renderer, const Affine& parentToWorld) override;
+    void draw(Renderer& renderer, const Affine& nodeToWorld) override;
     ~RenderTexture() override;
 
 private:

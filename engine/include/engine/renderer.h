@@ -33,10 +33,27 @@ public:
     // origin) mapped to the node rectangle (0,0,w,h) under `nodeToWorld`.
     void drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld,
                   std::uint8_t opacity, BlendFunc blend, bool flipX, bool flipY, float globalZ);
+    // The same with a colour tint (the node's colour multiplies the picture).
+    void drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld,
+                  std::uint8_t opacity, Color3B tint, BlendFunc blend, bool flipX, bool flipY, float globalZ);
     // Queues an arbitrary command (render-texture begin/end/save, clears).
     void queueCustom(std::function<void()> command, float globalZ = 0.f);
+    // Commands queued between beginGroup and endGroup form one entry of the
+    // enclosing queue at `globalZ` (a render texture's begin ... end), sorted
+    // among themselves.
+    void beginGroup(float globalZ);
+    void endGroup();
+    // Queued clipping: commands between pushClip and popClip draw only
+    // inside the rectangle (0,0,size) of a node at `nodeToWorld`, nested
+    // clips intersect. Queue them inside one group so that sorting by global
+    // z keeps the clipped commands between them.
+    void pushClip(const Affine& nodeToWorld, Size size);
+    void popClip();
     // Carries out every queued command now, in order (global z, then queue
-    // order), into the current target.
+    // order), into the current target. Queued work is also carried out in the
+    // director's drawing phase: the renderer installs a flush-only draw hook
+    // when it has render-texture work queued and no hook of its own is
+    // installed.
     void flush();
     std::size_t queued() const;
 
@@ -55,9 +72,19 @@ public:
     // runner and screenshot tests turn it on).
     void attachToDirector(bool drawEveryFrame);
 
+    void detachFromDirector();
+    bool drawsEveryFrame() const;
+
     // Target stack (render textures push/pop themselves).
     void pushTarget(RenderTexture* target);
     void popTarget();
+    // Fills the current target (a queued clear being carried out); the
+    // channel mask applies.
+    void clearCurrentTarget(float r, float g, float b, float a);
+
+    // Drops the queue, the screen picture and the target stack, resets the
+    // channel mask and forgets the director hook (test set-up).
+    void reset();
 
     ~Renderer();
 

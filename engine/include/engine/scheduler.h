@@ -1,5 +1,18 @@
 // Timers and the action phase. Nodes use it through Node::schedule and
 // Node::runAction; it is exposed for the director, tests and benchmarks.
+//
+// Timer timing (the counterpart of the action convention in action.h):
+// - A timer counts the frame time of every timer phase from the first one
+//   after it became active (scheduled on a running node, or its node
+//   entered). Something scheduled while a tick is running (from a call-back,
+//   say) starts counting in the next frame, like actions.
+// - Without a delay the first firing comes one interval after that; with a
+//   delay, after the delay, then every interval. A one-shot with delay 0
+//   fires in the first timer phase.
+// - Catch-up: an interval shorter than a frame fires once per elapsed
+//   interval (several times in one frame if needed); unscheduling from
+//   inside the call-back stops the catch-up at once.
+// - Interval timers are called with the interval, per-frame ones with dt.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // The key-value settings store, persisted in the writable directory.
-// Every change is written at once and atomically (temporary file + rename).
-// Thread-safe.
+// Every change is written at once and atomically (temporary file + rename);
+// storing the value a key already holds writes nothing. Thread-safe: a
+// host thread may store keys while the main thread reads them.
 #pragma once
 
 #include <string>
@@ -18,15 +19,21 @@ public:
     void setBool(const std::string& key, bool value);
     void setInt(const std::string& key, int value);
     bool has(const std::string& key) const;
-    // Keys in the order they were first written (tests check write order).
+    // Keys in the order they were first written since the store was loaded
+    // (tests check write order).
     std::vector<std::string> writeOrder() const;
 
     // (Re)loads from "<writable dir>/settings.ini". A missing file starts
-    // empty; a corrupt one is moved aside ("settings.ini.corrupt-N"), logged,
-    // and the store starts empty.
+    // empty; a corrupt one is moved aside ("settings.ini.corrupt-N", the
+    // first free N), logged, and the store starts empty. The store loads by
+    // itself on first use and whenever the writable directory has changed
+    // since, so it always holds the current directory's file. Without a
+    // writable directory values are kept in memory only.
     void load();
+    // Empty when there is no writable directory.
     std::string filePath() const;
-    // Forgets everything in memory (not on disk).
+    // Forgets everything in memory (not on disk): the next use reads the
+    // file again, as a restarted process would.
     void resetInMemory();
 
 private:

@@ -24,7 +24,9 @@ struct BlendFunc {
     static constexpr BlendFunc eraser() { return {BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}; }
 };
 
-// Anchored at its centre; content size = the picture's size.
+// Anchored at its centre; content size = the picture's size. A picture that
+// cannot be loaded (an absolute path that fails) gives an empty sprite that
+// draws nothing, never a null sprite.
 class Sprite : public Node {
 public:
     static Sprite* create();
@@ -36,6 +38,9 @@ public:
     void setTexture(const std::string& nameOrPath, bool keepRect = false);
     void setTexture(Texture* texture, bool keepRect = false);
     Texture* getTexture() const { return texture_.get(); }
+    // Part of the picture shown, in its pixels (top-left origin).
+    Rect getTextureRect() const { return rect_; }
+    void setTextureRect(const Rect& r);
     // Asset name or path of the current picture ("" for a raw texture).
     const std::string& pictureName() const { return picture_; }
 
@@ -52,6 +57,7 @@ public:
 
 private:
     RefPtr<Texture> texture_;
+    Rect rect_;
     std::string picture_;
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_;

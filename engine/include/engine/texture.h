@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     // truncated or absurdly large files. Never crashes.
     static Image* fromPngFile(const std::string& path);
     static Image* fromPngBytes(const std::uint8_t* data, std::size_t size, const std::string& nameForLog);
+    // JPEG decode (screenshots read back); same refusal rules as PNG.
+    static Image* fromJpegFile(const std::string& path);
+    // PNG, or JPEG for a ".jpg"/".jpeg" name.
+    static Image* fromFile(const std::string& path);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -29,12 +34,16 @@ public:
     // RGBA at (x, y), y counted from the top row.
     std::uint32_t rgbaAt(int x, int y) const;
 
+    // False for pictures decoded from files without an alpha channel.
+    bool hasAlpha() const { return hasAlpha_; }
+
     bool savePng(const std::string& path) const;
     // Alpha dropped; quality 0..100.
     bool saveJpeg(const std::string& path, int quality = 90) const;
 
 private:
     int width_ = 0, height_ = 0;
+    bool hasAlpha_ = true;
     std::vector<std::uint8_t> pixels_;
 };
 
@@ -48,13 +57,17 @@ public:
     PixelFormat format() const { return format_; }
     const std::string& key() const { return key_; }
     bool isPlaceholder() const { return placeholder_; }
-    // Premultiplied RGBA, top row first (what the renderer reads).
+    // Premultiplied pixels packed 0xAARRGGBB, top row first (what the
+    // renderer reads). A render texture's rows are stored bottom row first.
     std::vector<std::uint32_t>& premultiplied() { return data_; }
     const std::vector<std::uint32_t>& premultiplied() const { return data_; }
+    // Straight RGBA copy, rows as stored.
+    Image* newImage() const;
 
 private:
     friend class TextureCache;
     friend class RenderTexture;
+    friend struct TextureAccess;
     int width_ = 0, height_ = 0;
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string key_;
@@ -85,12 +98,16 @@ public:
     void setPlaceholderSize(const std::string& name, Size size);
     Size placeholderSize(const std::string& name) const;
     void setDefaultPlaceholderSize(Size size);
+    // Drops the sizes set by setPlaceholderSize (the built-in table stays)
+    // and restores the 64 x 64 default.
     void clearPlaceholderSizes();
 
 private:
     TextureCache() = default;
+    Texture* makePlaceholder(const std::string& name);
     std::map<std::string, Texture*> textures_;
     std::map<std::string, Size> placeholderSizes_;
+    std::set<std::string> warned_;
     Size defaultPlaceholder_{64, 64};
 };
 

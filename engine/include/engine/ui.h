@@ -4,10 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "engine/events.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 
 namespace eng {
+
+class ScrollView;
 
 class Button : public Node {
 public:
@@ -33,13 +36,22 @@ public:
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
     void onEnter() override;
     bool init() override;
+    // Set by hand, the content size stays when the normal picture changes.
+    void setContentSize(Size s) override;
+    ~Button() override;
 
 private:
+    friend class ScrollView;
+    ScrollView* scrollParent() const;
     Sprite* normal_ = nullptr;
-    std::string pressedName_, disabledName_;
+    Sprite* pressedSprite_ = nullptr;
+    Sprite* disabledSprite_ = nullptr;
+    std::string normalName_, pressedName_, disabledName_;
     Callback click_;
     bool enabled_ = true, touchEnabled_ = true, pressed_ = false;
+    bool tracking_ = false, cancelled_ = false, sizeByHand_ = false;
     float zoomScale_ = 0.1f;
+    RefPtr<TouchClaimListener> listener_;
 };
 
 enum class ScrollDirection { Horizontal, Vertical };
@@ -56,9 +68,15 @@ public:
     void setInnerContainerSize(Size s);
     Size getInnerContainerSize() const;
     Node* getInnerContainer() const { return inner_; }
+    // Children go on the inner container (Node::addChild on the view itself
+    // would put them outside the scrolled area).
     void addItem(Node* child) { inner_->addChild(child); }
+    void addItem(Node* child, int localZ) { inner_->addChild(child, localZ); }
+    void addItem(Node* child, int localZ, int tag) { inner_->addChild(child, localZ, tag); }
     void setBounceEnabled(bool on) { bounce_ = on; }
+    bool isBounceEnabled() const { return bounce_; }
     void setScrollBarEnabled(bool on) { scrollBar_ = on; }
+    bool isScrollBarEnabled() const { return scrollBar_; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool on) { enabled_ = on; }
     void setTouchEnabled(bool on) { touchEnabled_ = on; }
@@ -75,14 +93,37 @@ public:
     // A drag beyond this many units cancels a child button's click.
     static constexpr float kDragThreshold = 10.f;
 
+    // The view size; the inner container grows to at least this size.
+    void setContentSize(Size s) override;
+    // Point inside the view's rectangle (edges inclusive).
+    bool viewContains(Vec2 world) const;
+
     void visit(Renderer& renderer, const Affine& parentToWorld) override;
     void onEnter() override;
     bool init() override;
 
 private:
+    friend class Button;
+    // Drags that begin on a child button reach the view through these.
+    void dragBegan(const Touch& t);
+    // True when the drag has gone past the threshold.
+    bool dragMoved(const Touch& t);
+    void dragEnded();
+    bool takesDrags() const;
+    void scrollTo(Vec2 target, float seconds);
+    void stepAutoScroll(float dt);
+    // Offsets allowed for the inner container (it always covers the view).
+    Vec2 clampOffset(Vec2 p) const;
+
     ScrollDirection direction_ = ScrollDirection::Horizontal;
     Node* inner_ = nullptr;
     bool bounce_ = false, scrollBar_ = true, enabled_ = true, touchEnabled_ = true;
+    bool dragging_ = false, pastThreshold_ = false;
+    Vec2 dragStart_, dragLast_;
+    bool autoScrolling_ = false;
+    Vec2 autoFrom_, autoTo_;
+    double autoElapsed_ = 0.0, autoDuration_ = 0.0;
+    RefPtr<TouchClaimListener> listener_;
 };
 
 }  // namespace eng

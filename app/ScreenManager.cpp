@@ -1,0 +1,108 @@
+#include "app/ScreenManager.h"
+
+#include "app/GameState.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/texture.h"
+#include "menus/LastScreen.h"
+#include "menus/LevelSelect.h"
+#include "menus/Splash.h"
+#include "recipes/pizza/Pizza_Level1.h"
+
+namespace {
+
+using Factory = eng::Scene* (*)();
+
+void purgeTextures() { eng::TextureCache::instance().removeUnused(); }
+
+// Runs the scene as the first one when nothing runs yet, else replaces the
+// running one.
+void present(eng::Scene* scene, eng::Transition transition) {
+    if (!scene) return;
+    auto& director = eng::director();
+    if (!director.getRunningScene())
+        director.runWithScene(scene);
+    else
+        director.replaceScene(scene, transition);
+}
+
+// A recipe-step or serving-scene destination.
+struct StepRoute {
+    const char* name;  // the switch function, traced
+    int levelNumber;   // default recipe-card page
+    Factory build;     // null while the destination scene is not built
+    eng::Transition transition;
+    bool purgeAfterBuild = false;
+};
+
+eng::Transition fade() { return eng::Transition::fade(0.5f); }
+
+void toStep(const StepRoute& route) {
+    eng::trace::emit("switch", route.name);
+    if (!route.build) {
+        eng::log("%s: destination not built", route.name);
+        return;
+    }
+    indexScene = kOtherScene;
+    LevelNumber = route.levelNumber;
+    purgeTextures();
+    eng::Scene* scene = route.build();
+    if (route.purgeAfterBuild) purgeTextures();
+    present(scene, route.transition);
+}
+
+}  // namespace
+
+void ScreenManager::onSplash() {
+    eng::trace::emit("switch", "onSplash");
+    eng::Scene* scene = Splash::createScene();
+    purgeTextures();
+    present(scene, eng::Transition::none());
+}
+
+void ScreenManager::goToScene(eng::Scene* scene) {
+    if (!scene) return;
+    eng::trace::emit("switch", "goToScene");
+    purgeTextures();
+    present(scene, eng::Transition::none());
+}
+
+void ScreenManager::onLevelSelect() {
+    eng::trace::emit("switch", "onLevelSelect");
+    present(LevelSelect::createScene(), fade());
+}
+
+void ScreenManager::onLastScreen() {
+    eng::trace::emit("switch", "onLastScreen");
+    present(LastScreen::createScene(), fade());
+}
+
+void ScreenManager::onPizza_Level1() { toStep({"onPizza_Level1", 1, &Pizza_Level1::createScene, fade()}); }
+
+void ScreenManager::onPizza_Level2() { toStep({"onPizza_Level2", 1, nullptr, fade()}); }
+
+void ScreenManager::onPizza_Level3() {
+    toStep({"onPizza_Level3", 2, nullptr, eng::Transition::pageTurn(1.0f)});
+}
+
+void ScreenManager::onPizza_Level4() { toStep({"onPizza_Level4", 3, nullptr, fade()}); }
+
+void ScreenManager::onPizza_Level5() {
+    toStep({"onPizza_Level5", 4, nullptr, eng::Transition::none(), /*purgeAfterBuild=*/true});
+}
+
+void ScreenManager::onPizza_Eat_Serve() { toStep({"onPizza_Eat_Serve", 5, nullptr, fade()}); }
+
+void ScreenManager::onTiramisu_Level1() { toStep({"onTiramisu_Level1", 1, nullptr, fade()}); }
+
+void ScreenManager::onArancini_Level1() { toStep({"onArancini_Level1", 1, nullptr, fade()}); }
+
+ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
+    // Destinations whose scenes are built; the others make no switch.
+    switch (destinationCode) {
+        case kDestLevelSelect: return &ScreenManager::onLevelSelect;
+        case kDestPizzaLevel1: return &ScreenManager::onPizza_Level1;
+        default: return nullptr;
+    }
+}

@@ -1,0 +1,160 @@
+#include "engine/render_texture.h"
+
+#include <algorithm>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/texture.h"
+#include "image_limits.h"
+#include "texture_internal.h"
+
+namespace eng {
+
+RenderTexture* RenderTexture::create(int width, int height) {
+    auto* rt = new RenderTexture;
+    if (!rt->initWith(width, height)) {
+        delete rt;
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
+bool RenderTexture::initWith(int w, int h) {
+    if (w < 0 || h < 0 || !imageSizeAcceptable(w, h)) {
+        log("render texture: refusing %d x %d pixels; the texture stays empty", w, h);
+        w = h = 0;
+    }
+    texture_ = newTexture(w, h, "");
+    sprite_ = Sprite::createWithTexture(texture_);
+    if (!sprite_) return false;
+    sprite_->retain();
+    // Stored bottom row first: drawn flipped, the picture stands upright.
+    sprite_->setFlippedY(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize({float(w), float(h)});
+    return true;
+}
+
+RenderTexture::~RenderTexture() {
+    if (sprite_) sprite_->release();
+    if (texture_) texture_->release();
+}
+
+Texture* RenderTexture::getTexture() const { return texture_; }
+int RenderTexture::pixelsWide() const { return texture_ ? texture_->pixelsWide() : 0; }
+int RenderTexture::pixelsHigh() const { return texture_ ? texture_->pixelsHigh() : 0; }
+
+void RenderTexture::begin() {
+    Renderer& r = Renderer::instance();
+    r.beginGroup(getGlobalZOrder());
+    RefPtr<RenderTexture> self(this);
+    r.queueCustom([self] { Renderer::instance().pushTarget(self.get()); });
+}
+
+void RenderTexture::beginWithClear(float red, float green, float blue, float alpha) {
+    begin();
+    Renderer::instance().queueCustom(
+        [red, green, blue, alpha] { Renderer::instance().clearCurrentTarget(red, green, blue, alpha); });
+}
+
+void RenderTexture::drawNode(Node* node) {
+    if (node) node->visit(Renderer::instance(), Affine::identity());
+}
+
+void RenderTexture::end() {
+    Renderer& r = Renderer::instance();
+    RefPtr<RenderTexture> self(this);
+    r.queueCustom([self] { Renderer::instance().popTarget(); });
+    r.endGroup();
+}
+
+void RenderTexture::clear(float red, float green, float blue, float alpha) {
+    beginWithClear(red, green, blue, alpha);
+    end();
+}
+
+namespace {
+
+// Upright copy for saving. JPEG has no alpha: its colours are the stored
+// premultiplied ones, that is the picture laid over black.
+Image* uprightImage(const Texture* tex, bool straight) {
+    int w = tex->pixelsWide(), h = tex->pixelsHigh();
+    Image* img = Image::create(w, h);
+    if (!img) return nullptr;
+    const auto& src = tex->premultiplied();
+    auto& px = img->pixels();
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = &src[std::size_t(h - 1 - y) * std::size_t(w)];
+        std::uint8_t* out = &px[std::size_t(y) * std::size_t(w) * 4];
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t v = row[x];
+            std::uint32_t a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
+            if (straight) {
+                auto un = [a](std::uint32_t c) -> std::uint8_t {
+                    return a == 0 ? 0 : std::uint8_t(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+                };
+                out[x * 4 + 0] = un(r);
+                out[x * 4 + 1] = un(g);
+                out[x * 4 + 2] = un(b);
+                out[x * 4 + 3] = std::uint8_t(a);
+            } else {
+                out[x * 4 + 0] = std::uint8_t(r);
+                out[x * 4 + 1] = std::uint8_t(g);
+                out[x * 4 + 2] = std::uint8_t(b);
+                out[x * 4 + 3] = 255;
+            }
+        }
+    }
+    return img;
+}
+
+}  // namespace
+
+Image* RenderTexture::newImage() const {
+    if (!texture_) return nullptr;
+    return uprightImage(texture_, true);
+}
+
+void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format) {
+    RefPtr<RenderTexture> self(this);
+    Renderer::instance().queueCustom(
+        [self, fileName, format] {
+            std::string dir = Files::instance().getWritablePath();
+            if (dir.empty()) {
+                log("render texture: no writable directory; %s not saved", fileName.c_str());
+                return;
+            }
+            auto path = Files::joinInside(dir, fileName);
+            if (!path) {
+                log("render texture: refusing to save under the name '%s'", fileName.c_str());
+                return;
+            }
+            if (self->pixelsWide() <= 0 || self->pixelsHigh() <= 0) {
+                log("render texture: empty texture; %s not saved", fileName.c_str());
+                return;
+            }
+            Image* img = uprightImage(self->getTexture(), format == ImageFormat::PNG);
+            bool ok = img && (format == ImageFormat::PNG ? img->savePng(*path) : img->saveJpeg(*path));
+            if (!ok) {
+                log("render texture: saving %s failed", fileName.c_str());
+                return;
+            }
+            trace::emit("file", fileName);
+        },
+        getGlobalZOrder());
+}
+
+void RenderTexture::visit(Renderer& renderer, const Affine& parentToWorld) { Node::visit(renderer, parentToWorld); }
+
+void RenderTexture::draw(Renderer& renderer, const Affine& nodeToWorld) {
+    if (!texture_ || !sprite_ || !sprite_->isVisible()) return;
+    auto opacity = std::uint8_t((unsigned(getOpacity()) * unsigned(sprite_->getOpacity()) + 127) / 255);
+    Size size = getContentSize();
+    renderer.drawQuad(texture_, Rect({0, 0}, {float(pixelsWide()), float(pixelsHigh())}), size, nodeToWorld, opacity,
+                      sprite_->getColor(), sprite_->getBlendFunc(), sprite_->isFlippedX(), sprite_->isFlippedY(),
+                      getGlobalZOrder());
+}
+
+}  // namespace eng

@@ -1,0 +1,759 @@
+// The software renderer: a queue of draw commands carried out with pixman.
+//
+// Every command is captured when it is queued (texture, transform, opacity,
+// blend), except the channel write mask: like the GL state it stands for, it
+// is read when the command is carried out.
+#include "engine/renderer.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/render_texture.h"
+#include "engine/scene.h"
+#include "engine/texture.h"
+#include "texture_internal.h"
+
+namespace eng {
+
+namespace {
+
+// Double-precision affine, same layout as Affine.
+struct Aff {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Aff operator*(const Aff& o) const {
+        return {a * o.a + c * o.b,  b * o.a + d * o.b,  a * o.c + c * o.d,
+                b * o.c + d * o.d,  a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    std::pair<double, double> apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
+    double det() const { return a * d - b * c; }
+    Aff inverse() const {
+        double k = det();
+        Aff r;
+        r.a = d / k;
+        r.b = -b / k;
+        r.c = -c / k;
+        r.d = a / k;
+        r.tx = -(r.a * tx + r.c * ty);
+        r.ty = -(r.b * tx + r.d * ty);
+        return r;
+    }
+    static Aff from(const Affine& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+};
+
+bool near(double x, double y) { return std::fabs(x - y) < 1e-6; }
+bool integral(double x) { return near(x, std::round(x)); }
+
+struct Target {
+    pixman_image_t* image = nullptr;
+    std::uint32_t* data = nullptr;
+    int w = 0, h = 0;
+    // Render textures keep their bottom row first; the screen and plain
+    // images keep the top row first.
+    bool bottomUp = false;
+    Vec2 origin;  // world point at the target's bottom-left corner
+    const Texture* texture = nullptr;
+    std::vector<std::uint32_t>* ownBuffer = nullptr;  // layers and renderNode
+};
+
+struct QuadCommand {
+    RefPtr<Texture> texture;
+    Rect source;
+    Size quad;
+    Affine toWorld;
+    std::uint8_t opacity = 255;
+    Color3B tint;
+    BlendFunc blend;
+    bool flipX = false, flipY = false;
+};
+
+struct Group;
+
+struct Command {
+    enum class Kind { Quad, Custom, Group } kind = Kind::Custom;
+    float globalZ = 0.f;
+    QuadCommand quad;
+    std::function<void()> fn;
+    std::unique_ptr<Group> group;
+};
+
+struct Group {
+    std::vector<Command> commands;
+};
+
+pixman_image_t* imageOver(std::uint32_t* data, int w, int h, int stridePixels) {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, data, stridePixels * 4);
+}
+
+// One pixman step of a blend: `op` with the picture as source; `selfMask`
+// uses the picture's own alpha as the mask (the SRC_ALPHA source factor on a
+// premultiplied picture).
+struct BlendStep {
+    pixman_op_t op;
+    bool selfMask;
+};
+
+// The blend factor pairs that have an exact Porter-Duff equivalent on
+// premultiplied pixels. Empty = destination untouched.
+bool blendSteps(BlendFunc f, std::vector<BlendStep>& steps) {
+    using F = BlendFactor;
+    auto is = [&](F s, F d) { return f.src == s && f.dst == d; };
+    steps.clear();
+    if (is(F::One, F::OneMinusSrcAlpha)) steps = {{PIXMAN_OP_OVER, false}};
+    else if (is(F::One, F::Zero)) steps = {{PIXMAN_OP_SRC, false}};
+    else if (is(F::Zero, F::OneMinusSrcAlpha)) steps = {{PIXMAN_OP_OUT_REVERSE, false}};
+    else if (is(F::One, F::One)) steps = {{PIXMAN_OP_ADD, false}};
+    else if (is(F::Zero, F::One)) steps = {};
+    else if (is(F::Zero, F::Zero)) steps = {{PIXMAN_OP_CLEAR, false}};
+    else if (is(F::DstAlpha, F::OneMinusSrcAlpha)) steps = {{PIXMAN_OP_ATOP, false}};
+    else if (is(F::OneMinusDstAlpha, F::One)) steps = {{PIXMAN_OP_OVER_REVERSE, false}};
+    else if (is(F::DstAlpha, F::Zero)) steps = {{PIXMAN_OP_IN, false}};
+    else if (is(F::Zero, F::SrcAlpha)) steps = {{PIXMAN_OP_IN_REVERSE, false}};
+    else if (is(F::OneMinusDstAlpha, F::Zero)) steps = {{PIXMAN_OP_OUT, false}};
+    else if (is(F::OneMinusDstAlpha, F::OneMinusSrcAlpha)) steps = {{PIXMAN_OP_XOR, false}};
+    else if (is(F::SrcAlpha, F::OneMinusSrcAlpha)) steps = {{PIXMAN_OP_OUT_REVERSE, false}, {PIXMAN_OP_ADD, true}};
+    else if (is(F::SrcAlpha, F::One)) steps = {{PIXMAN_OP_ADD, true}};
+    else if (is(F::SrcAlpha, F::Zero)) steps = {{PIXMAN_OP_SRC, true}};
+    else return false;
+    return true;
+}
+
+pixman_color_t pixmanColor(double r, double g, double b, double a) {
+    auto c = [](double v) { return std::uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); };
+    return {c(r), c(g), c(b), c(a)};
+}
+
+// Pixel rows of the target covered by the quad (pixel centres inside it), as
+// a pixman region clipped to the target.
+void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, pixman_region32_t* region,
+              pixman_box32_t& box) {
+    double minX = p[0].first, maxX = minX, minY = p[0].second, maxY = minY;
+    for (const auto& q : p) {
+        minX = std::min(minX, q.first);
+        maxX = std::max(maxX, q.first);
+        minY = std::min(minY, q.second);
+        maxY = std::max(maxY, q.second);
+    }
+    auto firstCentre = [](double v) { return int(std::ceil(v - 0.5)); };
+    int y0 = std::max(0, firstCentre(minY)), y1 = std::min(h, firstCentre(maxY));
+    int bx0 = std::max(0, firstCentre(minX)), bx1 = std::min(w, firstCentre(maxX));
+    box = {bx0, y0, bx1, y1};
+    if (y1 <= y0 || bx1 <= bx0) {
+        pixman_region32_init(region);
+        box = {0, 0, 0, 0};
+        return;
+    }
+    bool axisAligned = (near(p[0].second, p[1].second) && near(p[1].first, p[2].first)) ||
+                       (near(p[0].first, p[1].first) && near(p[1].second, p[2].second));
+    if (axisAligned) {
+        pixman_region32_init_rect(region, bx0, y0, unsigned(bx1 - bx0), unsigned(y1 - y0));
+        return;
+    }
+    std::vector<pixman_box32_t> rows;
+    rows.reserve(std::size_t(y1 - y0));
+    for (int y = y0; y < y1; ++y) {
+        double yc = y + 0.5;
+        double lo = 1e300, hi = -1e300;
+        for (int i = 0; i < 4; ++i) {
+            auto [xa, ya] = p[std::size_t(i)];
+            auto [xb, yb] = p[std::size_t((i + 1) % 4)];
+            if ((ya <= yc && yb > yc) || (yb <= yc && ya > yc)) {
+                double x = xa + (yc - ya) * (xb - xa) / (yb - ya);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+        if (hi < lo) continue;
+        int x0 = std::max(0, firstCentre(lo)), x1 = std::min(w, firstCentre(hi));
+        if (x1 > x0) rows.push_back({x0, y, x1, y + 1});
+    }
+    if (rows.empty()) {
+        pixman_region32_init(region);
+        box = {0, 0, 0, 0};
+        return;
+    }
+    pixman_region32_init_rects(region, rows.data(), int(rows.size()));
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    Group root;
+    std::vector<Group*> open{&root};
+    ColorMask mask;
+    std::vector<Target> targets;
+    std::vector<std::uint32_t> screen;
+    int screenW = 0, screenH = 0;
+    bool screenDrawn = false;
+    std::uint64_t screenFrame = 0;
+    bool drawEveryFrame = false;
+    std::weak_ptr<int> hookToken;
+    int executing = 0;
+    std::set<std::pair<int, int>> warnedBlends;
+    struct Clip {
+        std::size_t target;
+        pixman_region32_t region;
+    };
+    std::vector<Clip> clips;
+
+    Group& current() { return *open.back(); }
+
+    void push(Command&& c) { current().commands.push_back(std::move(c)); }
+
+    Target screenTarget() {
+        Size vis = director().getVisibleSize();
+        int w = std::max(0, int(vis.width)), h = std::max(0, int(vis.height));
+        if (w != screenW || h != screenH) {
+            screenW = w;
+            screenH = h;
+            screen.assign(std::size_t(w) * std::size_t(h), 0xff000000u);
+            screenDrawn = false;
+        }
+        Target t;
+        t.data = screen.data();
+        t.w = w;
+        t.h = h;
+        t.origin = director().getVisibleOrigin();
+        return t;
+    }
+
+    Target& target() {
+        if (targets.empty()) {
+            targets.push_back(screenTarget());
+            targets.back().image = imageOver(targets.back().data, targets.back().w, targets.back().h, targets.back().w);
+            // The screen stays at the bottom of the stack for this flush.
+        }
+        return targets.back();
+    }
+
+    void releaseClips() {
+        for (auto& c : clips) pixman_region32_fini(&c.region);
+        clips.clear();
+    }
+
+    // The clip in force for the current target, or null.
+    pixman_region32_t* activeClip() {
+        if (clips.empty() || clips.back().target != targets.size() - 1) return nullptr;
+        return &clips.back().region;
+    }
+
+    Aff targetFromWorld(const Target& t) const {
+        if (t.bottomUp) return {1, 0, 0, 1, -t.origin.x, -t.origin.y};
+        return {1, 0, 0, -1, -t.origin.x, double(t.h) + t.origin.y};
+    }
+
+    void pushClipNow(const Affine& toWorld, Size size) {
+        Target& t = target();
+        Aff m = targetFromWorld(t) * Aff::from(toWorld);
+        double w = size.width, h = size.height;
+        std::array<std::pair<double, double>, 4> corners = {m.apply(0, 0), m.apply(w, 0), m.apply(w, h), m.apply(0, h)};
+        Clip c;
+        c.target = targets.size() - 1;
+        pixman_box32_t box;
+        if (w > 0 && h > 0) coverage(corners, t.w, t.h, &c.region, box);
+        else pixman_region32_init(&c.region);
+        if (pixman_region32_t* outer = activeClip()) pixman_region32_intersect(&c.region, &c.region, outer);
+        clips.push_back(c);
+    }
+
+    // Clips left open on the target about to be popped.
+    void dropClipsOfTop() {
+        while (!clips.empty() && clips.back().target + 1 >= targets.size()) {
+            pixman_region32_fini(&clips.back().region);
+            clips.pop_back();
+        }
+    }
+
+    void popClipNow() {
+        if (clips.empty() || clips.back().target != targets.size() - 1) {
+            log("renderer: clip stack underflow (ignored)");
+            return;
+        }
+        pixman_region32_fini(&clips.back().region);
+        clips.pop_back();
+    }
+
+    void releaseTargets() {
+        releaseClips();
+        for (auto& t : targets) {
+            if (t.image) pixman_image_unref(t.image);
+            delete t.ownBuffer;
+        }
+        targets.clear();
+    }
+
+    void execute(Group& g) {
+        std::stable_sort(g.commands.begin(), g.commands.end(),
+                         [](const Command& l, const Command& r) { return l.globalZ < r.globalZ; });
+        for (auto& c : g.commands) {
+            switch (c.kind) {
+                case Command::Kind::Quad: drawQuadNow(c.quad); break;
+                case Command::Kind::Custom:
+                    if (c.fn) c.fn();
+                    break;
+                case Command::Kind::Group:
+                    if (c.group) execute(*c.group);
+                    break;
+            }
+        }
+    }
+
+    // Copies the channels the mask protects back from `before`.
+    void applyMask(Target& t, const pixman_box32_t& box, const std::vector<std::uint32_t>& before) {
+        std::uint32_t keep = (mask.a ? 0u : 0xff000000u) | (mask.r ? 0u : 0x00ff0000u) | (mask.g ? 0u : 0x0000ff00u) |
+                             (mask.b ? 0u : 0x000000ffu);
+        int bw = box.x2 - box.x1;
+        for (int y = box.y1; y < box.y2; ++y) {
+            std::uint32_t* row = t.data + std::size_t(y) * std::size_t(t.w) + std::size_t(box.x1);
+            const std::uint32_t* old = before.data() + std::size_t(y - box.y1) * std::size_t(bw);
+            for (int x = 0; x < bw; ++x) row[x] = (row[x] & ~keep) | (old[x] & keep);
+        }
+    }
+
+    bool maskAll() const { return mask.r && mask.g && mask.b && mask.a; }
+
+    void drawQuadNow(const QuadCommand& q) {
+        Texture* tex = q.texture.get();
+        if (!tex) return;
+        Target& t = target();
+        if (!t.image || t.w <= 0 || t.h <= 0) return;
+        int tw = tex->pixelsWide(), th = tex->pixelsHigh();
+        if (tw <= 0 || th <= 0 || !(q.quad.width > 0.f) || !(q.quad.height > 0.f)) return;
+        int sx0 = std::clamp(int(std::lround(q.source.minX())), 0, tw);
+        int sy0 = std::clamp(int(std::lround(q.source.minY())), 0, th);
+        int sx1 = std::clamp(int(std::lround(q.source.maxX())), 0, tw);
+        int sy1 = std::clamp(int(std::lround(q.source.maxY())), 0, th);
+        int sw = sx1 - sx0, sh = sy1 - sy0;
+        if (sw <= 0 || sh <= 0) return;
+        if (q.opacity == 0 && q.blend == BlendFunc::alphaPremultiplied()) return;
+
+        std::vector<BlendStep> steps;
+        if (!blendSteps(q.blend, steps)) {
+            if (warnedBlends.insert({int(q.blend.src), int(q.blend.dst)}).second)
+                log("renderer: blend factors (%d, %d) not supported, drawn as premultiplied alpha", int(q.blend.src),
+                    int(q.blend.dst));
+            steps = {{PIXMAN_OP_OVER, false}};
+        }
+        if (steps.empty()) return;
+
+        // Sub-picture pixel (u, v), top-left origin, into the node's space,
+        // then world, then target pixels.
+        double qw = q.quad.width, qh = q.quad.height;
+        Aff local;
+        local.a = (q.flipX ? -qw : qw) / sw;
+        local.tx = q.flipX ? qw : 0.0;
+        local.d = (q.flipY ? qh : -qh) / sh;
+        local.ty = q.flipY ? 0.0 : qh;
+        Aff m = targetFromWorld(t) * Aff::from(q.toWorld) * local;
+        if (!(std::fabs(m.det()) > 1e-12) || !std::isfinite(m.det())) return;
+
+        std::array<std::pair<double, double>, 4> corners = {m.apply(0, 0), m.apply(sw, 0), m.apply(sw, sh),
+                                                            m.apply(0, sh)};
+        pixman_region32_t region;
+        pixman_box32_t box;
+        coverage(corners, t.w, t.h, &region, box);
+        if (pixman_region32_t* clip = activeClip()) {
+            pixman_region32_intersect(&region, &region, clip);
+            const pixman_box32_t* ext = pixman_region32_extents(&region);
+            box = *ext;
+        }
+        if (box.x2 <= box.x1 || box.y2 <= box.y1 || !pixman_region32_not_empty(&region)) {
+            pixman_region32_fini(&region);
+            return;
+        }
+
+        // The picture as pixman source; a picture drawn into itself (a
+        // render texture's own texture) is read from a copy.
+        std::vector<std::uint32_t> copy;
+        std::uint32_t* srcData = tex->premultiplied().data() + std::size_t(sy0) * std::size_t(tw) + std::size_t(sx0);
+        int srcStride = tw;
+        bool tinted = !(q.tint == Color3B{});
+        bool needTemp = tinted || tex == t.texture;
+        bool selfMask = std::any_of(steps.begin(), steps.end(), [](const BlendStep& s) { return s.selfMask; });
+        if (needTemp || (selfMask && q.opacity < 255)) {
+            copy.resize(std::size_t(sw) * std::size_t(sh));
+            for (int y = 0; y < sh; ++y)
+                std::memcpy(&copy[std::size_t(y) * std::size_t(sw)], srcData + std::size_t(y) * std::size_t(srcStride),
+                            std::size_t(sw) * 4);
+            srcData = copy.data();
+            srcStride = sw;
+        }
+        pixman_image_t* src = imageOver(srcData, sw, sh, srcStride);
+        if (!copy.empty() && (tinted || (selfMask && q.opacity < 255))) {
+            // Fold tint and opacity into the copy (the vertex colour of a
+            // premultiplied picture: r*o, g*o, b*o, o).
+            double o = q.opacity / 255.0;
+            pixman_color_t c = pixmanColor(q.tint.r / 255.0 * o, q.tint.g / 255.0 * o, q.tint.b / 255.0 * o, o);
+            pixman_image_t* colour = pixman_image_create_solid_fill(&c);
+            pixman_image_set_component_alpha(colour, 1);
+            pixman_image_composite32(PIXMAN_OP_IN, colour, nullptr, src, 0, 0, 0, 0, 0, 0, sw, sh);
+            pixman_image_unref(colour);
+        }
+        bool opacityFolded = !copy.empty() && (tinted || (selfMask && q.opacity < 255));
+
+        pixman_transform_t xf;
+        pixman_f_transform_t fxf;
+        Aff inv = m.inverse();
+        fxf.m[0][0] = inv.a;
+        fxf.m[0][1] = inv.c;
+        fxf.m[0][2] = inv.tx;
+        fxf.m[1][0] = inv.b;
+        fxf.m[1][1] = inv.d;
+        fxf.m[1][2] = inv.ty;
+        fxf.m[2][0] = 0;
+        fxf.m[2][1] = 0;
+        fxf.m[2][2] = 1;
+        pixman_transform_from_pixman_f_transform(&xf, &fxf);
+        // Whole-pixel placement, at most mirrored: every target pixel centre
+        // falls on a picture pixel centre.
+        bool exact = near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1) && near(m.b, 0) && near(m.c, 0) &&
+                     integral(m.tx) && integral(m.ty);
+        pixman_image_set_transform(src, &xf);
+        pixman_image_set_filter(src, exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+
+        pixman_image_t* opacityMask = nullptr;
+        if (q.opacity < 255 && !opacityFolded) {
+            pixman_color_t c = pixmanColor(0, 0, 0, q.opacity / 255.0);
+            opacityMask = pixman_image_create_solid_fill(&c);
+        }
+
+        std::vector<std::uint32_t> before;
+        bool masked = !maskAll();
+        int bw = box.x2 - box.x1, bh = box.y2 - box.y1;
+        if (masked) {
+            before.resize(std::size_t(bw) * std::size_t(bh));
+            for (int y = 0; y < bh; ++y)
+                std::memcpy(&before[std::size_t(y) * std::size_t(bw)],
+                            t.data + std::size_t(box.y1 + y) * std::size_t(t.w) + std::size_t(box.x1),
+                            std::size_t(bw) * 4);
+        }
+
+        pixman_image_set_clip_region32(t.image, &region);
+        for (const auto& s : steps) {
+            pixman_image_t* maskImage = s.selfMask ? src : opacityMask;
+            pixman_image_composite32(s.op, src, maskImage, t.image, box.x1, box.y1, box.x1, box.y1, box.x1, box.y1,
+                                     bw, bh);
+        }
+        pixman_image_set_clip_region32(t.image, nullptr);
+        pixman_region32_fini(&region);
+        if (masked) applyMask(t, box, before);
+
+        if (opacityMask) pixman_image_unref(opacityMask);
+        pixman_image_unref(src);
+    }
+
+    void clearTarget(float r, float g, float b, float a) {
+        Target& t = target();
+        if (!t.data) return;
+        auto ch = [](float v) { return std::uint32_t(std::lround(std::clamp(double(v), 0.0, 1.0) * 255.0)); };
+        std::uint32_t value = (ch(a) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+        std::size_t n = std::size_t(t.w) * std::size_t(t.h);
+        if (maskAll()) {
+            std::fill(t.data, t.data + n, value);
+            return;
+        }
+        std::uint32_t write = (mask.a ? 0xff000000u : 0u) | (mask.r ? 0x00ff0000u : 0u) | (mask.g ? 0x0000ff00u : 0u) |
+                              (mask.b ? 0x000000ffu : 0u);
+        for (std::size_t i = 0; i < n; ++i) t.data[i] = (t.data[i] & ~write) | (value & write);
+    }
+
+    void pushLayer() {
+        Target& below = target();
+        Target layer;
+        layer.ownBuffer = new std::vector<std::uint32_t>(std::size_t(below.w) * std::size_t(below.h), 0u);
+        layer.data = layer.ownBuffer->data();
+        layer.w = below.w;
+        layer.h = below.h;
+        layer.bottomUp = below.bottomUp;
+        layer.origin = below.origin;
+        layer.image = imageOver(layer.data, layer.w, layer.h, layer.w);
+        targets.push_back(layer);
+    }
+
+    void popLayer(std::uint8_t opacity) {
+        if (targets.size() < 2 || !targets.back().ownBuffer) return;
+        dropClipsOfTop();
+        Target layer = targets.back();
+        targets.pop_back();
+        Target& below = target();
+        pixman_image_t* maskImage = nullptr;
+        if (opacity < 255) {
+            pixman_color_t c = pixmanColor(0, 0, 0, opacity / 255.0);
+            maskImage = pixman_image_create_solid_fill(&c);
+        }
+        pixman_image_composite32(PIXMAN_OP_OVER, layer.image, maskImage, below.image, 0, 0, 0, 0, 0, 0, below.w,
+                                 below.h);
+        if (maskImage) pixman_image_unref(maskImage);
+        pixman_image_unref(layer.image);
+        delete layer.ownBuffer;
+    }
+
+    void fillOverlay(std::uint8_t alpha) {
+        Target& t = target();
+        if (!t.image || alpha == 0) return;
+        pixman_color_t c = pixmanColor(0, 0, 0, alpha / 255.0);
+        pixman_image_t* black = pixman_image_create_solid_fill(&c);
+        pixman_image_composite32(PIXMAN_OP_OVER, black, nullptr, t.image, 0, 0, 0, 0, 0, 0, t.w, t.h);
+        pixman_image_unref(black);
+    }
+};
+
+Renderer& Renderer::instance() {
+    static Renderer* renderer = new Renderer;
+    return *renderer;
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() { impl_->releaseTargets(); }
+
+void Renderer::drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld,
+                        std::uint8_t opacity, BlendFunc blend, bool flipX, bool flipY, float globalZ) {
+    drawQuad(texture, source, quadSize, nodeToWorld, opacity, Color3B{}, blend, flipX, flipY, globalZ);
+}
+
+void Renderer::drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld,
+                        std::uint8_t opacity, Color3B tint, BlendFunc blend, bool flipX, bool flipY, float globalZ) {
+    if (!texture) return;
+    Command c;
+    c.kind = Command::Kind::Quad;
+    c.globalZ = globalZ;
+    c.quad.texture = texture;
+    c.quad.source = source;
+    c.quad.quad = quadSize;
+    c.quad.toWorld = nodeToWorld;
+    c.quad.opacity = opacity;
+    c.quad.tint = tint;
+    c.quad.blend = blend;
+    c.quad.flipX = flipX;
+    c.quad.flipY = flipY;
+    impl_->push(std::move(c));
+}
+
+void Renderer::queueCustom(std::function<void()> command, float globalZ) {
+    Command c;
+    c.kind = Command::Kind::Custom;
+    c.globalZ = globalZ;
+    c.fn = std::move(command);
+    impl_->push(std::move(c));
+    if (!impl_->hookToken.lock()) attachToDirector(impl_->drawEveryFrame);
+}
+
+void Renderer::beginGroup(float globalZ) {
+    Command c;
+    c.kind = Command::Kind::Group;
+    c.globalZ = globalZ;
+    c.group = std::make_unique<Group>();
+    Group* g = c.group.get();
+    impl_->push(std::move(c));
+    impl_->open.push_back(g);
+    if (!impl_->hookToken.lock()) attachToDirector(impl_->drawEveryFrame);
+}
+
+void Renderer::endGroup() {
+    if (impl_->open.size() > 1) {
+        impl_->open.pop_back();
+    } else {
+        log("renderer: end of a drawing group that was never begun (ignored)");
+    }
+}
+
+void Renderer::pushClip(const Affine& nodeToWorld, Size size) {
+    queueCustom([this, nodeToWorld, size] { impl_->pushClipNow(nodeToWorld, size); });
+}
+
+void Renderer::popClip() {
+    queueCustom([this] { impl_->popClipNow(); });
+}
+
+void Renderer::flush() {
+    Impl& d = *impl_;
+    if (d.open.size() > 1) {
+        log("renderer: %zu drawing group(s) still open at flush; closing them", d.open.size() - 1);
+    }
+    bool outer = d.executing == 0;
+    ++d.executing;
+    // Commands queued while carrying out (by custom commands) run in the
+    // same flush, after the ones before them.
+    while (!d.root.commands.empty()) {
+        Group batch = std::move(d.root);
+        d.root = Group{};
+        d.open.assign(1, &d.root);
+        d.execute(batch);
+    }
+    --d.executing;
+    // The target stack lives for one flush; render textures left pushed by
+    // an unbalanced begin are dropped with it.
+    if (outer) d.releaseTargets();
+}
+
+std::size_t Renderer::queued() const {
+    std::size_t n = 0;
+    std::function<void(const Group&)> count = [&](const Group& g) {
+        for (const auto& c : g.commands) {
+            ++n;
+            if (c.group) count(*c.group);
+        }
+    };
+    count(impl_->root);
+    return n;
+}
+
+void Renderer::setColorMask(ColorMask mask) { impl_->mask = mask; }
+ColorMask Renderer::colorMask() const { return impl_->mask; }
+
+void Renderer::drawScene() {
+    Impl& d = *impl_;
+    d.screenTarget();  // sizes the screen to the visible size
+    std::fill(d.screen.begin(), d.screen.end(), 0xff000000u);
+    Scene* running = director().getRunningScene();
+    Scene* outgoing = director().getOutgoingScene();
+    float p = director().transitionProgress();
+    if (outgoing && director().transitionKind() == TransitionKind::Fade) {
+        // Fade through black: the old scene darkens over the first half, the
+        // new one brightens over the second.
+        Scene* shown = p < 0.5f ? outgoing : running;
+        float dark = p < 0.5f ? p * 2.f : (1.f - p) * 2.f;
+        if (shown) shown->visit(*this, Affine::identity());
+        auto alpha = std::uint8_t(std::lround(std::clamp(dark, 0.f, 1.f) * 255.f));
+        queueCustom([this, alpha] { impl_->fillOverlay(alpha); }, 1e30f);
+    } else if (outgoing) {
+        outgoing->visit(*this, Affine::identity());
+        if (running) {
+            auto alpha = std::uint8_t(std::lround(std::clamp(p, 0.f, 1.f) * 255.f));
+            beginGroup(0.f);
+            queueCustom([this] { impl_->pushLayer(); });
+            running->visit(*this, Affine::identity());
+            queueCustom([this, alpha] { impl_->popLayer(alpha); });
+            endGroup();
+        }
+    } else if (running) {
+        running->visit(*this, Affine::identity());
+    }
+    flush();
+    d.screenDrawn = true;
+    d.screenFrame = director().frameCount();
+}
+
+Image* Renderer::renderNode(Node* node, int width, int height) {
+    Impl& d = *impl_;
+    Image* out = Image::create(std::max(0, width), std::max(0, height));
+    if (!out || !node || width <= 0 || height <= 0) return out;
+    Group saved = std::move(d.root);
+    d.root = Group{};
+    std::vector<Group*> savedOpen = d.open;
+    d.open.assign(1, &d.root);
+    std::vector<Target> savedTargets = std::move(d.targets);
+    d.targets.clear();
+
+    Target t;
+    t.ownBuffer = new std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height), 0u);
+    t.data = t.ownBuffer->data();
+    t.w = width;
+    t.h = height;
+    t.image = imageOver(t.data, width, height, width);
+    d.targets.push_back(t);
+    node->visit(*this, Affine::identity());
+    int wasExecuting = d.executing;
+    d.executing = 1;  // keep the image target through the flush
+    flush();
+    d.executing = wasExecuting;
+    Target done = d.targets.front();
+    Texture* tmp = newTexture(width, height, "");
+    tmp->premultiplied() = *done.ownBuffer;
+    Image* img = tmp->newImage();
+    tmp->release();
+    d.releaseTargets();
+    d.targets = std::move(savedTargets);
+    d.root = std::move(saved);
+    d.open = savedOpen;
+    if (!d.open.empty()) d.open[0] = &d.root;
+    return img ? img : out;
+}
+
+Image* Renderer::screenshot() {
+    Impl& d = *impl_;
+    if (!d.screenDrawn || d.screenFrame != director().frameCount()) drawScene();
+    Texture* tmp = newTexture(d.screenW, d.screenH, "");
+    tmp->premultiplied() = d.screen;
+    Image* img = tmp->newImage();
+    tmp->release();
+    return img;
+}
+
+void Renderer::attachToDirector(bool drawEveryFrame) {
+    impl_->drawEveryFrame = drawEveryFrame;
+    auto token = std::make_shared<int>(0);
+    impl_->hookToken = token;
+    director().setDrawHook([token] {
+        Renderer& r = Renderer::instance();
+        if (r.impl_->drawEveryFrame) r.drawScene();
+        else r.flush();
+    });
+}
+
+void Renderer::detachFromDirector() {
+    if (impl_->hookToken.lock()) director().setDrawHook(nullptr);
+    impl_->hookToken.reset();
+    impl_->drawEveryFrame = false;
+}
+
+bool Renderer::drawsEveryFrame() const { return impl_->drawEveryFrame && !impl_->hookToken.expired(); }
+
+void Renderer::pushTarget(RenderTexture* rt) {
+    Impl& d = *impl_;
+    d.target();  // the screen below
+    Target t;
+    Texture* tex = rt ? rt->getTexture() : nullptr;
+    if (tex && tex->pixelsWide() > 0 && tex->pixelsHigh() > 0) {
+        t.data = tex->premultiplied().data();
+        t.w = tex->pixelsWide();
+        t.h = tex->pixelsHigh();
+        t.image = imageOver(t.data, t.w, t.h, t.w);
+    }
+    t.bottomUp = true;
+    t.texture = tex;
+    d.targets.push_back(t);
+}
+
+void Renderer::popTarget() {
+    Impl& d = *impl_;
+    if (d.targets.size() <= 1) {
+        log("renderer: render target stack underflow (ignored)");
+        return;
+    }
+    d.dropClipsOfTop();
+    if (d.targets.back().image) pixman_image_unref(d.targets.back().image);
+    delete d.targets.back().ownBuffer;
+    d.targets.pop_back();
+}
+
+void Renderer::reset() {
+    Impl& d = *impl_;
+    d.root = Group{};
+    d.open.assign(1, &d.root);
+    d.releaseTargets();
+    d.mask = ColorMask{};
+    d.screen.clear();
+    d.screenW = d.screenH = 0;
+    d.screenDrawn = false;
+    d.drawEveryFrame = false;
+    d.hookToken.reset();
+    d.warnedBlends.clear();
+}
+
+void Renderer::clearCurrentTarget(float r, float g, float b, float a) { impl_->clearTarget(r, g, b, a); }
+
+}  // namespace eng
+
+void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
+    eng::Renderer::instance().setColorMask({red != 0, green != 0, blue != 0, alpha != 0});
+}

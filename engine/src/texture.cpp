@@ -1,0 +1,209 @@
+#include "engine/texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "image_limits.h"
+#include "placeholder_sizes.h"
+#include "texture_internal.h"
+
+namespace eng {
+
+namespace {
+
+std::uint32_t premultiply(const std::uint8_t* rgba) {
+    std::uint32_t a = rgba[3];
+    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (mul(rgba[0]) << 16) | (mul(rgba[1]) << 8) | mul(rgba[2]);
+}
+
+std::uint32_t fnv1a(const std::string& s) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+}  // namespace
+
+// ---- Texture -----------------------------------------------------------------
+
+Texture* newTexture(int width, int height, const std::string& key) {
+    auto* t = new Texture;
+    TextureAccess::init(*t, width, height, key);
+    return t;
+}
+
+void TextureAccess::init(Texture& t, int width, int height, const std::string& key) {
+    t.width_ = std::max(0, width);
+    t.height_ = std::max(0, height);
+    t.key_ = key;
+    t.data_.assign(std::size_t(t.width_) * std::size_t(t.height_), 0u);
+}
+
+void TextureAccess::setPlaceholder(Texture& t, bool on) { t.placeholder_ = on; }
+void TextureAccess::setFormat(Texture& t, PixelFormat f) { t.format_ = f; }
+
+Texture* textureFromImage(const Image* image, const std::string& key) {
+    if (!image) return nullptr;
+    Texture* t = newTexture(image->width(), image->height(), key);
+    const auto& px = image->pixels();
+    auto& out = t->premultiplied();
+    bool opaque = true;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = premultiply(&px[i * 4]);
+        opaque = opaque && px[i * 4 + 3] == 255;
+    }
+    TextureAccess::setFormat(*t, image->hasAlpha() || !opaque ? PixelFormat::RGBA8888 : PixelFormat::RGB888);
+    return t;
+}
+
+Texture* Texture::fromImage(const Image* image, const std::string& key) {
+    Texture* t = textureFromImage(image, key);
+    if (t) t->autorelease();
+    return t;
+}
+
+Image* Texture::newImage() const {
+    Image* img = Image::create(width_, height_);
+    if (!img) return nullptr;
+    auto& px = img->pixels();
+    for (std::size_t i = 0; i < data_.size(); ++i) {
+        std::uint32_t v = data_[i];
+        std::uint32_t a = v >> 24;
+        auto un = [a](std::uint32_t c) -> std::uint8_t {
+            if (a == 0) return 0;
+            std::uint32_t x = (c * 255 + a / 2) / a;
+            return std::uint8_t(std::min<std::uint32_t>(x, 255));
+        };
+        px[i * 4 + 0] = un((v >> 16) & 0xff);
+        px[i * 4 + 1] = un((v >> 8) & 0xff);
+        px[i * 4 + 2] = un(v & 0xff);
+        px[i * 4 + 3] = std::uint8_t(a);
+    }
+    return img;
+}
+
+// ---- TextureCache ------------------------------------------------------------
+
+TextureCache& TextureCache::instance() {
+    static TextureCache* cache = new TextureCache;
+    return *cache;
+}
+
+Texture* TextureCache::makePlaceholder(const std::string& name) {
+    Size s = placeholderSize(name);
+    int w = std::clamp(int(std::lround(s.width)), 1, kMaxImageSide);
+    int h = std::clamp(int(std::lround(s.height)), 1, kMaxImageSide);
+    if (!imageSizeAcceptable(w, h)) w = h = 64;
+    Texture* t = newTexture(w, h, name);
+    TextureAccess::setPlaceholder(*t, true);
+    // A soft colour picked by the name, a dark frame and a diagonal cross: the
+    // same picture every run, and obviously not art.
+    std::uint32_t hash = fnv1a(name);
+    std::uint32_t r = 96 + (hash & 0x7f), g = 96 + ((hash >> 8) & 0x7f), b = 96 + ((hash >> 16) & 0x7f);
+    std::uint32_t fill = 0xff000000u | (r << 16) | (g << 8) | b;
+    std::uint32_t mark = 0xff202020u;
+    auto& px = t->premultiplied();
+    int border = std::max(1, std::min(w, h) / 32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            bool edge = x < border || y < border || x >= w - border || y >= h - border;
+            // Distance from both diagonals, in pixels.
+            double dx = double(x) / w, dy = double(y) / h;
+            bool diag = std::fabs(dx - dy) * std::min(w, h) < border || std::fabs(dx + dy - 1.0) * std::min(w, h) < border;
+            px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = (edge || diag) ? mark : fill;
+        }
+    }
+    return t;
+}
+
+Texture* TextureCache::get(const std::string& nameOrPath) {
+    auto it = textures_.find(nameOrPath);
+    if (it != textures_.end()) return it->second;
+    if (nameOrPath.empty()) {
+        log("texture: empty picture name");
+        return nullptr;
+    }
+    Texture* t = nullptr;
+    if (Files::isAbsolute(nameOrPath)) {
+        Image* img = Image::fromFile(nameOrPath);
+        if (!img) return nullptr;
+        t = textureFromImage(img, nameOrPath);
+    } else {
+        auto found = Files::instance().findAsset(nameOrPath);
+        if (found) {
+            Image* img = Image::fromFile(*found);
+            if (img) t = textureFromImage(img, nameOrPath);
+        }
+        if (!t) {
+            if (warned_.insert(nameOrPath).second) {
+                Size s = placeholderSize(nameOrPath);
+                log("texture: %s '%s', using a %g x %g placeholder", found ? "unreadable asset" : "missing asset",
+                    nameOrPath.c_str(), double(s.width), double(s.height));
+            }
+            t = makePlaceholder(nameOrPath);
+        }
+    }
+    textures_[nameOrPath] = t;  // the cache keeps the creation reference
+    return t;
+}
+
+Texture* TextureCache::addImage(const Image* image, const std::string& key) {
+    if (!image) return nullptr;
+    Texture* t = textureFromImage(image, key);
+    auto it = textures_.find(key);
+    if (it != textures_.end()) {
+        it->second->release();
+        it->second = t;
+    } else {
+        textures_[key] = t;
+    }
+    return t;
+}
+
+bool TextureCache::contains(const std::string& key) const { return textures_.count(key) != 0; }
+
+std::size_t TextureCache::removeUnused() {
+    std::size_t dropped = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->referenceCount() <= 1) {
+            it->second->release();
+            it = textures_.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
+void TextureCache::removeAll() {
+    for (auto& [key, t] : textures_) t->release();
+    textures_.clear();
+    warned_.clear();
+}
+
+std::size_t TextureCache::size() const { return textures_.size(); }
+
+void TextureCache::setPlaceholderSize(const std::string& name, Size size) { placeholderSizes_[name] = size; }
+
+Size TextureCache::placeholderSize(const std::string& name) const {
+    auto it = placeholderSizes_.find(name);
+    if (it != placeholderSizes_.end()) return it->second;
+    if (auto builtIn = builtInPlaceholderSize(name)) return *builtIn;
+    return defaultPlaceholder_;
+}
+
+void TextureCache::setDefaultPlaceholderSize(Size size) { defaultPlaceholder_ = size; }
+
+void TextureCache::clearPlaceholderSizes() {
+    placeholderSizes_.clear();
+    defaultPlaceholder_ = {64, 64};
+}
+
+}  // namespace eng

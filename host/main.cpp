@@ -1,0 +1,155 @@
+// runner run --seconds N | script FILE | play --dish pizza|tiramisu|arancini
+//        [--size WxH] [--out DIR] [--writable DIR] [--assets DIR] [--online]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/autopilot.h"
+#include "host/runner.h"
+#include "host/script.h"
+
+namespace {
+
+void usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: runner run [--seconds N]            launch and idle N seconds (default 3)\n"
+                 "       runner script FILE                  play the steps in FILE\n"
+                 "       runner play --dish pizza|tiramisu|arancini\n"
+                 "                                           autopilot from the title screen\n"
+                 "options: --size WxH      visible size (default 768x1024)\n"
+                 "         --out DIR       screenshots (PNG) at each scene start and for 'shot'\n"
+                 "         --writable DIR  the game's writable directory (default: a fresh temporary one)\n"
+                 "         --assets DIR    where the art and sounds are\n"
+                 "         --online        the host's online check answers true (default: offline)\n"
+                 "         --timeout S     play: give up after S game seconds (default 1800)\n"
+                 "script steps: tap X Y | tap NAME | drag X1 Y1 X2 Y2 SECONDS | key [CODE] | wait SECONDS |\n"
+                 "              shot NAME | background | foreground\n"
+                 "Coordinates are world coordinates: origin bottom-left, one unit per point.\n");
+}
+
+bool parseNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end && end != text && *end == '\0';
+}
+
+bool parseSize(const std::string& text, eng::Size& out) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    double w = 0, h = 0;
+    if (!parseNumber(text.substr(0, x).c_str(), w) || !parseNumber(text.substr(x + 1).c_str(), h)) return false;
+    if (!(w >= 1 && h >= 1 && w <= 8192 && h <= 8192)) return false;
+    out = {float(w), float(h)};
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace runner;
+    Options o;
+    if (argc < 2) {
+        usage(stderr);
+        return kExitUsage;
+    }
+    o.mode = argv[1];
+    if (o.mode == "-h" || o.mode == "--help" || o.mode == "help") {
+        usage(stdout);
+        return kExitOk;
+    }
+    if (o.mode != "run" && o.mode != "script" && o.mode != "play") {
+        std::fprintf(stderr, "runner: unknown mode '%s'\n", o.mode.c_str());
+        usage(stderr);
+        return kExitUsage;
+    }
+    int i = 2;
+    if (o.mode == "script") {
+        if (argc < 3 || argv[2][0] == '-') {
+            std::fprintf(stderr, "runner: script needs a FILE\n");
+            return kExitUsage;
+        }
+        o.scriptFile = argv[2];
+        i = 3;
+    }
+    for (; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "runner: %s needs %s\n", a.c_str(), what);
+                std::exit(kExitUsage);
+            }
+            return argv[++i];
+        };
+        if (a == "--seconds" && o.mode == "run") {
+            if (!parseNumber(value("a number of seconds"), o.seconds) || o.seconds < 0) {
+                std::fprintf(stderr, "runner: --seconds needs a number of seconds, not negative\n");
+                return kExitUsage;
+            }
+        } else if (a == "--dish" && o.mode == "play") {
+            o.dish = value("pizza, tiramisu or arancini");
+            if (o.dish != "pizza" && o.dish != "tiramisu" && o.dish != "arancini") {
+                std::fprintf(stderr, "runner: --dish is pizza, tiramisu or arancini, not '%s'\n", o.dish.c_str());
+                return kExitUsage;
+            }
+        } else if (a == "--timeout" && o.mode == "play") {
+            if (!parseNumber(value("a number of seconds"), o.playTimeout) || o.playTimeout <= 0) {
+                std::fprintf(stderr, "runner: --timeout needs a positive number of seconds\n");
+                return kExitUsage;
+            }
+        } else if (a == "--size") {
+            if (!parseSize(value("WxH"), o.size)) {
+                std::fprintf(stderr, "runner: --size is WIDTHxHEIGHT, e.g. 768x1024\n");
+                return kExitUsage;
+            }
+        } else if (a == "--out") {
+            o.outDir = value("a directory");
+        } else if (a == "--writable") {
+            o.writableDir = value("a directory");
+        } else if (a == "--assets") {
+            o.assetsDir = value("a directory");
+        } else if (a == "--online") {
+            o.online = true;
+        } else {
+            std::fprintf(stderr, "runner: unknown option '%s' for %s\n", a.c_str(), o.mode.c_str());
+            usage(stderr);
+            return kExitUsage;
+        }
+    }
+    if (o.mode == "play" && o.dish.empty()) {
+        std::fprintf(stderr, "runner: play needs --dish pizza|tiramisu|arancini\n");
+        return kExitUsage;
+    }
+
+    std::vector<ScriptStep> steps;
+    if (o.mode == "script") {
+        std::ifstream in(o.scriptFile, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "runner: cannot read %s\n", o.scriptFile.c_str());
+            return kExitUsage;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!parseScript(text.str(), o.scriptFile, steps, error)) {
+            std::fprintf(stderr, "runner: %s\n", error.c_str());
+            return kExitUsage;
+        }
+    }
+
+    Runner r(o);
+    if (!r.start()) return kExitFailed;
+    int code = kExitOk;
+    if (o.mode == "run") {
+        r.runFor(o.seconds);
+        r.progress(true);
+        if (r.ended()) std::fprintf(stderr, "runner: the game ended its main loop\n");
+    } else if (o.mode == "script") {
+        code = runScript(r, steps);
+    } else {
+        code = play(r, o.dish);
+    }
+    return code;
+}

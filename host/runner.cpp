@@ -1,0 +1,233 @@
+#include "host/runner.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/ref.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/texture.h"
+#include "host/runner_host.h"
+
+#ifndef RUNNER_DEFAULT_ASSETS
+#define RUNNER_DEFAULT_ASSETS ""
+#endif
+
+namespace runner {
+
+namespace {
+
+std::mutex& printMutex() {
+    static std::mutex m;
+    return m;
+}
+
+void printEvent(const eng::trace::Event& e) {
+    std::lock_guard lock(printMutex());
+    if (e.detail.empty()) std::printf("%s\n", e.kind.c_str());
+    else std::printf("%s %s\n", e.kind.c_str(), e.detail.c_str());
+    std::fflush(stdout);
+}
+
+// Keeps file names of screenshots to letters, digits, '-', '_' and '.'.
+std::string fileSafe(const std::string& name) {
+    std::string out;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '_' || c == '.';
+        out.push_back(ok ? c : '_');
+    }
+    if (out.empty() || out == "." || out == "..") out = "unnamed";
+    return out;
+}
+
+eng::Vec2 toView(eng::Vec2 world) {
+    auto& d = eng::director();
+    eng::Size s = d.getVisibleSize();
+    eng::Vec2 o = d.getVisibleOrigin();
+    return {world.x - o.x, o.y + s.height - world.y};
+}
+
+}  // namespace
+
+std::string nameOf(const eng::Scene* scene) {
+    if (!scene) return "(none)";
+    return scene->getName().empty() ? "(unnamed scene)" : scene->getName();
+}
+
+Runner::Runner(Options options) : options_(std::move(options)) {}
+
+Runner::~Runner() {
+    eng::trace::setSink({});
+    // What the last frame (or the last screenshot) left for the pool.
+    eng::AutoreleasePool::drain();
+    if (!tempWritable_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempWritable_, ec);
+    }
+}
+
+bool Runner::start() {
+    eng::trace::setSink(printEvent);
+
+    // Where the game may write.
+    std::string writable = options_.writableDir;
+    if (writable.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "runner-writable-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "runner: cannot make a temporary writable directory\n");
+            return false;
+        }
+        tempWritable_ = pattern;
+        writable = pattern;
+    }
+    eng::Files::instance().setWritablePath(writable);
+    if (!std::filesystem::is_directory(writable)) {
+        std::fprintf(stderr, "runner: writable directory %s cannot be created\n", writable.c_str());
+        return false;
+    }
+
+    // Where the art is.
+    std::string assets = options_.assetsDir;
+    if (assets.empty() && std::filesystem::is_directory(RUNNER_DEFAULT_ASSETS)) assets = RUNNER_DEFAULT_ASSETS;
+    if (!options_.assetsDir.empty() && !std::filesystem::is_directory(options_.assetsDir)) {
+        std::fprintf(stderr, "runner: assets directory %s does not exist\n", options_.assetsDir.c_str());
+        return false;
+    }
+    if (!assets.empty()) eng::Files::instance().setAssetPaths({assets});
+
+    if (!options_.outDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.outDir, ec);
+        if (ec) {
+            std::fprintf(stderr, "runner: cannot create %s: %s\n", options_.outDir.c_str(), ec.message().c_str());
+            return false;
+        }
+    }
+    std::fprintf(stderr, "runner: %s, size %gx%g, writable %s, assets %s%s\n", options_.mode.c_str(),
+                 double(options_.size.width), double(options_.size.height), writable.c_str(),
+                 assets.empty() ? "(none: placeholders)" : assets.c_str(),
+                 options_.outDir.empty() ? "" : (", screenshots in " + options_.outDir).c_str());
+
+    // The screen the phone's view would have.
+    auto& director = eng::director();
+    director.setVisibleSize(options_.size);
+    auto view = std::make_unique<eng::View>();
+    view->title = "runner";
+    view->frameSize = options_.size;
+    director.setView(std::move(view));
+    // Render-texture work is carried out every frame; the screen is drawn
+    // only when a screenshot asks for it.
+    eng::Renderer::instance().attachToDirector(false);
+    director.setSceneStartHook([this](eng::Scene* s) { onSceneStart(s); });
+
+    installRunnerHost(options_.online);
+
+    eng::engineLoad();
+    if (!eng::Application::current()) {
+        std::fprintf(stderr, "runner: the load hook created no application (no game linked)\n");
+        return false;
+    }
+    if (!eng::launchApplication()) {
+        std::fprintf(stderr, "runner: the game's launch failed\n");
+        return false;
+    }
+    hostStarted();
+    return true;
+}
+
+void Runner::frame() {
+    eng::director().runFrame();
+    ++framesRun_;
+    takePendingShot(false);
+    progress(false);
+}
+
+void Runner::frames(int n) {
+    for (int i = 0; i < n && !ended(); ++i) frame();
+}
+
+int Runner::framesFor(double seconds) const {
+    if (!(seconds > 0.0)) return 0;
+    return int(std::ceil(seconds / eng::director().getAnimationInterval() - 1e-6));
+}
+
+void Runner::runFor(double seconds) { frames(framesFor(seconds)); }
+
+double Runner::gameTime() const { return double(framesRun_) * eng::director().getAnimationInterval(); }
+
+bool Runner::ended() const { return eng::director().isEnded(); }
+
+void Runner::press(eng::Vec2 world, int id) { eng::director().dispatcher().touchesBegan({{id, toView(world)}}); }
+
+void Runner::move(eng::Vec2 world, int id) { eng::director().dispatcher().touchesMoved({{id, toView(world)}}); }
+
+void Runner::release(eng::Vec2 world, int id) { eng::director().dispatcher().touchesEnded({{id, toView(world)}}); }
+
+void Runner::key(int keyCode) { eng::director().dispatcher().keyReleased(keyCode); }
+
+void Runner::background() { eng::enterBackground(); }
+
+void Runner::foreground() { eng::enterForeground(); }
+
+bool Runner::shot(const std::string& name) {
+    if (options_.outDir.empty()) {
+        std::fprintf(stderr, "runner: shot %s needs --out DIR\n", name.c_str());
+        return false;
+    }
+    eng::Image* picture = eng::Renderer::instance().screenshot();
+    std::string path = eng::Files::join(options_.outDir, fileSafe(name) + ".png");
+    if (!picture || !picture->savePng(path)) {
+        std::fprintf(stderr, "runner: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "runner: screenshot %s\n", path.c_str());
+    return true;
+}
+
+eng::Scene* Runner::scene() const { return eng::director().getRunningScene(); }
+
+std::string Runner::sceneName() const { return nameOf(scene()); }
+
+void Runner::onSceneStart(eng::Scene* s) {
+    ++sceneStarts_;
+    history_.push_back(nameOf(s));
+    if (options_.outDir.empty()) return;
+    // A scene that starts before the previous one was fully shown still gets
+    // its picture, as far as it got.
+    takePendingShot(true);
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%03d-", ++shotCount_);
+    pendingShot_ = prefix + nameOf(s);
+}
+
+// The scene-start picture is taken once the scene is fully in view: at the
+// end of its first frame, or when its transition is over.
+void Runner::takePendingShot(bool force) {
+    if (pendingShot_.empty()) return;
+    if (!force && eng::director().isInTransition()) return;
+    std::string name = std::move(pendingShot_);
+    pendingShot_.clear();
+    shot(name);
+}
+
+void Runner::progress(bool force) {
+    const int every = framesFor(5.0);
+    if (!force && (every <= 0 || framesRun_ % std::uint64_t(every) != 0)) return;
+    std::lock_guard lock(printMutex());
+    std::fprintf(stderr, "progress: %.1f s, frame %llu, scene %s\n", gameTime(),
+                 static_cast<unsigned long long>(framesRun_), sceneName().c_str());
+}
+
+}  // namespace runner

@@ -1,0 +1,105 @@
+// The runner: hosts the game on this machine the way the Java host does on a
+// phone. It sets the screen, the writable directory and the asset path,
+// installs an in-process host, runs the load hook and the launch, drives the
+// frame loop on the fixed clock and feeds it input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace eng {
+class Scene;
+}
+
+namespace runner {
+
+struct Options {
+    std::string mode;          // "run", "script" or "play"
+    double seconds = 3.0;      // run
+    std::string scriptFile;    // script
+    std::string dish;          // play: "pizza", "tiramisu" or "arancini"
+    eng::Size size{768.f, 1024.f};
+    std::string outDir;        // screenshots; empty: none
+    std::string writableDir;   // empty: a fresh temporary directory, removed at exit
+    std::string assetsDir;     // empty: the source tree's assets/ when present
+    bool online = false;       // what the host's online check answers
+    double playTimeout = 1800.0;  // play: game seconds before giving up
+    double sceneTimeout = 120.0;  // play: game seconds a scene may take to move on
+};
+
+// Exit codes.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+class Runner {
+public:
+    explicit Runner(Options options);
+    ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    // Sets everything up, runs the load hook, the launch and the host's
+    // start-up call. False (with a message) when the game cannot start.
+    bool start();
+
+    // ---- the fixed clock ----------------------------------------------------
+    // One frame of the frame interval (also while the game is in the
+    // background, when the engine's loop stands still), then screenshots and
+    // the progress line (every 5 s of game time, on standard error).
+    void frame();
+    void frames(int n);
+    // Whole frames covering `seconds` of the frame interval.
+    void runFor(double seconds);
+    int framesFor(double seconds) const;
+    double gameTime() const;
+    // The main loop was ended (the host's endGame or a closed app).
+    bool ended() const;
+
+    // ---- input, world coordinates (origin bottom-left) ------------------------
+    void press(eng::Vec2 world, int id = 0);
+    void move(eng::Vec2 world, int id = 0);
+    void release(eng::Vec2 world, int id = 0);
+    void key(int keyCode);
+
+    // ---- lifecycle ----------------------------------------------------------------
+    void background();
+    void foreground();
+
+    // ---- screenshots --------------------------------------------------------------
+    // Writes <out>/<name>.png of the current picture. False with a message
+    // when there is no --out or the file cannot be written.
+    bool shot(const std::string& name);
+
+    // ---- scenes -------------------------------------------------------------------
+    eng::Scene* scene() const;
+    std::string sceneName() const;
+    // Increases whenever a scene starts running.
+    std::uint64_t sceneStarts() const { return sceneStarts_; }
+    // Names of the scenes started so far, in order.
+    const std::vector<std::string>& sceneHistory() const { return history_; }
+
+    const Options& options() const { return options_; }
+    // Prints the progress line now (force) or when it is due.
+    void progress(bool force);
+
+private:
+    void onSceneStart(eng::Scene* scene);
+    void takePendingShot(bool force);
+
+    Options options_;
+    std::string tempWritable_;
+    std::uint64_t sceneStarts_ = 0;
+    std::vector<std::string> history_;
+    std::string pendingShot_;
+    int shotCount_ = 0;
+    std::uint64_t framesRun_ = 0;
+};
+
+// The scene's name, or "(none)".
+std::string nameOf(const eng::Scene* scene);
+
+}  // namespace runner

@@ -1,0 +1,95 @@
+// Stirring in timed stages: the mixture does not follow the finger but moves
+// through picture stages paced by a cooldown on a timer node. Each stage needs
+// one move event over the zone after the previous stage's pause has run out.
+// Meanwhile the contents turn with every move over the zone, the stirring
+// sound and the ripple restart at most once per gate period, and leaving the
+// zone stops the ripple.
+//
+// A step fills a StagedStir with its nodes and numbers and calls move() from
+// its touch-moved hook and release() from its touch-ended hook. The stage
+// reached is the step's mixStage.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/grid.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "recipes/common/NodeState.h"
+
+class RecipeStep;
+
+namespace recipe {
+
+struct Ripple {
+    float duration = 5.f;
+    int gridX = 5;
+    int gridY = 7;
+    int waves = 5;
+    float amplitude = 5.f;
+};
+
+// A node that turns with every stroke over the zone.
+struct Turning {
+    eng::Node* node = nullptr;
+    float degrees = 5.f;
+    // Set back to 0 once the rotation reaches 360.
+    bool wraps = false;
+};
+
+struct StagedStir {
+    eng::Sprite* spoon = nullptr;
+    eng::Node* probe = nullptr;
+    eng::Vec2 probeOffset;
+    eng::Node* zone = nullptr;
+    int armedValue = armedTag;
+    std::string idlePicture = "spoon1.png";
+    std::string overPicture = "spoon2.png";
+
+    // stirSoundGate: a cooldown on `gateNode`.
+    eng::Node* gateNode = nullptr;
+    float gatePeriod = 1.0f;
+    std::string sound = "yogurt.mp3";
+    eng::Node* grid = nullptr;
+    Ripple ripple;
+
+    // stirTimer: a cooldown on `timerNode`, one stage per period.
+    eng::Node* timerNode = nullptr;
+    float period = 3.0f;
+
+    std::vector<Turning> turning;
+    // Besides the grid, nodes whose actions stop off the zone and at the end.
+    std::vector<eng::Node*> stopOffZone;
+    // Runs after the turns, before the wrap (a step's extra per-stroke turn).
+    std::function<void()> onStroke;
+
+    // The stage whose arrival ends the stirring; stages at or beyond it are
+    // never taken again.
+    int finalStage = 6;
+    // Called with the stage just reached (1 .. finalStage).
+    std::function<void(int reached)> onStage;
+    // After the common end (spoon used, input off, effects stopped, nothing
+    // carried, ripple stopped, idle picture): the spoon's leave sequence.
+    std::function<void()> onFinished;
+
+    // Touch began: the armed spoon under the finger is picked up.
+    bool pick(RecipeStep& step) const;
+    // Touch moved while the spoon is carried.
+    void move(RecipeStep& step) const;
+    // Touch ended while carrying: common release, ripple stopped, idle
+    // picture, back to `spot` in `time` and the hint again. The stage and the
+    // running period are kept.
+    void release(RecipeStep& step, eng::Vec2 spot, float time) const;
+
+    bool overZone() const;
+    void stopRipple() const;
+
+private:
+    void takeStage(RecipeStep& step) const;
+    void finish(RecipeStep& step) const;
+};
+
+}  // namespace recipe

@@ -1,0 +1,105 @@
+// What one recipe step sets of the common step frame: its backdrop, banner,
+// hands, recipe card, ingredients board, hint timing, sounds, particles and
+// how it leaves. A step passes one of these to RecipeStep's constructor; the
+// defaults are the dough step's values, which most steps share.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace recipe {
+
+enum class Banner {
+    Show,  // AdmobHelper::showAd
+    Hide,  // AdmobHelper::hideAd
+};
+
+enum class CardOpening {
+    AfterBoard,  // the build step presents the ingredients board; DelayTask(1) at its end opens the card
+    InBuild,     // the build step opens the card itself
+    None,        // the step starts without a recipe card
+};
+
+enum class HandScaling {
+    ByAxes,  // hands 0-5 at 0.7*(ratioX, ratioY), hand 6 at (ratioX, ratioY)
+    ByMin,   // hands 0-5 at 0.7*ratioMin, hand 6 at ratioMin
+};
+
+enum class NextPress {
+    DisableButton,  // the Next button is disabled for its tap pulse
+    StopPulse,      // the button stays enabled; its forever pulse is stopped first
+};
+
+// A numbered effect of DelaySound.
+struct SoundCue {
+    int number = 0;
+    std::string file;
+    bool loop = false;
+};
+
+// Menu handlers that ignore taps while the ingredients board shows.
+struct BoardGuards {
+    bool moreGames = true;
+    bool ingredients = true;
+    bool home = false;
+    bool next = false;
+};
+
+// How Next_Wait leaves. `go` is the ScreenManager switch.
+struct LeaveRule {
+    int number = 1;
+    void (*go)() = nullptr;
+    bool setsInterstitialCheck = false;  // adTypeIndex = kInterstitialCheck first
+    std::optional<int> destination;      // loadingScreenTag written first
+    bool locksInput = false;
+};
+
+struct StepParams {
+    const char* name = "";
+
+    // tableOffset = (ratioY - ratioMin) * tableFactor; no factor leaves it 0.
+    std::optional<float> tableFactor = 410.f;
+
+    std::string backgroundPicture = "bg1.png";
+    eng::Vec2 backgroundAt{384, 512};
+    std::string tablePicture = "bg1_table.png";  // "" for none
+    eng::Vec2 tableAt{384, 425};
+
+    Banner banner = Banner::Show;
+    bool adManage = false;
+    bool loadsInterstitial = false;  // AdmobHelper::loadAdmob in the build step
+
+    HandScaling hands = HandScaling::ByAxes;
+    int handZ = 16;
+    int hintHand = 1;  // the hand every hint uses
+
+    CardOpening card = CardOpening::AfterBoard;
+    int cardPage = 1;
+
+    std::string boardPicture = "ingredients_pizza.png";
+    BoardGuards guards;
+
+    float hintDelay = 0.3f;  // HandIndication: input returns this long after the call
+
+    int completionTask = 15;  // the DelayTask number of completionTask
+    NextPress nextPress = NextPress::DisableButton;
+    LeaveRule leave;
+
+    // Global z-order of the success burst and the winner stars (none: 0).
+    std::optional<float> burstGlobalZ;
+    std::optional<float> starsGlobalZ;
+
+    // The soundBusy gate: how long a repeated effect blocks its restart.
+    float soundGate = 0.f;
+
+    // A tool let go off target stops all effects and plays the return sound.
+    bool releaseSounds = true;
+
+    // The step's own DelaySound numbers (1, 2 and 99 are common to all).
+    std::vector<SoundCue> sounds;
+};
+
+}  // namespace recipe

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "app/GameConfig.h"
+#include "app/GameState.h"
+
+namespace {
+
+// The widths the host side and saved state rely on.
+static_assert(std::is_same_v<decltype(FoodIndex), int> && sizeof(int) == 4);
+static_assert(std::is_same_v<decltype(loading_Rate), float>);
+static_assert(std::is_same_v<decltype(AdManage), bool> && sizeof(bool) == 1);
+static_assert(std::atomic<bool>::is_always_lock_free, "host threads write the flags without locks");
+
+struct IntGlobal {
+    const char* name;
+    int* global;
+    int atLoad;
+};
+
+// Every integer global with its value at library load.
+const IntGlobal kIntGlobals[] = {
+    {"FoodIndex", &FoodIndex, 1},
+    {"LevelNumber", &LevelNumber, 0},
+    {"indexScene", &indexScene, 0},
+    {"loadingScreenTag", &loadingScreenTag, 0},
+    {"adTypeIndex", &adTypeIndex, 0},
+    {"AlertIndexEx", &AlertIndexEx, 0},
+    {"AlertIndex", &AlertIndex, 0},
+    {"RingIndex", &RingIndex, 0},
+    {"index_Eat_Serve", &index_Eat_Serve, 1},
+    {"indexCharachter", &indexCharachter, 1},
+    {"requestVideoItemIndex", &requestVideoItemIndex, 1},
+    {"deviceOrientation", &deviceOrientation, 0},
+    {"bannerAdLocation", &bannerAdLocation, 0},
+    {"AccountNo", &AccountNo, 1},
+    {"BannerSec", &BannerSec, 0},
+    {"WhichGame", &WhichGame, 0},
+    {"BannerNo", &BannerNo, 0},
+};
+
+void scribbleOverEverything() {
+    for (const auto& g : kIntGlobals) *g.global = 77;
+    isAvail = true;
+    IsBannerShow = true;
+    AdManage = true;
+    isDebug = true;
+    loading_Rate = 9.5f;
+    AppActivityClassName = "other/Class";
+    InternetClassName = "other/Class";
+}
+
+void expectLoadValues() {
+    for (const auto& g : kIntGlobals) EXPECT_EQ(*g.global, g.atLoad) << g.name;
+    EXPECT_FALSE(isAvail.load());
+    EXPECT_FALSE(IsBannerShow.load());
+    EXPECT_FALSE(AdManage);
+    EXPECT_FALSE(isDebug);
+    EXPECT_EQ(loading_Rate, 0.2f);
+    EXPECT_STREQ(AppActivityClassName, config::kHostActivityClass);
+    EXPECT_STREQ(InternetClassName, config::kHostActivityClass);
+}
+
+}  // namespace
+
+// Other tests change the globals, so the values of library load are checked
+// through the reset, which must restore exactly them.
+TEST(GameState, ResetRestoresEveryValueOfLibraryLoad) {
+    scribbleOverEverything();
+    resetGameState();
+    expectLoadValues();
+}
+
+TEST(GameState, StoredKeyNamesUsePlainDecimal) {
+    struct Case {
+        std::function<std::string(int)> format;
+        int n;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {keys::playVideo, 0, "V4VC_PlayVideo0"},
+        {keys::playVideo, 7, "V4VC_PlayVideo7"},
+        {keys::playVideo, 17, "V4VC_PlayVideo17"},
+        {keys::playVideo, 40, "V4VC_PlayVideo40"},
+        {keys::playVideo, 41, "V4VC_PlayVideo41"},
+        {keys::webPosterLoaded, 0, "isWebPosterLoadedInCache0"},
+        {keys::webPosterLoaded, 12, "isWebPosterLoadedInCache12"},
+        {keys::webPosterFile, 3, "webPoster3.png"},
+        {keys::webPosterFile, 10, "webPoster10.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.format(c.n), c.expected) << c.n;
+}
+
+TEST(GameState, UnsetOrientationAndBannerLocationFallBackToPortraitAndBottom) {
+    struct Case {
+        int orientation, location;
+        bool landscape, top;
+    };
+    const Case cases[] = {
+        {0, 0, false, false},
+        {kLandscape, kBannerTop, true, true},
+        {kPortrait, kBannerBottom, false, false},
+        {kLandscape, kBannerBottom, true, false},
+        {kPortrait, kBannerTop, false, true},
+    };
+    for (const auto& c : cases) {
+        deviceOrientation = c.orientation;
+        bannerAdLocation = c.location;
+        EXPECT_EQ(isLandscape(), c.landscape) << c.orientation;
+        EXPECT_EQ(isBannerTop(), c.top) << c.location;
+    }
+    resetGameState();
+}
+
+TEST(GameConfig, ActivityTokenIsTheMangledClassName) {
+    EXPECT_TRUE(config::jniMangledEquals("com/morvant/zendrika/AppActivity", "com_morvant_zendrika_AppActivity"));
+    EXPECT_TRUE(config::jniMangledEquals("a_b/C", "a_1b_C"));
+    EXPECT_FALSE(config::jniMangledEquals("a_b/C", "a_b_C"));
+    EXPECT_FALSE(config::jniMangledEquals("com/x/App", "com_x_AppActivity"));
+    EXPECT_FALSE(config::jniMangledEquals("com/x/AppActivity", "com_x_App"));
+    EXPECT_TRUE(config::jniMangledEquals(config::kHostActivityClass, config::kHostActivityJni));
+}

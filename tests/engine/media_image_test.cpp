@@ -1,0 +1,247 @@
+// Decoding, encoding and caching of pictures, with hostile files and assets
+// missing from the tree.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/files.h"
+#include "engine/sprite.h"
+#include "media_support.h"
+
+namespace eng::test {
+namespace {
+
+using media_test::makeImage;
+using media_test::rgba;
+
+class MediaImage : public EngineFixture {
+protected:
+    void TearDown() override {
+        Files::instance().setAssetPaths({});
+        EngineFixture::TearDown();
+    }
+    std::string path(const std::string& name) const { return Files::join(writableDir(), name); }
+    static std::string bytesOf(const std::string& p) { return Files::readAll(p).value_or(""); }
+    static void write(const std::string& p, const std::string& data) {
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << data;
+    }
+    bool logged(const std::string& needle) const {
+        return std::any_of(logLines().begin(), logLines().end(),
+                           [&](const std::string& l) { return l.find(needle) != std::string::npos; });
+    }
+    std::size_t countLogged(const std::string& needle) const {
+        return std::size_t(std::count_if(logLines().begin(), logLines().end(),
+                                         [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
+    }
+    // A 3 x 2 picture with every pixel different, some half transparent.
+    static Image* sample() {
+        return makeImage(3, 2, [](int x, int y) {
+            return rgba(std::uint8_t(40 * x + 10), std::uint8_t(100 * y + 20), std::uint8_t(200 - 30 * x),
+                        std::uint8_t(x == 1 ? 128 : 255 - 50 * y));
+        });
+    }
+};
+
+std::uint32_t crc32(const std::string& data, std::size_t from, std::size_t len) {
+    std::uint32_t c = 0xffffffffu;
+    for (std::size_t i = from; i < from + len; ++i) {
+        c ^= static_cast<unsigned char>(data[i]);
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xffffffffu;
+}
+
+void putBE32(std::string& s, std::size_t at, std::uint32_t v) {
+    s[at] = char(v >> 24);
+    s[at + 1] = char(v >> 16);
+    s[at + 2] = char(v >> 8);
+    s[at + 3] = char(v);
+}
+
+// IHDR sits right after the signature: length (8), type (12), data (16..28),
+// CRC (29..32).
+std::string withHeader(std::string png, std::uint32_t w, std::uint32_t h, bool fixCrc = true) {
+    putBE32(png, 16, w);
+    putBE32(png, 20, h);
+    if (fixCrc) putBE32(png, 29, crc32(png, 12, 17));
+    return png;
+}
+
+TEST_F(MediaImage, PngRoundTripKeepsStraightPixels) {
+    Image* img = sample();
+    ASSERT_TRUE(img->savePng(path("sample.png")));
+    Image* back = Image::fromPngFile(path("sample.png"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width(), 3);
+    EXPECT_EQ(back->height(), 2);
+    EXPECT_TRUE(back->hasAlpha());
+    EXPECT_EQ(back->pixels(), img->pixels());
+}
+
+TEST_F(MediaImage, BrokenPngFilesAreRefusedWithALogLine) {
+    ASSERT_TRUE(makeImage(16, 16, [](int x, int y) { return rgba(std::uint8_t(x * 16), std::uint8_t(y * 16), 7, 255); })
+                    ->savePng(path("good.png")));
+    const std::string good = bytesOf(path("good.png"));
+    ASSERT_GT(good.size(), 60u);
+    std::string badIdat = good;
+    badIdat[good.size() - 20] = char(~badIdat[good.size() - 20]);  // inside the image data
+    std::string badCrc = good;
+    badCrc[30] = char(~badCrc[30]);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"text file", "this is not a picture at all"},
+        {"a JPEG", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11)},
+        {"signature only", good.substr(0, 8)},
+        {"cut inside the header", good.substr(0, 20)},
+        {"cut inside the image data", good.substr(0, good.size() / 2)},
+        {"damaged image data", badIdat},
+        {"damaged header checksum", badCrc},
+        {"zero width", withHeader(good, 0, 16)},
+        {"absurd size", withHeader(good, 100000, 100000)},
+        {"beyond any size", withHeader(good, 0x7fffffffu, 0x7fffffffu)},
+        {"too tall", withHeader(good, 10, 20000)},
+        {"too many pixels", withHeader(good, 9000, 9000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = std::string("broken-") + std::to_string(&c - cases) + ".png";
+        write(path(name), c.bytes);
+        EXPECT_EQ(Image::fromPngFile(path(name)), nullptr);
+        EXPECT_TRUE(logged(name)) << "no log line names the file";
+        // Through the cache and a sprite: no texture, an empty sprite.
+        EXPECT_EQ(TextureCache::instance().get(path(name)), nullptr);
+        Sprite* s = Sprite::create(path(name));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getTexture(), nullptr);
+        EXPECT_EQ(s->getContentSize(), Size(0, 0));
+    }
+    EXPECT_NE(Image::fromPngFile(path("good.png")), nullptr);
+}
+
+TEST_F(MediaImage, MissingFileIsRefused) {
+    EXPECT_EQ(Image::fromPngFile(path("nothing-here.png")), nullptr);
+    EXPECT_TRUE(logged("nothing-here.png"));
+    EXPECT_EQ(Image::fromPngBytes(nullptr, 0, "null bytes"), nullptr);
+}
+
+TEST_F(MediaImage, JpegIsWrittenWithoutAlphaAtThePictureSize) {
+    Image* img = makeImage(37, 21, [](int x, int) { return x < 18 ? rgba(250, 10, 10, 255) : rgba(10, 10, 250, 255); });
+    ASSERT_TRUE(img->saveJpeg(path("shot.jpg")));
+    const std::string bytes = bytesOf(path("shot.jpg"));
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xffu);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xd8u);
+    Image* back = Image::fromJpegFile(path("shot.jpg"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width(), 37);
+    EXPECT_EQ(back->height(), 21);
+    EXPECT_FALSE(back->hasAlpha());
+    std::uint32_t left = back->rgbaAt(5, 10), right = back->rgbaAt(30, 10);
+    EXPECT_GT(left >> 24, 200u);
+    EXPECT_LT((left >> 8) & 0xff, 60u);
+    EXPECT_GT((right >> 8) & 0xff, 200u);
+    EXPECT_EQ(left & 0xff, 255u);
+    // A truncated JPEG is refused, not half decoded into a crash.
+    write(path("cut.jpg"), bytes.substr(0, bytes.size() / 3));
+    EXPECT_EQ(Image::fromJpegFile(path("cut.jpg")), nullptr);
+    EXPECT_TRUE(logged("cut.jpg"));
+}
+
+TEST_F(MediaImage, TexturesArePremultipliedAndReadBackStraight) {
+    Texture* t = TextureCache::instance().addImage(
+        makeImage(2, 1, [](int x, int) { return x == 0 ? rgba(200, 100, 50, 255) : rgba(200, 100, 50, 128); }), "pm");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->pixelsWide(), 2);
+    EXPECT_EQ(t->format(), PixelFormat::RGBA8888);
+    EXPECT_EQ(t->premultiplied()[0], media_test::argb(255, 200, 100, 50));
+    EXPECT_EQ(t->premultiplied()[1], media_test::argb(128, 100, 50, 25));
+    Image* back = t->newImage();
+    EXPECT_EQ(back->rgbaAt(0, 0), rgba(200, 100, 50, 255));
+    EXPECT_EQ(back->rgbaAt(1, 0), rgba(199, 100, 50, 128));  // one step of rounding at half alpha
+}
+
+TEST_F(MediaImage, MissingAssetsGetMarkedPlaceholdersSizedByTheTable) {
+    TextureCache& cache = TextureCache::instance();
+    cache.setPlaceholderSize("dough.png", {120, 80});
+    Texture* dough = cache.get("dough.png");
+    ASSERT_NE(dough, nullptr);
+    EXPECT_TRUE(dough->isPlaceholder());
+    EXPECT_EQ(dough->contentSize(), Size(120, 80));
+    Texture* other = cache.get("unknown_thing.png");
+    EXPECT_EQ(other->contentSize(), Size(64, 64));
+    // Full-screen art of the design canvas is in the built-in table.
+    EXPECT_EQ(cache.get("bg.png")->contentSize(), Size(768, 1024));
+    cache.setDefaultPlaceholderSize({10, 12});
+    EXPECT_EQ(cache.get("late.png")->contentSize(), Size(10, 12));
+
+    // Marked: a dark frame around a lighter fill, opaque everywhere.
+    std::uint32_t frame = dough->premultiplied()[0];
+    std::uint32_t fill = dough->premultiplied()[std::size_t(40 * 120 + 20)];
+    EXPECT_EQ(frame >> 24, 255u);
+    EXPECT_EQ(fill >> 24, 255u);
+    EXPECT_LT(frame & 0xff, fill & 0xff);
+    EXPECT_NE(fill, other->premultiplied()[std::size_t(20 * 64 + 10)]) << "names look alike";
+
+    // Deterministic, and one warning per name even after a purge and reload.
+    std::vector<std::uint32_t> first = dough->premultiplied();
+    cache.get("dough.png");
+    EXPECT_EQ(cache.removeUnused(), 4u);
+    Texture* again = cache.get("dough.png");
+    EXPECT_EQ(again->premultiplied(), first);
+    EXPECT_EQ(countLogged("'dough.png'"), 1u);
+    EXPECT_EQ(countLogged("'unknown_thing.png'"), 1u);
+}
+
+TEST_F(MediaImage, AssetsAreFoundOnTheSearchPathAndBrokenOnesFallBackToPlaceholders) {
+    namespace fs = std::filesystem;
+    std::string assets = Files::join(writableDir(), "assets");
+    fs::create_directories(assets);
+    Files::instance().setAssetPaths({assets});
+    ASSERT_TRUE(sample()->savePng(Files::join(assets, "real.png")));
+    write(Files::join(assets, "broken.png"), "\x89PNG\r\n\x1a\n garbage");
+
+    Texture* real = TextureCache::instance().get("real.png");
+    ASSERT_NE(real, nullptr);
+    EXPECT_FALSE(real->isPlaceholder());
+    EXPECT_EQ(real->contentSize(), Size(3, 2));
+    Texture* broken = TextureCache::instance().get("broken.png");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_TRUE(broken->isPlaceholder());
+    EXPECT_TRUE(logged("unreadable asset 'broken.png'"));
+}
+
+TEST_F(MediaImage, PurgeDropsOnlyUnusedTexturesAndTheNextLoadReadsTheDisk) {
+    TextureCache& cache = TextureCache::instance();
+    const std::string file = path("snapshot.png");
+    ASSERT_TRUE(makeImage(4, 4, [](int, int) { return rgba(255, 0, 0, 255); })->savePng(file));
+    Sprite* held = Sprite::create("held.png");
+    held->retain();
+    Sprite* fromFile = Sprite::create(file);
+    ASSERT_NE(fromFile->getTexture(), nullptr);
+    EXPECT_EQ(fromFile->getTexture()->premultiplied()[0], media_test::argb(255, 255, 0, 0));
+    cache.get("loose.png");
+    EXPECT_EQ(cache.size(), 3u);
+
+    // The file sprite is still waiting in the autorelease pool: in use.
+    EXPECT_EQ(cache.removeUnused(), 1u);
+    EXPECT_TRUE(cache.contains("held.png"));
+    EXPECT_TRUE(cache.contains(file));
+    EXPECT_FALSE(cache.contains("loose.png"));
+
+    ASSERT_TRUE(makeImage(4, 4, [](int, int) { return rgba(0, 0, 255, 255); })->savePng(file));
+    EXPECT_EQ(cache.get(file)->premultiplied()[0], media_test::argb(255, 255, 0, 0)) << "cached copy";
+    AutoreleasePool::drain();  // the file sprite goes
+    EXPECT_EQ(cache.removeUnused(), 1u);
+    EXPECT_TRUE(cache.contains("held.png"));
+    EXPECT_EQ(cache.get(file)->premultiplied()[0], media_test::argb(255, 0, 0, 255)) << "read from disk again";
+    held->release();
+}
+
+}  // namespace
+}  // namespace eng::test

@@ -1,0 +1,296 @@
+// Dish chooser: the scroll hint of the first visits, the dish tap and its
+// departure, the menu and the back key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/host_link.h"
+#include "engine/menu.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
+#include "menus/LevelSelect.h"
+#include "support/engine_fixture.h"
+#include "support/game_host.h"
+
+namespace {
+
+int count(const std::vector<std::string>& v, const std::string& s) {
+    return static_cast<int>(std::count(v.begin(), v.end(), s));
+}
+
+class LevelSelectTest : public eng::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        resetGameState();
+        host = &installGameHost();
+        eng::Settings::instance().setBool(keys::kIsSound, true);
+    }
+    // `stored` = the "isScrollTime_Level" value before the visit (nullopt:
+    // absent).
+    void enter(std::optional<int> stored) {
+        if (stored) eng::Settings::instance().setInt(keys::kIsScrollTimeLevel, *stored);
+        runScene(LevelSelect::createScene());
+        start = now();
+    }
+    void until(double t) {
+        if (t > now() - start) seconds(t - (now() - start));
+    }
+    LevelSelect* layer() const { return findAs<LevelSelect>("LevelSelect"); }
+    eng::ScrollView* list() const { return findAs<eng::ScrollView>("dishList"); }
+    eng::Menu* menu() const { return findAs<eng::Menu>("menu"); }
+    bool listenerEnabled() const {
+        for (eng::EventListener* l : eng::director().dispatcher().listenersFor(layer())) {
+            if (dynamic_cast<eng::MultiTouchListener*>(l)) return l->isEnabled();
+        }
+        ADD_FAILURE() << "no touch listener on the dish chooser";
+        return false;
+    }
+    // All four parts of the input agree; reports the common state.
+    bool inputOn() const {
+        const bool on = menu()->isEnabled();
+        EXPECT_EQ(list()->isEnabled(), on);
+        EXPECT_EQ(list()->isTouchEnabled(), on);
+        EXPECT_EQ(listenerEnabled(), on);
+        return on;
+    }
+    // Scrolls the list (as a finger would have) so the dish is in view.
+    void bringIntoView(int index) {
+        eng::Node* button = find("dishButtons" + std::to_string(index));
+        const float x = button->getPositionX();
+        list()->setInnerPosition({std::min(0.f, 384.f - x), 0.f});
+    }
+    void tapDish(int index) {
+        bringIntoView(index);
+        tapNode(find("dishButtons" + std::to_string(index)));
+    }
+    float scrollX() const { return list()->innerPosition().x; }
+    // The right end: the inner container's right edge on the view's.
+    float rightEnd() const { return list()->getContentSize().width - list()->getInnerContainerSize().width; }
+
+    eng::FakeHost* host = nullptr;
+    double start = 0;
+};
+
+TEST_F(LevelSelectTest, BuildsTheStripTheDishesAndTheMenu) {
+    enter(5);
+    EXPECT_EQ(indexScene, kOtherScene);
+    EXPECT_FALSE(AdManage);
+    auto calls = host->methodsCalled();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "showAd");
+    EXPECT_EQ(calls[1], "loadAdmob");
+    EXPECT_EQ(list()->getPosition(), (eng::Vec2{0.f, 130.f}));
+    EXPECT_EQ(list()->getContentSize(), (eng::Size{768.f, 650.f}));
+    EXPECT_EQ(list()->getInnerContainerSize(), (eng::Size{2800.f, 651.f}));
+    const int tags[3] = {11, 21, 31};
+    const float xs[3] = {450.f, 1350.f, 2250.f};
+    for (int i = 0; i < 3; ++i) {
+        eng::Node* b = find("dishButtons" + std::to_string(i));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->getParent(), list()->getInnerContainer());
+        EXPECT_EQ(b->getTag(), tags[i]);
+        EXPECT_EQ(b->getPosition(), (eng::Vec2{xs[i], 290.f}));
+        EXPECT_FLOAT_EQ(b->getScale(), 0.9f);
+    }
+    EXPECT_TRUE(find("menuButton")->isVisible());
+    EXPECT_FALSE(find("homeButton")->isVisible());
+    EXPECT_FALSE(find("soundButton")->isVisible());
+    EXPECT_EQ(menu()->getLocalZOrder(), LevelSelect::kMenuZ);
+}
+
+// ---- the scroll hint ---------------------------------------------------------
+
+struct HintCase {
+    const char* name;
+    std::optional<int> stored;
+    bool runs;
+    int after;
+};
+
+class ScrollHint : public LevelSelectTest, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(ScrollHint, RunsOnTheFirstFiveVisitsOnly) {
+    const HintCase& c = GetParam();
+    enter(c.stored);
+    auto& settings = eng::Settings::instance();
+    if (!c.runs) {
+        EXPECT_TRUE(inputOn());
+        until(3.0);
+        EXPECT_EQ(scrollX(), 0.f);
+        EXPECT_EQ(settings.getInt(keys::kIsScrollTimeLevel), c.after);
+        return;
+    }
+    EXPECT_FALSE(inputOn());
+    until(1.4);
+    EXPECT_LT(scrollX(), 0.f);
+    EXPECT_GT(scrollX(), rightEnd());
+    EXPECT_EQ(settings.getInt(keys::kIsScrollTimeLevel), c.stored.value_or(0));
+    until(1.55);
+    EXPECT_NEAR(scrollX(), rightEnd(), 1.f);
+    EXPECT_EQ(settings.getInt(keys::kIsScrollTimeLevel), c.after);
+    EXPECT_FALSE(inputOn());
+    until(2.4);
+    EXPECT_FALSE(inputOn());
+    EXPECT_LT(scrollX(), 0.f);
+    until(2.6);
+    EXPECT_TRUE(inputOn());
+    EXPECT_NEAR(scrollX(), 0.f, 1.f);
+    until(4.0);
+    EXPECT_EQ(settings.getInt(keys::kIsScrollTimeLevel), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScrollHint,
+                         ::testing::Values(HintCase{"Absent", std::nullopt, true, 1},
+                                           HintCase{"Four", 4, true, 5},
+                                           HintCase{"Five", 5, false, 5},
+                                           HintCase{"Nine", 9, false, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelSelectTest, ACloseSignalUnlocksAtOnceEvenDuringTheHint) {
+    enter(0);
+    until(0.3);
+    ASSERT_FALSE(inputOn());
+    RingIndex = kPopupClosed;
+    frames(1);
+    EXPECT_EQ(RingIndex, kPopupIdle);
+    EXPECT_TRUE(inputOn());
+}
+
+// ---- the dish tap ------------------------------------------------------------
+
+struct DishCase {
+    int index;
+    int tag;
+    int food;
+    const char* voice;
+    const char* destination;
+};
+
+class DishTap : public LevelSelectTest, public ::testing::WithParamInterface<DishCase> {};
+
+TEST_P(DishTap, RecordsTheChoiceAndLeavesTwoSecondsLater) {
+    const DishCase& c = GetParam();
+    enter(5);
+    clearTrace();
+    tapDish(c.index);
+    const double tappedAt = now();
+    EXPECT_EQ(loadingScreenTag, c.tag);
+    EXPECT_EQ(FoodIndex, c.food);
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{c.voice});
+    eng::Node* burst = find("selectionBurst");
+    ASSERT_NE(burst, nullptr);
+    eng::Node* button = find("dishButtons" + std::to_string(c.index));
+    EXPECT_EQ(burst->getParent(), button);
+    EXPECT_EQ(burst->getPosition(),
+              (eng::Vec2{button->getContentSize().width * 0.5f, button->getContentSize().height * 0.5f}));
+    EXPECT_EQ(burst->getGlobalZOrder(), 1.f);
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(adTypeIndex, kNoInterstitialCheck);
+
+    seconds(LevelSelect::kLeaveDelay - 0.1 - (now() - tappedAt));
+    EXPECT_TRUE(traced("switch").empty());
+    seconds(0.2);
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{c.destination});
+    EXPECT_EQ(adTypeIndex, kInterstitialCheck);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DishTap,
+                         ::testing::Values(DishCase{0, 11, kDishPizza, "selection_1.mp3", "onPizza_Level1"},
+                                           DishCase{1, 21, kDishTiramisu, "selection_2.mp3", "onTiramisu_Level1"},
+                                           DishCase{2, 31, kDishArancini, "selection_3.mp3", "onArancini_Level1"}),
+                         [](const auto& info) { return "Tag" + std::to_string(info.param.tag); });
+
+// The hint's own unlock (2.5 s) lands after a dish chosen during the hint (a
+// close signal had unlocked the list early) and before its departure. The
+// choice must stand.
+TEST_F(LevelSelectTest, TheHintsUnlockDoesNotReopenAChoiceMadeDuringIt) {
+    enter(std::nullopt);
+    until(0.25);
+    RingIndex = kPopupClosed;  // the exit prompt's not-now, arriving here
+    frames(1);
+    ASSERT_TRUE(inputOn());
+    until(0.6);  // the tiramisu is passing through the view
+    tapNode(find("dishButtons1"));
+    ASSERT_EQ(FoodIndex, kDishTiramisu);
+    clearTrace();
+
+    until(2.52);  // the hint has ended; the departure is due at 2.6 s
+    EXPECT_FALSE(inputOn());
+    tapDish(0);
+    EXPECT_EQ(FoodIndex, kDishTiramisu);
+    EXPECT_EQ(loadingScreenTag, kDestTiramisuLevel1);
+    EXPECT_EQ(count(traced("sound"), "selection_1.mp3"), 0);
+    until(2.8);
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onTiramisu_Level1"});
+}
+
+TEST_F(LevelSelectTest, ACloseSignalAfterTheChoiceDoesNotUnlock) {
+    enter(5);
+    tapDish(0);
+    RingIndex = kPopupClosed;
+    frames(1);
+    EXPECT_EQ(RingIndex, kPopupIdle);
+    EXPECT_FALSE(inputOn());
+}
+
+// ---- the back key and Home -----------------------------------------------------
+
+TEST_F(LevelSelectTest, BackKeyClicksAlwaysButLeavesOnlyWhenTheMenuIsEnabled) {
+    enter(0);
+    until(0.5);  // during the hint
+    key();
+    EXPECT_EQ(count(traced("sound"), "button.mp3"), 1);
+    EXPECT_TRUE(traced("switch").empty());
+
+    until(3.0);  // interactive
+    ASSERT_TRUE(inputOn());
+    tapDish(0);
+    key();  // after the dish tap
+    EXPECT_EQ(count(traced("sound"), "button.mp3"), 2);
+    EXPECT_TRUE(traced("switch").empty());
+}
+
+TEST_F(LevelSelectTest, BackKeyGoesToTheTitleScreenWhenInteractive) {
+    enter(5);
+    key();
+    EXPECT_EQ(count(traced("sound"), "button.mp3"), 1);
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onSplash"});
+    EXPECT_FALSE(menu()->isEnabled());
+}
+
+TEST_F(LevelSelectTest, MenuSlidesHomeAndSoundOutAndBack) {
+    enter(5);
+    eng::Node* home = find("homeButton");
+    auto* sound = findAs<eng::MenuItemImage>("soundButton");
+    tapNode(find("menuButton"));
+    EXPECT_TRUE(home->isVisible());
+    EXPECT_FALSE(sound->isEnabled());
+    EXPECT_FALSE(findAs<eng::MenuItemImage>("menuButton")->isEnabled());
+    seconds(0.25);
+    EXPECT_EQ(home->getPosition(), (eng::Vec2{178.f, 960.f}));
+    EXPECT_EQ(sound->getPosition(), (eng::Vec2{288.f, 960.f}));
+    EXPECT_TRUE(sound->isEnabled());
+    EXPECT_TRUE(findAs<eng::MenuItemImage>("homeButton")->isEnabled());
+
+    tapNode(find("menuButton"));
+    seconds(0.25);
+    EXPECT_EQ(home->getPosition(), (eng::Vec2{68.f, 960.f}));
+    EXPECT_FALSE(home->isVisible());
+    EXPECT_FALSE(sound->isVisible());
+
+    tapNode(find("menuButton"));
+    seconds(0.25);
+    clearTrace();
+    tapNode(home);
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{"button.mp3"});
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onSplash"});
+}
+
+}  // namespace

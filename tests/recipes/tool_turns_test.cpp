@@ -1,0 +1,351 @@
+// The dough step's tool turns: each drop (tags, input, sounds and the time
+// until the next tool is armed), each release (the flight back), the spoon
+// scoop and both eggs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+#include "dough_fixture.h"
+#include "engine/audio.h"
+
+using namespace eng;
+
+class ToolTurns : public DoughFixture {
+protected:
+    // The tool under test of a turn and what its drop tests.
+    struct Carried {
+        Sprite* tool;
+        Node* tested;  // probe, or the tool itself
+        Vec2 offset;   // of the tested node from the finger
+    };
+    Carried carried(int turn) const {
+        switch (turn) {
+            case 1: return {step->flourBag, step->flourProbe, {0, 0}};
+            case 2:
+            case 4: return {step->measuringSpoon, step->spoonProbe, step->yeastSpoon.probeOffset};
+            case 3: return {step->saltShaker, step->saltShaker, {0, 0}};
+            case 6: return {step->waterJug, step->flourProbe, {0, 0}};
+            default: return {nullptr, nullptr, {0, 0}};
+        }
+    }
+    Vec2 zoneCentre() const { return step->dropZone->getBoundingBox().center(); }
+
+    // Picks the turn's tool up (a spoon scoops first) and leaves it held.
+    void pickUp(int turn) {
+        Sprite* tool = carried(turn).tool;
+        if (turn == 2 || turn == 4) {
+            tapNode(tool);
+            framesUntil([&] { return tool->getTag() == turnTag(turn) && inputOn(); }, 3.0);
+            ASSERT_EQ(tool->getOpacity(), recipe::opacityMark);
+        }
+        press(dough::worldCentre(tool));
+        frames(1);
+        ASSERT_EQ(step->dragging, 1);
+    }
+
+    long stopCalls() const {
+        long n = 0;
+        for (const AudioCall& c : Audio::instance().calls()) n += c.call == "stopAllEffects";
+        return n;
+    }
+};
+
+TEST_F(ToolTurns, EachDropRunsItsActionAndArmsTheNextTool) {
+    struct Row {
+        int turn;
+        std::function<Sprite*(Pizza_Level1&)> layer;  // faded in by the drop
+        std::function<Node*(Pizza_Level1&)> burstIn;
+        std::function<Node*(Pizza_Level1&)> nextTool;
+        int nextTag;
+        double untilArmed;  // the action, then the next tool's entry
+        std::vector<std::string> sounds;
+    };
+    auto flourLayer = [](Pizza_Level1& s) -> Node* { return s.flourLayer; };
+    const Row rows[] = {
+        {1, [](Pizza_Level1& s) { return s.flourLayer; }, flourLayer,
+         [](Pizza_Level1& s) -> Node* { return s.measuringSpoon; }, 10, 5.7 + 0.75,
+         {"add_powder.mp3", "particle.mp3", "add yeast.mp3"}},
+        {2, [](Pizza_Level1& s) { return s.yeastLayer; }, flourLayer,
+         [](Pizza_Level1& s) -> Node* { return s.saltShaker; }, 10, 4.8 + 0.75,
+         {"put_sugar.mp3", "particle.mp3", "add salt.mp3"}},
+        {3, [](Pizza_Level1& s) { return s.saltLayer; }, flourLayer,
+         [](Pizza_Level1& s) -> Node* { return s.measuringSpoon; }, 20, 5.1 + 0.75,
+         {"add_powder.mp3", "particle.mp3", "add sugar.mp3"}},
+        {4, [](Pizza_Level1& s) { return s.sugarLayer; }, flourLayer,
+         [](Pizza_Level1& s) -> Node* { return s.eggBowl; }, 10, 4.8 + 0.75,
+         {"put_sugar.mp3", "particle.mp3", "add egg.mp3"}},
+        {6, [](Pizza_Level1& s) { return s.waterLayer; }, [](Pizza_Level1& s) -> Node* { return s.mixingBowl; },
+         [](Pizza_Level1& s) -> Node* { return s.stirSpoon; }, 10, 7.4 + 1.4,
+         {"pouring_juice.mp3", "particle.mp3"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("turn " + std::to_string(row.turn));
+        TearDown();
+        SetUp();
+        reachTurn(row.turn);
+        const Carried c = carried(row.turn);
+        pickUp(row.turn);
+        clearTrace();
+
+        // The first move that brings the probe onto the zone drops at once.
+        move(zoneCentre() - c.offset);
+        EXPECT_EQ(c.tool->getTag(), recipe::usedTag);
+        EXPECT_EQ(step->dragging, 0);
+        EXPECT_FALSE(inputOn());
+        EXPECT_FALSE(step->handPointer[1]->isVisible());
+        if (row.turn == 2 || row.turn == 4) {
+            EXPECT_EQ(c.tool->getOpacity(), recipe::opacityFull);
+        }
+        // Later moves of the same touch do nothing.
+        move(zoneCentre() + Vec2(40, 40));
+        EXPECT_EQ(c.tool->getPosition(), zoneCentre() - c.offset);
+
+        Node* next = row.nextTool(*step);
+        const int took = framesUntil([&] { return next->getTag() == row.nextTag; }, 12.0);
+        EXPECT_EQ(took, framesOf(row.untilArmed));
+        EXPECT_EQ(step->toolIndex, row.turn + 1);
+        EXPECT_EQ(traced("sound"), row.sounds);
+        EXPECT_TRUE(Audio::instance().playingEffects().empty()) << "the pour's loop must have stopped";
+        EXPECT_EQ(row.layer(*step)->getOpacity(), 255);
+        EXPECT_NE(row.burstIn(*step)->getChildByName("successBurst"), nullptr);
+        EXPECT_GT(c.tool->getPositionX(), step->visibleSize.width) << "the tool has left the table";
+        EXPECT_TRUE(step->handPointer[1]->isVisible());
+        EXPECT_FALSE(inputOn());
+        frames(framesOf(0.3));
+        EXPECT_TRUE(inputOn());
+    }
+}
+
+TEST_F(ToolTurns, ReleaseFliesTheToolBackAndArmsItAgain) {
+    struct Row {
+        int turn;
+        Vec2 ready;  // design units, on the table
+        double back;
+        const char* held;     // "" keeps the picture
+        const char* resting;  // "" keeps the picture
+    };
+    const Row rows[] = {
+        {1, {652, 750}, 0.3, "pizza_flour1.png", "pizza_flour.png"},
+        {2, {690, 800}, 0.3, "", ""},
+        {3, {660, 725}, 0.5, "pizza_salt1.png", "pizza_salt2.png"},
+        {4, {690, 800}, 0.3, "", ""},
+        {6, {655, 750}, 0.5, "pizza_water_jug1.png", "pizza_water_jug.png"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("turn " + std::to_string(row.turn));
+        TearDown();
+        SetUp();
+        reachTurn(row.turn);
+        const Carried c = carried(row.turn);
+        const std::string resting = c.tool->pictureName();
+        pickUp(row.turn);
+        if (*row.held) {
+            EXPECT_EQ(c.tool->pictureName(), row.held);
+        }
+        const Vec2 away = step->s(100, 300);
+        move(away);
+        frames(1);
+        ASSERT_EQ(step->dragging, 1) << "the move off target must not drop";
+        step->DelaySound(3);  // something playing that the release stops
+        clearTrace();
+        const long stops = stopCalls();
+        release(away);
+        EXPECT_FALSE(inputOn());
+        EXPECT_EQ(step->dragging, 0);
+        EXPECT_FALSE(step->handPointer[1]->isVisible());
+        EXPECT_EQ(stopCalls(), stops + 1);
+        EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_back_to_place.mp3"});
+
+        const int took = framesUntil([&] { return step->handPointer[1]->isVisible(); }, 2.0);
+        EXPECT_EQ(took, framesOf(row.back));
+        EXPECT_EQ(c.tool->getPosition(), step->t(row.ready.x, row.ready.y));
+        EXPECT_EQ(c.tool->pictureName(), *row.resting ? std::string(row.resting) : resting);
+        EXPECT_EQ(c.tool->getTag(), turnTag(row.turn));
+        if (row.turn == 2 || row.turn == 4) {
+            EXPECT_EQ(c.tool->getOpacity(), recipe::opacityMark) << "still loaded";
+        }
+        frames(framesOf(0.3) - 1);
+        EXPECT_FALSE(inputOn());
+        frames(1);
+        EXPECT_TRUE(inputOn());
+        EXPECT_EQ(step->toolIndex, row.turn);
+    }
+}
+
+TEST_F(ToolTurns, SpoonScoopsOnTheFirstTapWithInputLocked) {
+    reachTurn(2);
+    Sprite* spoon = step->measuringSpoon;
+    const Vec2 ready = spoon->getPosition();
+    clearTrace();
+    press(dough::worldCentre(spoon));
+    const auto scoopedAt = director().frameCount();
+    auto since = [&] { return int(director().frameCount() - scoopedAt); };
+    // A scoop, not a carry.
+    EXPECT_EQ(step->dragging, 0);
+    EXPECT_EQ(spoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(spoon->getOpacity(), recipe::opacityMark);
+    EXPECT_FALSE(step->handPointer[1]->isVisible());
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{"add butter.mp3"});
+    EXPECT_FALSE(inputOn()) << "the scoop must lock input";
+    release(dough::worldCentre(spoon));
+    frames(1);
+
+    // Nothing can open over the scoop: not the exit prompt, not the board.
+    key();
+    tapNode(step->notesIcon);
+    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_FALSE(step->ingredientsBoard->isVisible());
+
+    frames(framesOf(0.5) - 1 - since());
+    EXPECT_EQ(step->yeastLoad->getOpacity(), 0);
+    frames(1);
+    EXPECT_EQ(step->yeastLoad->getOpacity(), 255);
+    EXPECT_NEAR(spoon->getRotation(), -15.f, 1e-3);
+    EXPECT_FALSE(inputOn());
+    framesUntil([&] { return spoon->getTag() == recipe::armedTag; }, 2.0);
+    EXPECT_EQ(since(), framesOf(1.0));
+    EXPECT_EQ(spoon->getPosition(), ready);
+    EXPECT_TRUE(step->handPointer[1]->isVisible());
+    frames(framesOf(0.3));
+    EXPECT_TRUE(inputOn());
+
+    // The second touch carries it, loaded, without a new scoop.
+    clearTrace();
+    press(dough::worldCentre(spoon));
+    EXPECT_EQ(step->dragging, 1);
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_pick_up.mp3"});
+    EXPECT_EQ(spoon->getOpacity(), recipe::opacityMark);
+    EXPECT_EQ(step->handPointer[1]->getPosition(), step->t(384, 700));
+}
+
+TEST_F(ToolTurns, LoadedSpoonLetGoIsPickedUpWithoutScoopingAgain) {
+    reachTurn(4);
+    pickUp(4);
+    release(step->s(100, 300));
+    framesUntil([&] { return inputOn(); }, 2.0);
+    clearTrace();
+    press(dough::worldCentre(step->measuringSpoon));
+    EXPECT_EQ(step->dragging, 1);
+    EXPECT_EQ(count("sound", "add butter.mp3"), 0);
+    EXPECT_EQ(step->sugarLoad->getOpacity(), 255);
+    EXPECT_EQ(step->yeastLoad->getOpacity(), 0);
+}
+
+TEST_F(ToolTurns, SugarTurnBringsTheSpoonBackEmptyWithItsOwnTag) {
+    reachTurn(4);
+    EXPECT_EQ(step->measuringSpoon->getTag(), 20);
+    EXPECT_EQ(step->measuringSpoon->getOpacity(), recipe::opacityFull);
+    EXPECT_EQ(step->measuringSpoon->getPosition(), step->t(690, 800));
+    EXPECT_FLOAT_EQ(step->measuringSpoon->getRotation(), 0.f);
+    // Tag 20 is not the yeast turn's 10: only the sugar spoon reacts.
+    tapNode(step->measuringSpoon);
+    EXPECT_EQ(step->sugarLoad->getOpacity(), 0);
+    wait(0.6);
+    EXPECT_EQ(step->sugarLoad->getOpacity(), 255);
+    EXPECT_EQ(step->yeastLoad->getOpacity(), 0);
+}
+
+TEST_F(ToolTurns, BothEggsCrackAndTheSecondEndsTheTurn) {
+    reachTurn(5);
+    EXPECT_EQ(step->eggBowl->getPosition(), step->t(650, 740));
+    const Vec2 zone = zoneCentre();
+    auto bursts = [&] {
+        long n = 0;
+        for (Node* child : step->flourLayer->getChildren()) n += child->getName() == "successBurst";
+        return n;
+    };
+    const long burstsBefore = bursts();
+
+    for (int egg = 1; egg <= 2; ++egg) {
+        SCOPED_TRACE("egg " + std::to_string(egg));
+        Sprite* inBowl = step->bowlEgg[egg - 1];
+        Sprite* cracked = step->crackedEgg[egg - 1];
+        press(dough::worldCentre(inBowl));
+        EXPECT_EQ(step->dragging, 1);
+        EXPECT_EQ(step->selectedEgg, egg);
+        EXPECT_FALSE(inBowl->isVisible());
+        frames(1);
+        clearTrace();
+        move(zone);
+        EXPECT_EQ(step->dragging, 0);
+        EXPECT_FALSE(inputOn());
+        EXPECT_TRUE(cracked->isVisible());
+        EXPECT_EQ(inBowl->getTag(), recipe::crackedEggTag);
+        EXPECT_EQ(step->eggProxy->getPosition(), Vec2(5222 * step->ratioX, 6950 * step->ratioY));
+        release(zone);
+
+        wait(1.0);
+        EXPECT_EQ(cracked->pictureName(), "pizza_egg_ani2.png");
+        EXPECT_TRUE(traced("sound").empty());
+        wait(0.6);
+        EXPECT_EQ(traced("sound"), std::vector<std::string>{"crack_egg.mp3"});
+        EXPECT_EQ(cracked->getPosition(), Pizza_Level1::eggSlot[egg - 1]);
+        wait(0.4);
+        EXPECT_EQ(cracked->pictureName(), "pizza_egg_ani4.png");
+        if (egg == 1) {
+            EXPECT_EQ(step->subCount, 1);
+            EXPECT_TRUE(step->handPointer[1]->isVisible());
+            EXPECT_EQ(step->toolIndex, 5);
+            EXPECT_EQ(bursts(), burstsBefore);
+            wait(0.3);
+            EXPECT_TRUE(inputOn());
+            // The cracked egg cannot be picked again.
+            press(dough::worldCentre(inBowl));
+            EXPECT_EQ(step->dragging, 0);
+            release(dough::worldCentre(inBowl));
+            frames(1);
+        } else {
+            // The second egg counted, then the next turn zeroed the count.
+            EXPECT_EQ(bursts(), burstsBefore + 1);
+            EXPECT_EQ(step->toolIndex, 6);
+            EXPECT_EQ(step->subCount, 0);
+            EXPECT_EQ(traced("sound"), (std::vector<std::string>{"crack_egg.mp3", "particle.mp3"}));
+        }
+    }
+    // The bowl leaves and the jug comes in 0.5 s later.
+    const int jug = framesUntil([&] { return step->waterJug->getTag() == recipe::armedTag; }, 3.0);
+    EXPECT_EQ(jug, framesOf(1.25));
+    EXPECT_EQ(step->eggBowl->getPosition(), step->t(1418, 740));
+    EXPECT_EQ(step->waterJug->getPosition(), step->t(655, 750));
+    EXPECT_EQ(count("sound", "add water.mp3"), 1);
+}
+
+TEST_F(ToolTurns, EggLetGoFliesBackAndShowsInTheBowlAgain) {
+    reachTurn(5);
+    Sprite* inBowl = step->bowlEgg[1];
+    press(dough::worldCentre(inBowl));
+    frames(1);
+    move(step->s(100, 300));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    clearTrace();
+    release(step->s(100, 300));
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_back_to_place.mp3"});
+    frames(framesOf(0.5) - 1);
+    EXPECT_FALSE(inBowl->isVisible());
+    frames(1);
+    EXPECT_TRUE(inBowl->isVisible());
+    EXPECT_TRUE(step->handPointer[1]->isVisible());
+    EXPECT_EQ(step->eggProxy->getPosition(), step->m(3830, 4870));
+    EXPECT_EQ(step->subCount, 0);
+    wait(0.3);
+    EXPECT_TRUE(inputOn());
+    press(dough::worldCentre(inBowl));
+    EXPECT_EQ(step->dragging, 1) << "the egg can be picked again";
+}
+
+TEST_F(ToolTurns, TouchOutsideEveryArmedToolDoesNothing) {
+    reachTurn(3);
+    clearTrace();
+    // The flour bag has gone, the spoon waits off the table unarmed.
+    press(step->s(384, 300));
+    EXPECT_EQ(step->dragging, 0);
+    release(step->s(384, 300));
+    frames(1);
+    EXPECT_TRUE(traced("sound").empty());
+    EXPECT_TRUE(inputOn());
+    EXPECT_EQ(step->saltShaker->getTag(), recipe::armedTag);
+}
