@@ -103,7 +103,7 @@ void GameApplication::willEnterForeground() {
     } else {
         audio.pauseMusic();
     }
-    audio.resumeAllEffects();
+    // Effects paused by the background stay paused.
 }
 
 void eng::gameEntryHook() {

@@ -1,6 +1,10 @@
 // The application object the engine drives: GL attributes, the launch, the
 // background and foreground hooks. Exactly one exists at a time; it is held by
 // a file-level owner that the entry hook (eng::gameEntryHook) fills.
+//
+// The shared library links this file whole. A static link (a test program)
+// pulls it in only when something refers to it, e.g. ownedApplication();
+// otherwise the engine's weak stand-in hook is the one that runs.
 #pragma once
 
 #include "engine/application.h"

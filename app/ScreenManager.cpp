@@ -27,7 +27,8 @@ void present(eng::Scene* scene, eng::Transition transition) {
         director.replaceScene(scene, transition);
 }
 
-// A recipe-step or serving-scene destination.
+// A recipe-step or serving-scene destination. A destination becomes
+// reachable by naming its factory in its switch and its code in switchFor.
 struct StepRoute {
     const char* name;  // the switch function, traced
     int levelNumber;   // default recipe-card page

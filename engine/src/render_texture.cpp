@@ -47,28 +47,29 @@ int RenderTexture::pixelsWide() const { return texture_ ? texture_->pixelsWide()
 int RenderTexture::pixelsHigh() const { return texture_ ? texture_->pixelsHigh() : 0; }
 
 void RenderTexture::begin() {
-    Renderer& r = Renderer::instance();
-    r.beginGroup(getGlobalZOrder());
     RefPtr<RenderTexture> self(this);
-    r.queueCustom([self] { Renderer::instance().pushTarget(self.get()); });
+    Renderer::instance().beginGroup(
+        getGlobalZOrder(), [self] { Renderer::instance().pushTarget(self.get()); },
+        [self] { Renderer::instance().popTarget(); });
 }
 
 void RenderTexture::beginWithClear(float red, float green, float blue, float alpha) {
-    begin();
-    Renderer::instance().queueCustom(
-        [red, green, blue, alpha] { Renderer::instance().clearCurrentTarget(red, green, blue, alpha); });
+    RefPtr<RenderTexture> self(this);
+    Renderer::instance().beginGroup(
+        getGlobalZOrder(),
+        [self, red, green, blue, alpha] {
+            Renderer& r = Renderer::instance();
+            r.pushTarget(self.get());
+            r.clearCurrentTarget(red, green, blue, alpha);
+        },
+        [self] { Renderer::instance().popTarget(); });
 }
 
 void RenderTexture::drawNode(Node* node) {
     if (node) node->visit(Renderer::instance(), Affine::identity());
 }
 
-void RenderTexture::end() {
-    Renderer& r = Renderer::instance();
-    RefPtr<RenderTexture> self(this);
-    r.queueCustom([self] { Renderer::instance().popTarget(); });
-    r.endGroup();
-}
+void RenderTexture::end() { Renderer::instance().endGroup(); }
 
 void RenderTexture::clear(float red, float green, float blue, float alpha) {
     beginWithClear(red, green, blue, alpha);

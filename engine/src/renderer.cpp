@@ -86,6 +86,7 @@ struct Command {
 
 struct Group {
     std::vector<Command> commands;
+    std::function<void()> onEnter, onExit;
 };
 
 pixman_image_t* imageOver(std::uint32_t* data, int w, int h, int stridePixels) {
@@ -299,7 +300,11 @@ struct Renderer::Impl {
                     if (c.fn) c.fn();
                     break;
                 case Command::Kind::Group:
-                    if (c.group) execute(*c.group);
+                    if (c.group) {
+                        if (c.group->onEnter) c.group->onEnter();
+                        execute(*c.group);
+                        if (c.group->onExit) c.group->onExit();
+                    }
                     break;
             }
         }
@@ -417,7 +422,9 @@ struct Renderer::Impl {
                      integral(m.tx) && integral(m.ty);
         pixman_image_set_transform(src, &xf);
         pixman_image_set_filter(src, exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(src, PIXMAN_REPEAT_NONE);
+        // Clamped at the picture's edges, as GL's clamp-to-edge; the quad's
+        // coverage region bounds what is drawn.
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
 
         pixman_image_t* opacityMask = nullptr;
         if (q.opacity < 255 && !opacityFolded) {
@@ -547,11 +554,13 @@ void Renderer::queueCustom(std::function<void()> command, float globalZ) {
     if (!impl_->hookToken.lock()) attachToDirector(impl_->drawEveryFrame);
 }
 
-void Renderer::beginGroup(float globalZ) {
+void Renderer::beginGroup(float globalZ, std::function<void()> onEnter, std::function<void()> onExit) {
     Command c;
     c.kind = Command::Kind::Group;
     c.globalZ = globalZ;
     c.group = std::make_unique<Group>();
+    c.group->onEnter = std::move(onEnter);
+    c.group->onExit = std::move(onExit);
     Group* g = c.group.get();
     impl_->push(std::move(c));
     impl_->open.push_back(g);
@@ -566,12 +575,10 @@ void Renderer::endGroup() {
     }
 }
 
-void Renderer::pushClip(const Affine& nodeToWorld, Size size) {
-    queueCustom([this, nodeToWorld, size] { impl_->pushClipNow(nodeToWorld, size); });
-}
-
-void Renderer::popClip() {
-    queueCustom([this] { impl_->popClipNow(); });
+void Renderer::beginClip(const Affine& nodeToWorld, Size size, float globalZ) {
+    beginGroup(
+        globalZ, [this, nodeToWorld, size] { impl_->pushClipNow(nodeToWorld, size); },
+        [this] { impl_->popClipNow(); });
 }
 
 void Renderer::flush() {
@@ -629,10 +636,9 @@ void Renderer::drawScene() {
         outgoing->visit(*this, Affine::identity());
         if (running) {
             auto alpha = std::uint8_t(std::lround(std::clamp(p, 0.f, 1.f) * 255.f));
-            beginGroup(0.f);
-            queueCustom([this] { impl_->pushLayer(); });
+            beginGroup(
+                0.f, [this] { impl_->pushLayer(); }, [this, alpha] { impl_->popLayer(alpha); });
             running->visit(*this, Affine::identity());
-            queueCustom([this, alpha] { impl_->popLayer(alpha); });
             endGroup();
         }
     } else if (running) {

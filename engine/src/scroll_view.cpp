@@ -171,11 +171,9 @@ bool ScrollView::isAutoScrolling() const { return autoScrolling_; }
 void ScrollView::visit(Renderer& renderer, const Affine& parentToWorld) {
     if (!isVisible()) return;
     Affine toWorld = parentToWorld * nodeToParent();
-    renderer.beginGroup(getGlobalZOrder());
-    renderer.pushClip(toWorld, getContentSize());
+    renderer.beginClip(toWorld, getContentSize(), getGlobalZOrder());
     Node::visit(renderer, parentToWorld);
-    renderer.popClip();
-    renderer.endGroup();
+    renderer.endClip();
 }
 
 }  // namespace eng

@@ -115,7 +115,7 @@ protected:
         runScene(LastScreen::createScene());
         start = now();
     }
-    LastScreen* layer() const { return findAs<LastScreen>("LastScreen"); }
+    LastScreen* layer() const { return running() ? dynamic_cast<LastScreen*>(running()->getChildByName("LastScreen")) : nullptr; }
     eng::Menu* menu() const { return findAs<eng::Menu>("menu"); }
     int hostCalls(const std::string& method) const {
         int n = 0;

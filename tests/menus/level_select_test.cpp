@@ -42,7 +42,7 @@ protected:
     void until(double t) {
         if (t > now() - start) seconds(t - (now() - start));
     }
-    LevelSelect* layer() const { return findAs<LevelSelect>("LevelSelect"); }
+    LevelSelect* layer() const { return running() ? dynamic_cast<LevelSelect*>(running()->getChildByName("LevelSelect")) : nullptr; }
     eng::ScrollView* list() const { return findAs<eng::ScrollView>("dishList"); }
     eng::Menu* menu() const { return findAs<eng::Menu>("menu"); }
     bool listenerEnabled() const {
@@ -128,22 +128,28 @@ TEST_P(ScrollHint, RunsOnTheFirstFiveVisitsOnly) {
         return;
     }
     EXPECT_FALSE(inputOn());
-    until(1.4);
-    EXPECT_LT(scrollX(), 0.f);
-    EXPECT_GT(scrollX(), rightEnd());
-    EXPECT_EQ(settings.getInt(keys::kIsScrollTimeLevel), c.stored.value_or(0));
-    until(1.55);
-    EXPECT_NEAR(scrollX(), rightEnd(), 1.f);
+    // Frame by frame through the hint: how far right it went, when the count
+    // was stored and when input came back.
+    float furthest = 0.f;
+    double countedAt = -1, unlockedAt = -1;
+    while (now() - start < 3.0) {
+        frames(1);
+        furthest = std::min(furthest, scrollX());
+        if (countedAt < 0 && settings.getInt(keys::kIsScrollTimeLevel) != c.stored.value_or(0)) countedAt = now() - start;
+        if (unlockedAt < 0 && menu()->isEnabled()) {
+            unlockedAt = now() - start;
+            EXPECT_TRUE(inputOn());
+            EXPECT_NEAR(scrollX(), 0.f, 0.01f);
+        }
+        if (unlockedAt < 0) {
+            EXPECT_FALSE(list()->isEnabled());
+        }
+    }
+    EXPECT_NEAR(furthest, rightEnd(), 0.01f);
+    EXPECT_NEAR(countedAt, LevelSelect::kHintOut, 1.5 / 60);
+    EXPECT_NEAR(unlockedAt, LevelSelect::kHintOut + LevelSelect::kHintBack, 1.5 / 60);
     EXPECT_EQ(settings.getInt(keys::kIsScrollTimeLevel), c.after);
-    EXPECT_FALSE(inputOn());
-    until(2.4);
-    EXPECT_FALSE(inputOn());
-    EXPECT_LT(scrollX(), 0.f);
-    until(2.6);
-    EXPECT_TRUE(inputOn());
-    EXPECT_NEAR(scrollX(), 0.f, 1.f);
-    until(4.0);
-    EXPECT_EQ(settings.getInt(keys::kIsScrollTimeLevel), c.after);
+    EXPECT_EQ(scrollX(), 0.f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScrollHint,
@@ -259,10 +265,11 @@ TEST_F(LevelSelectTest, BackKeyClicksAlwaysButLeavesOnlyWhenTheMenuIsEnabled) {
 
 TEST_F(LevelSelectTest, BackKeyGoesToTheTitleScreenWhenInteractive) {
     enter(5);
+    eng::RefPtr<eng::Menu> ownMenu(menu());
     key();
     EXPECT_EQ(count(traced("sound"), "button.mp3"), 1);
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onSplash"});
-    EXPECT_FALSE(menu()->isEnabled());
+    EXPECT_FALSE(ownMenu->isEnabled());
 }
 
 TEST_F(LevelSelectTest, MenuSlidesHomeAndSoundOutAndBack) {

@@ -88,7 +88,7 @@ protected:
         runScene(LastScreen::createScene());
         seconds(LastScreen::kPosterCheckDelay + 0.02);
     }
-    LastScreen* screen() const { return findAs<LastScreen>("LastScreen"); }
+    LastScreen* screen() const { return running() ? dynamic_cast<LastScreen*>(running()->getChildByName("LastScreen")) : nullptr; }
     RingAlert* popup() const {
         return screen() ? dynamic_cast<RingAlert*>(screen()->getChildByTag(LastScreen::kPosterTag)) : nullptr;
     }

@@ -41,7 +41,7 @@ protected:
         if (t > now() - start) seconds(t - (now() - start));
     }
 
-    Splash* splash() const { return findAs<Splash>("Splash"); }
+    Splash* splash() const { return running() ? dynamic_cast<Splash*>(running()->getChildByName("Splash")) : nullptr; }
     eng::Menu* menu() const { return findAs<eng::Menu>("menu"); }
     bool listenerEnabled() const {
         for (eng::EventListener* l : eng::director().dispatcher().listenersFor(splash())) {

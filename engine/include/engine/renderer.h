@@ -40,15 +40,14 @@ public:
     void queueCustom(std::function<void()> command, float globalZ = 0.f);
     // Commands queued between beginGroup and endGroup form one entry of the
     // enclosing queue at `globalZ` (a render texture's begin ... end), sorted
-    // among themselves.
-    void beginGroup(float globalZ);
+    // among themselves; `onEnter` runs before them and `onExit` after them
+    // whatever their global z (target switches, clears, clips).
+    void beginGroup(float globalZ, std::function<void()> onEnter = {}, std::function<void()> onExit = {});
     void endGroup();
-    // Queued clipping: commands between pushClip and popClip draw only
-    // inside the rectangle (0,0,size) of a node at `nodeToWorld`, nested
-    // clips intersect. Queue them inside one group so that sorting by global
-    // z keeps the clipped commands between them.
-    void pushClip(const Affine& nodeToWorld, Size size);
-    void popClip();
+    // A group whose commands draw only inside the rectangle (0,0,size) of a
+    // node at `nodeToWorld`; nested clips intersect.
+    void beginClip(const Affine& nodeToWorld, Size size, float globalZ);
+    void endClip() { endGroup(); }
     // Carries out every queued command now, in order (global z, then queue
     // order), into the current target. Queued work is also carried out in the
     // director's drawing phase: the renderer installs a flush-only draw hook

@@ -142,6 +142,7 @@ public final class HostLinkTest {
         if (calls.size() == 1) Check.equal("host-thread", calls.get(0).thread, "arrived on the calling thread");
 
         // Threads the JVM does not know: attached for the call, detached when they end.
+        int threadsBefore = Thread.getAllStackTraces().size();
         for (int i = 0; i < 3; ++i) {
             Check.isTrue(Probe.callVoidFromNativeThread(HOST, "loadApp", SIX_TEXTS, "a", "b", "c", "d", "", ""),
                     "call from native thread " + i);
@@ -152,6 +153,8 @@ public final class HostLinkTest {
         calls = ProbeHost.takeCalls();
         Check.equal(4, calls.size(), "calls from native threads");
         for (ProbeHost.Call c : calls) Check.isTrue(!c.thread.equals(main), "native call on its own thread: " + c);
+        // An attached thread that ended without detaching would still be listed.
+        Check.equal(threadsBefore, Thread.getAllStackTraces().size(), "native threads detached when they ended");
     }
 
     static void settingsFromAHostThread(Path scratch) throws Exception {
