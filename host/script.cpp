@@ -51,7 +51,8 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
         };
         const std::string& c = step.command;
         if (c == "tap") {
-            if (w.size() == 2) step.name = w[1];
+            double unused = 0;
+            if (w.size() == 2 && !number(w[1], unused)) step.name = w[1];
             else if (!numbers(2)) return bad("tap takes X Y or a node name");
         } else if (c == "drag") {
             if (!numbers(5)) return bad("drag takes X1 Y1 X2 Y2 SECONDS");
