@@ -36,6 +36,22 @@ void applySoundSetting() {
     }
 }
 
+bool flipSoundRestartingMusic() {
+    auto& settings = eng::Settings::instance();
+    auto& audio = eng::Audio::instance();
+    const bool on = !settings.getBool(keys::kIsSound);
+    if (on) {
+        // A fresh play, not a resume of the paused track.
+        audio.playMusic(kBackgroundMusic, true);
+        audio.setEffectsVolume(1.f);
+    } else {
+        audio.pauseMusic();
+        audio.setEffectsVolume(0.f);
+    }
+    settings.setBool(keys::kIsSound, on);
+    return on;
+}
+
 eng::Action* pulse(float to, float back, float eachWay) {
     return eng::act::sequence({eng::act::scaleTo(eachWay, to), eng::act::scaleTo(eachWay, back)});
 }

@@ -3,14 +3,13 @@
 // the button pulse.
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "engine/action.h"
 #include "engine/geometry.h"
+#include "engine/scene.h"
 
-namespace eng {
-class Node;
-}
 
 namespace game {
 
@@ -35,8 +34,32 @@ void stopAllEffects();
 // "Bg_Zendrika.mp3" looping and sets the effects volume to 1; true with music
 // playing changes nothing; false pauses the music and sets the volume to 0.
 void applySoundSetting();
+// The sound button of the title screen and the dish chooser: flips stored
+// "isSound"; off pauses the music and mutes effects, on starts
+// "Bg_Zendrika.mp3" afresh (looping) at full effects volume. Returns the new
+// setting.
+bool flipSoundRestartingMusic();
 inline constexpr const char* kBackgroundMusic = "Bg_Zendrika.mp3";
 inline constexpr const char* kButtonSound = "button.mp3";
+
+// A scene holding one new `Screen` layer whose build step (init) has run;
+// scene and layer carry `name` (the runner traces it). A layer whose build
+// step fails is discarded and the scene comes back empty.
+template <class Screen>
+eng::Scene* makeScene(const char* name) {
+    eng::Scene* scene = eng::Scene::create();
+    scene->setName(name);
+    auto* layer = new (std::nothrow) Screen();
+    if (layer == nullptr) return scene;
+    layer->setName(name);
+    if (layer->init()) {
+        layer->autorelease();
+        scene->addChild(layer);
+    } else {
+        delete layer;
+    }
+    return scene;
+}
 
 // Scale to `to`, then back to `back`, `eachWay` seconds each (a button pulse).
 eng::Action* pulse(float to, float back, float eachWay);

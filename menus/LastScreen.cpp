@@ -26,24 +26,8 @@ enum Task : int { kTaskMoreGames = 1, kTaskHome = 2, kTaskShare = 3, kTaskRate =
 
 }  // namespace
 
-eng::Scene* LastScreen::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    scene->setName("LastScreen");
-    auto* layer = new (std::nothrow) LastScreen();
-    if (layer == nullptr) return scene;
-    layer->setName("LastScreen");
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
-}
+eng::Scene* LastScreen::createScene() { return game::makeScene<LastScreen>("LastScreen"); }
 
-LastScreen::~LastScreen() {
-    if (touchListener && touchListener->getNode() == this) eng::director().dispatcher().remove(touchListener.get());
-}
 
 bool LastScreen::init() {
     if (!eng::Layer::init()) return false;

@@ -14,7 +14,6 @@ class LastScreen : public eng::Layer {
 public:
     static eng::Scene* createScene();
 
-    ~LastScreen() override;
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches);

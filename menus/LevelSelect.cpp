@@ -32,26 +32,8 @@ constexpr DishEntry kDishes[3] = {
 
 }  // namespace
 
-eng::Scene* LevelSelect::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    scene->setName("LevelSelect");
-    auto* layer = new (std::nothrow) LevelSelect();
-    if (layer == nullptr) return scene;
-    layer->setName("LevelSelect");
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
-}
+eng::Scene* LevelSelect::createScene() { return game::makeScene<LevelSelect>("LevelSelect"); }
 
-LevelSelect::~LevelSelect() {
-    auto& dispatcher = eng::director().dispatcher();
-    if (touchListener && touchListener->getNode() == this) dispatcher.remove(touchListener.get());
-    if (keyListener && keyListener->getNode() == this) dispatcher.remove(keyListener.get());
-}
 
 bool LevelSelect::init() {
     if (!eng::Layer::init()) return false;
@@ -260,20 +242,7 @@ void LevelSelect::enableMenu() {
 void LevelSelect::onSound(eng::Node* /*sender*/) {
     soundButton->runAction(game::pulse(0.9f * ratioMin, ratioMin, 0.2f));
     game::playEffect(game::kButtonSound);
-    auto& settings = eng::Settings::instance();
-    auto& audio = eng::Audio::instance();
-    if (settings.getBool(keys::kIsSound)) {
-        audio.pauseMusic();
-        audio.setEffectsVolume(0.f);
-        showSoundState(false);
-        settings.setBool(keys::kIsSound, false);
-    } else {
-        // A fresh play, not a resume of the paused track.
-        audio.playMusic(game::kBackgroundMusic, true);
-        audio.setEffectsVolume(1.f);
-        showSoundState(true);
-        settings.setBool(keys::kIsSound, true);
-    }
+    showSoundState(game::flipSoundRestartingMusic());
 }
 
 void LevelSelect::onHome(eng::Node* /*sender*/) {

@@ -17,7 +17,6 @@ class LevelSelect : public eng::Layer {
 public:
     static eng::Scene* createScene();
 
-    ~LevelSelect() override;
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches);

@@ -40,28 +40,8 @@ eng::Sprite* namedSprite(const std::string& picture, const std::string& name) {
 
 }  // namespace
 
-eng::Scene* Splash::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    scene->setName("Splash");
-    auto* layer = new (std::nothrow) Splash();
-    if (layer == nullptr) return scene;
-    layer->setName("Splash");
-    if (layer->init()) {
-        layer->autorelease();
-        scene->addChild(layer);
-    } else {
-        delete layer;
-    }
-    return scene;
-}
+eng::Scene* Splash::createScene() { return game::makeScene<Splash>("Splash"); }
 
-Splash::~Splash() {
-    // Released without a removal's cleanup, the dispatcher must not keep
-    // listeners that point at this layer.
-    auto& dispatcher = eng::director().dispatcher();
-    if (touchListener && touchListener->getNode() == this) dispatcher.remove(touchListener.get());
-    if (keyListener && keyListener->getNode() == this) dispatcher.remove(keyListener.get());
-}
 
 bool Splash::init() {
     if (!eng::Layer::init()) return false;
@@ -315,19 +295,7 @@ void Splash::checkSchedule(float /*dt*/) {
 void Splash::onSound(eng::Node* /*sender*/) {
     soundButton->runAction(game::pulse(0.9f * ratioMin, ratioMin, 0.2f));
     game::playEffect(game::kButtonSound);
-    auto& settings = eng::Settings::instance();
-    auto& audio = eng::Audio::instance();
-    if (settings.getBool(keys::kIsSound)) {
-        audio.pauseMusic();
-        audio.setEffectsVolume(0.f);
-        showSoundState(false);
-        settings.setBool(keys::kIsSound, false);
-    } else {
-        audio.playMusic(game::kBackgroundMusic, true);
-        audio.setEffectsVolume(1.f);
-        showSoundState(true);
-        settings.setBool(keys::kIsSound, true);
-    }
+    showSoundState(game::flipSoundRestartingMusic());
 }
 
 void Splash::onMoreGame(eng::Node* /*sender*/) {

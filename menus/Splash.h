@@ -17,7 +17,6 @@ class Splash : public eng::Layer {
 public:
     static eng::Scene* createScene();
 
-    ~Splash() override;
     bool init() override;
 
     void onTouchesBegan(const std::vector<eng::Touch>& touches);
