@@ -46,17 +46,27 @@ const SceneDriver* sceneDriver(const std::string& sceneName) {
 
 // ---- Pilot ----------------------------------------------------------------------
 
-eng::Scene* Pilot::scene() const { return runner_.scene(); }
-std::string Pilot::sceneName() const { return runner_.sceneName(); }
-std::uint64_t Pilot::sceneStarts() const { return runner_.sceneStarts(); }
-double Pilot::gameTime() const { return runner_.gameTime(); }
+eng::Scene* Pilot::scene() const {
+    return runner_.scene();
+}
+std::string Pilot::sceneName() const {
+    return runner_.sceneName();
+}
+std::uint64_t Pilot::sceneStarts() const {
+    return runner_.sceneStarts();
+}
+double Pilot::gameTime() const {
+    return runner_.gameTime();
+}
 
 void Pilot::frames(int n) {
     runner_.frames(n);
     if (runner_.ended()) throw Stuck("the game ended its main loop");
 }
 
-void Pilot::wait(double seconds) { frames(runner_.framesFor(seconds)); }
+void Pilot::wait(double seconds) {
+    frames(runner_.framesFor(seconds));
+}
 
 bool Pilot::waitUntil(const std::function<bool()>& done, double timeout) {
     const int limit = runner_.framesFor(timeout);
@@ -118,9 +128,15 @@ eng::Vec2 Pilot::worldCenter(const eng::Node* node) {
     return node->convertToWorldSpace({s.width * 0.5f, s.height * 0.5f});
 }
 
-void Pilot::press(eng::Vec2 world, int id) { runner_.press(world, id); }
-void Pilot::move(eng::Vec2 world, int id) { runner_.move(world, id); }
-void Pilot::release(eng::Vec2 world, int id) { runner_.release(world, id); }
+void Pilot::press(eng::Vec2 world, int id) {
+    runner_.press(world, id);
+}
+void Pilot::move(eng::Vec2 world, int id) {
+    runner_.move(world, id);
+}
+void Pilot::release(eng::Vec2 world, int id) {
+    runner_.release(world, id);
+}
 
 void Pilot::tap(eng::Vec2 world) {
     settle();
@@ -174,7 +190,9 @@ void Pilot::shot(const std::string& name) {
     if (!runner_.options().outDir.empty()) runner_.shot(name);
 }
 
-void Pilot::fail(const std::string& why) { throw Stuck(why); }
+void Pilot::fail(const std::string& why) {
+    throw Stuck(why);
+}
 
 // ---- the autopilot loop ----------------------------------------------------------
 
@@ -183,8 +201,8 @@ int play(Runner& runner, const std::string& dish) {
     Pilot pilot(runner, dish);
     auto stuck = [&](const std::string& why) {
         runner.progress(true);
-        std::fprintf(stderr, "autopilot: STUCK in %s after %.1f s: %s\n", runner.sceneName().c_str(),
-                     runner.gameTime(), why.c_str());
+        std::fprintf(stderr, "autopilot: STUCK in %s after %.1f s: %s\n", runner.sceneName().c_str(), runner.gameTime(),
+                     why.c_str());
         std::fprintf(stderr, "autopilot: scenes so far: %s\n", joined(runner.sceneHistory()).c_str());
         return kExitFailed;
     };

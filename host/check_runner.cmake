@@ -1,9 +1,12 @@
-# cmake -DCOMMAND="runner;args..." -DEXPECT="regex1;regex2" -P check_runner.cmake
-# Runs the runner and checks its exit status is 0 and that its standard
-# output has a line matching each regex (in any order).
+# cmake -DCOMMAND="runner;args..." [-DEXPECT="regex1;regex2"] [-DEXIT=N] -P check_runner.cmake
+# Runs the runner and checks its exit status (default 0) and that its
+# standard output has a line matching each regex (in any order).
+if(NOT DEFINED EXIT)
+  set(EXIT 0)
+endif()
 execute_process(COMMAND ${COMMAND} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "exit status ${rc}\n--- stdout\n${out}\n--- stderr\n${err}")
+if(NOT rc STREQUAL "${EXIT}")
+  message(FATAL_ERROR "exit status ${rc}, expected ${EXIT}\n--- stdout\n${out}\n--- stderr\n${err}")
 endif()
 foreach(re ${EXPECT})
   if(NOT out MATCHES "(^|\n)${re}(\n|$)")

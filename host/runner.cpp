@@ -35,8 +35,10 @@ std::mutex& printMutex() {
 
 void printEvent(const eng::trace::Event& e) {
     std::lock_guard lock(printMutex());
-    if (e.detail.empty()) std::printf("%s\n", e.kind.c_str());
-    else std::printf("%s %s\n", e.kind.c_str(), e.detail.c_str());
+    if (e.detail.empty())
+        std::printf("%s\n", e.kind.c_str());
+    else
+        std::printf("%s %s\n", e.kind.c_str(), e.detail.c_str());
     std::fflush(stdout);
 }
 
@@ -44,8 +46,8 @@ void printEvent(const eng::trace::Event& e) {
 std::string fileSafe(const std::string& name) {
     std::string out;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                  c == '_' || c == '.';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                  c == '.';
         out.push_back(ok ? c : '_');
     }
     if (out.empty() || out == "." || out == "..") out = "unnamed";
@@ -163,23 +165,41 @@ int Runner::framesFor(double seconds) const {
     return int(std::ceil(seconds / eng::director().getAnimationInterval() - 1e-6));
 }
 
-void Runner::runFor(double seconds) { frames(framesFor(seconds)); }
+void Runner::runFor(double seconds) {
+    frames(framesFor(seconds));
+}
 
-double Runner::gameTime() const { return double(framesRun_) * eng::director().getAnimationInterval(); }
+double Runner::gameTime() const {
+    return double(framesRun_) * eng::director().getAnimationInterval();
+}
 
-bool Runner::ended() const { return eng::director().isEnded(); }
+bool Runner::ended() const {
+    return eng::director().isEnded();
+}
 
-void Runner::press(eng::Vec2 world, int id) { eng::director().dispatcher().touchesBegan({{id, toView(world)}}); }
+void Runner::press(eng::Vec2 world, int id) {
+    eng::director().dispatcher().touchesBegan({{id, toView(world)}});
+}
 
-void Runner::move(eng::Vec2 world, int id) { eng::director().dispatcher().touchesMoved({{id, toView(world)}}); }
+void Runner::move(eng::Vec2 world, int id) {
+    eng::director().dispatcher().touchesMoved({{id, toView(world)}});
+}
 
-void Runner::release(eng::Vec2 world, int id) { eng::director().dispatcher().touchesEnded({{id, toView(world)}}); }
+void Runner::release(eng::Vec2 world, int id) {
+    eng::director().dispatcher().touchesEnded({{id, toView(world)}});
+}
 
-void Runner::key(int keyCode) { eng::director().dispatcher().keyReleased(keyCode); }
+void Runner::key(int keyCode) {
+    eng::director().dispatcher().keyReleased(keyCode);
+}
 
-void Runner::background() { eng::enterBackground(); }
+void Runner::background() {
+    eng::enterBackground();
+}
 
-void Runner::foreground() { eng::enterForeground(); }
+void Runner::foreground() {
+    eng::enterForeground();
+}
 
 bool Runner::shot(const std::string& name) {
     if (options_.outDir.empty()) {
@@ -196,9 +216,13 @@ bool Runner::shot(const std::string& name) {
     return true;
 }
 
-eng::Scene* Runner::scene() const { return eng::director().getRunningScene(); }
+eng::Scene* Runner::scene() const {
+    return eng::director().getRunningScene();
+}
 
-std::string Runner::sceneName() const { return nameOf(scene()); }
+std::string Runner::sceneName() const {
+    return nameOf(scene());
+}
 
 void Runner::onSceneStart(eng::Scene* s) {
     ++sceneStarts_;

@@ -17,15 +17,15 @@ class Scene;
 namespace runner {
 
 struct Options {
-    std::string mode;          // "run", "script" or "play"
-    double seconds = 3.0;      // run
-    std::string scriptFile;    // script
-    std::string dish;          // play: "pizza", "tiramisu" or "arancini"
+    std::string mode;        // "run", "script" or "play"
+    double seconds = 3.0;    // run
+    std::string scriptFile;  // script
+    std::string dish;        // play: "pizza", "tiramisu" or "arancini"
     eng::Size size{768.f, 1024.f};
-    std::string outDir;        // screenshots; empty: none
-    std::string writableDir;   // empty: a fresh temporary directory, removed at exit
-    std::string assetsDir;     // empty: the source tree's assets/ when present
-    bool online = false;       // what the host's online check answers
+    std::string outDir;           // screenshots; empty: none
+    std::string writableDir;      // empty: a fresh temporary directory, removed at exit
+    std::string assetsDir;        // empty: the source tree's assets/ when present
+    bool online = false;          // what the host's online check answers
     double playTimeout = 1800.0;  // play: game seconds before giving up
     double sceneTimeout = 120.0;  // play: game seconds a scene may take to move on
 };

@@ -39,6 +39,8 @@ void installRunnerHost(bool online) {
     });
 }
 
-void hostStarted() { GAME_ACTIVITY_NATIVE(initGameViaNative)(nullptr, nullptr); }
+void hostStarted() {
+    GAME_ACTIVITY_NATIVE(initGameViaNative)(nullptr, nullptr);
+}
 
 }  // namespace runner

@@ -52,14 +52,18 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
         const std::string& c = step.command;
         if (c == "tap") {
             double unused = 0;
-            if (w.size() == 2 && !number(w[1], unused)) step.name = w[1];
-            else if (!numbers(2)) return bad("tap takes X Y or a node name");
+            if (w.size() == 2 && !number(w[1], unused))
+                step.name = w[1];
+            else if (!numbers(2))
+                return bad("tap takes X Y or a node name");
         } else if (c == "drag") {
             if (!numbers(5)) return bad("drag takes X1 Y1 X2 Y2 SECONDS");
             if (step.numbers[4] < 0) return bad("drag time must not be negative");
         } else if (c == "key") {
-            if (w.size() == 1) step.numbers.push_back(eng::kKeyBack);
-            else if (!numbers(1)) return bad("key takes an optional key code");
+            if (w.size() == 1)
+                step.numbers.push_back(eng::kKeyBack);
+            else if (!numbers(1))
+                return bad("key takes an optional key code");
         } else if (c == "wait") {
             if (!numbers(1) || step.numbers[0] < 0) return bad("wait takes SECONDS (not negative)");
         } else if (c == "shot") {
@@ -82,8 +86,10 @@ int runScript(Runner& runner, const std::vector<ScriptStep>& steps) {
         const auto& n = s.numbers;
         try {
             if (s.command == "tap") {
-                if (!s.name.empty()) pilot.tap(s.name);
-                else pilot.tap(eng::Vec2{float(n[0]), float(n[1])});
+                if (!s.name.empty())
+                    pilot.tap(s.name);
+                else
+                    pilot.tap(eng::Vec2{float(n[0]), float(n[1])});
             } else if (s.command == "drag") {
                 pilot.drag(eng::Vec2{float(n[0]), float(n[1])}, eng::Vec2{float(n[2]), float(n[3])}, n[4]);
             } else if (s.command == "key") {

@@ -64,7 +64,9 @@ void engineLoad() {
     gameEntryHook();
 }
 
-int engineLoadCount() { return loadCount.load(); }
+int engineLoadCount() {
+    return loadCount.load();
+}
 
 bool launchApplication() {
     Application* app = Application::current();

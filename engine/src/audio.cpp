@@ -21,7 +21,9 @@ struct Effect {
     std::uint64_t startFrame = 0;
 };
 
-std::uint64_t currentFrame() { return Director::instance().frameCount(); }
+std::uint64_t currentFrame() {
+    return Director::instance().frameCount();
+}
 
 }  // namespace
 
@@ -44,8 +46,10 @@ struct Audio::State {
     void prune() {
         std::uint64_t now = currentFrame();
         for (auto it = effects.begin(); it != effects.end();) {
-            if (finished(it->second, now)) it = effects.erase(it);
-            else ++it;
+            if (finished(it->second, now))
+                it = effects.erase(it);
+            else
+                ++it;
         }
     }
 };
@@ -145,7 +149,8 @@ int Audio::playEffect(const std::string& file, bool loop, float pitch, float pan
         s.prune();
         id = s.nextId++;
         s.effects[id] = Effect{file, loop, false, currentFrame()};
-        s.record({.call = "playEffect", .file = file, .id = id, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain});
+        s.record(
+            {.call = "playEffect", .file = file, .id = id, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain});
     }
     trace::emit("sound", file);
     return id;
@@ -221,7 +226,9 @@ bool Audio::isShutDown() const {
     return s.shutDown;
 }
 
-const std::vector<AudioCall>& Audio::calls() const { return state().calls; }
+const std::vector<AudioCall>& Audio::calls() const {
+    return state().calls;
+}
 
 std::vector<std::string> Audio::callNames() const {
     State& s = state();

@@ -146,7 +146,9 @@ bool Files::exists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
-bool Files::isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+bool Files::isAbsolute(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
 
 std::optional<std::string> Files::readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

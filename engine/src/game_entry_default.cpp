@@ -5,6 +5,8 @@
 
 namespace eng {
 
-__attribute__((weak)) void gameEntryHook() { log("engine: no game linked; the load hook starts nothing"); }
+__attribute__((weak)) void gameEntryHook() {
+    log("engine: no game linked; the load hook starts nothing");
+}
 
 }  // namespace eng

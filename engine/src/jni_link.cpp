@@ -258,7 +258,9 @@ void rememberClassLoader(JNIEnv* env) {
 
 }  // namespace
 
-bool isJniLinkInstalled() { return g_installed.load(); }
+bool isJniLinkInstalled() {
+    return g_installed.load();
+}
 
 }  // namespace eng
 

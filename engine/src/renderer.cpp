@@ -133,8 +133,11 @@ pixman_color_t pixmanColor(double r, double g, double b, double a) {
 
 // Pixel rows of the target covered by the quad (pixel centres inside it), as
 // a pixman region clipped to the target.
+// With `boxOnly` the region is the pixel box around the quad (for turned
+// quads drawn with a transparent outside, whose operator leaves the
+// destination alone where the source is transparent).
 void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, pixman_region32_t* region,
-              pixman_box32_t& box) {
+              pixman_box32_t& box, bool boxOnly = false) {
     double minX = p[0].first, maxX = minX, minY = p[0].second, maxY = minY;
     for (const auto& q : p) {
         minX = std::min(minX, q.first);
@@ -145,6 +148,12 @@ void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, p
     auto firstCentre = [](double v) { return int(std::ceil(v - 0.5)); };
     int y0 = std::max(0, firstCentre(minY)), y1 = std::min(h, firstCentre(maxY));
     int bx0 = std::max(0, firstCentre(minX)), bx1 = std::min(w, firstCentre(maxX));
+    if (boxOnly) {
+        y0 = std::max(0, int(std::floor(minY)));
+        y1 = std::min(h, int(std::ceil(maxY)));
+        bx0 = std::max(0, int(std::floor(minX)));
+        bx1 = std::min(w, int(std::ceil(maxX)));
+    }
     box = {bx0, y0, bx1, y1};
     if (y1 <= y0 || bx1 <= bx0) {
         pixman_region32_init(region);
@@ -153,7 +162,7 @@ void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, p
     }
     bool axisAligned = (near(p[0].second, p[1].second) && near(p[1].first, p[2].first)) ||
                        (near(p[0].first, p[1].first) && near(p[1].second, p[2].second));
-    if (axisAligned) {
+    if (axisAligned || boxOnly) {
         pixman_region32_init_rect(region, bx0, y0, unsigned(bx1 - bx0), unsigned(y1 - y0));
         return;
     }
@@ -363,7 +372,16 @@ struct Renderer::Impl {
                                                             m.apply(0, sh)};
         pixman_region32_t region;
         pixman_box32_t box;
-        coverage(corners, t.w, t.h, &region, box);
+        // A turned quad under an operator that leaves the destination alone
+        // where the source is transparent needs no row-by-row region: the
+        // source is transparent outside the picture.
+        bool turned = !((near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0)));
+        bool bounded = std::all_of(steps.begin(), steps.end(), [](const BlendStep& st) {
+            return st.op == PIXMAN_OP_OVER || st.op == PIXMAN_OP_OUT_REVERSE || st.op == PIXMAN_OP_ADD ||
+                   st.op == PIXMAN_OP_ATOP || st.op == PIXMAN_OP_XOR || st.op == PIXMAN_OP_OVER_REVERSE;
+        });
+        bool transparentOutside = turned && bounded;
+        coverage(corners, t.w, t.h, &region, box, transparentOutside);
         if (pixman_region32_t* clip = activeClip()) {
             pixman_region32_intersect(&region, &region, clip);
             const pixman_box32_t* ext = pixman_region32_extents(&region);
@@ -390,7 +408,16 @@ struct Renderer::Impl {
             srcData = copy.data();
             srcStride = sw;
         }
-        pixman_image_t* src = imageOver(srcData, sw, sh, srcStride);
+        // Whole-pixel placement, upright or upside down: drawn without a
+        // transform (pixman's fastest paths); upside down reads the rows from
+        // the last one with a negative stride.
+        bool plain = near(m.a, 1) && near(std::fabs(m.d), 1) && near(m.b, 0) && near(m.c, 0) && integral(m.tx) &&
+                     integral(m.ty);
+        bool upsideDown = plain && m.d < 0;
+        int tx = int(std::lround(m.tx)), ty = int(std::lround(m.ty));
+        pixman_image_t* src =
+            upsideDown ? imageOver(srcData + std::size_t(sh - 1) * std::size_t(srcStride), sw, sh, -srcStride)
+                       : imageOver(srcData, sw, sh, srcStride);
         if (!copy.empty() && (tinted || (selfMask && q.opacity < 255))) {
             // Fold tint and opacity into the copy (the vertex colour of a
             // premultiplied picture: r*o, g*o, b*o, o).
@@ -403,28 +430,35 @@ struct Renderer::Impl {
         }
         bool opacityFolded = !copy.empty() && (tinted || (selfMask && q.opacity < 255));
 
-        pixman_transform_t xf;
-        pixman_f_transform_t fxf;
-        Aff inv = m.inverse();
-        fxf.m[0][0] = inv.a;
-        fxf.m[0][1] = inv.c;
-        fxf.m[0][2] = inv.tx;
-        fxf.m[1][0] = inv.b;
-        fxf.m[1][1] = inv.d;
-        fxf.m[1][2] = inv.ty;
-        fxf.m[2][0] = 0;
-        fxf.m[2][1] = 0;
-        fxf.m[2][2] = 1;
-        pixman_transform_from_pixman_f_transform(&xf, &fxf);
-        // Whole-pixel placement, at most mirrored: every target pixel centre
-        // falls on a picture pixel centre.
-        bool exact = near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1) && near(m.b, 0) && near(m.c, 0) &&
-                     integral(m.tx) && integral(m.ty);
-        pixman_image_set_transform(src, &xf);
-        pixman_image_set_filter(src, exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        // Clamped at the picture's edges, as GL's clamp-to-edge; the quad's
-        // coverage region bounds what is drawn.
-        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        // Source coordinates of the box's first pixel.
+        int srcX = box.x1, srcY = box.y1;
+        if (plain) {
+            srcX = box.x1 - tx;
+            srcY = upsideDown ? box.y1 - (ty - sh) : box.y1 - ty;
+        } else {
+            pixman_transform_t xf;
+            pixman_f_transform_t fxf;
+            Aff inv = m.inverse();
+            fxf.m[0][0] = inv.a;
+            fxf.m[0][1] = inv.c;
+            fxf.m[0][2] = inv.tx;
+            fxf.m[1][0] = inv.b;
+            fxf.m[1][1] = inv.d;
+            fxf.m[1][2] = inv.ty;
+            fxf.m[2][0] = 0;
+            fxf.m[2][1] = 0;
+            fxf.m[2][2] = 1;
+            pixman_transform_from_pixman_f_transform(&xf, &fxf);
+            // Mirrored across at whole pixels: every target pixel centre
+            // still falls on a picture pixel centre.
+            bool exact = near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1) && near(m.b, 0) && near(m.c, 0) &&
+                         integral(m.tx) && integral(m.ty);
+            pixman_image_set_transform(src, &xf);
+            pixman_image_set_filter(src, exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            // Clamped at the picture's edges, as GL's clamp-to-edge; the
+            // quad's coverage region bounds what is drawn.
+            pixman_image_set_repeat(src, transparentOutside ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
+        }
 
         pixman_image_t* opacityMask = nullptr;
         if (q.opacity < 255 && !opacityFolded) {
@@ -446,8 +480,8 @@ struct Renderer::Impl {
         pixman_image_set_clip_region32(t.image, &region);
         for (const auto& s : steps) {
             pixman_image_t* maskImage = s.selfMask ? src : opacityMask;
-            pixman_image_composite32(s.op, src, maskImage, t.image, box.x1, box.y1, box.x1, box.y1, box.x1, box.y1,
-                                     bw, bh);
+            int mx = s.selfMask ? srcX : 0, my = s.selfMask ? srcY : 0;
+            pixman_image_composite32(s.op, src, maskImage, t.image, srcX, srcY, mx, my, box.x1, box.y1, bw, bh);
         }
         pixman_image_set_clip_region32(t.image, nullptr);
         pixman_region32_fini(&region);

@@ -50,7 +50,9 @@ Store& store() {
     return *s;
 }
 
-bool needsEscape(unsigned char c) { return c == '%' || c == '=' || c <= 0x20 || c == 0x7f; }
+bool needsEscape(unsigned char c) {
+    return c == '%' || c == '=' || c <= 0x20 || c == 0x7f;
+}
 
 std::string escapeKey(const std::string& key) {
     static const char* hex = "0123456789ABCDEF";
@@ -138,9 +140,12 @@ std::optional<Parsed> parse(const std::string& text, std::string& why) {
         Entry e;
         if (w[0] == "bool") {
             e.isBool = true;
-            if (w[3] == "true") e.value = 1;
-            else if (w[3] == "false") e.value = 0;
-            else return bad("bad boolean");
+            if (w[3] == "true")
+                e.value = 1;
+            else if (w[3] == "false")
+                e.value = 0;
+            else
+                return bad("bad boolean");
         } else if (w[0] == "int") {
             const char* first = w[3].data();
             const char* last = first + w[3].size();
@@ -160,13 +165,17 @@ std::string serialize(const Store& s) {
     out << kHeader;
     for (const auto& key : s.fileOrder) {
         const Entry& e = s.entries.at(key);
-        if (e.isBool) out << "bool " << escapeKey(key) << " = " << (e.value ? "true" : "false") << '\n';
-        else out << "int " << escapeKey(key) << " = " << e.value << '\n';
+        if (e.isBool)
+            out << "bool " << escapeKey(key) << " = " << (e.value ? "true" : "false") << '\n';
+        else
+            out << "int " << escapeKey(key) << " = " << e.value << '\n';
     }
     return out.str();
 }
 
-std::string pathIn(const std::string& dir) { return dir.empty() ? std::string() : Files::join(dir, kFileName); }
+std::string pathIn(const std::string& dir) {
+    return dir.empty() ? std::string() : Files::join(dir, kFileName);
+}
 
 // Keeps a corrupt file for inspection under the first free
 // "settings.ini.corrupt-N" name. False when it could not be moved.
@@ -199,8 +208,10 @@ void loadLocked(Store& s, const std::string& dir) {
     std::optional<std::string> text = Files::readAll(path);
     std::string why;
     std::optional<Parsed> parsed;
-    if (!text) why = "unreadable";
-    else parsed = parse(*text, why);
+    if (!text)
+        why = "unreadable";
+    else
+        parsed = parse(*text, why);
     if (parsed) {
         s.entries = std::move(parsed->entries);
         s.fileOrder = std::move(parsed->order);
@@ -273,11 +284,17 @@ int Settings::getInt(const std::string& key, int fallback) const {
     return e ? e->value : fallback;
 }
 
-void Settings::setBool(const std::string& key, bool value) { setLocked(key, Entry{true, value ? 1 : 0}); }
+void Settings::setBool(const std::string& key, bool value) {
+    setLocked(key, Entry{true, value ? 1 : 0});
+}
 
-void Settings::setInt(const std::string& key, int value) { setLocked(key, Entry{false, value}); }
+void Settings::setInt(const std::string& key, int value) {
+    setLocked(key, Entry{false, value});
+}
 
-bool Settings::has(const std::string& key) const { return getLocked(key).has_value(); }
+bool Settings::has(const std::string& key) const {
+    return getLocked(key).has_value();
+}
 
 std::vector<std::string> Settings::writeOrder() const {
     Store& s = store();
@@ -292,7 +309,9 @@ void Settings::load() {
     loadLocked(s, Files::instance().getWritablePath());
 }
 
-std::string Settings::filePath() const { return pathIn(Files::instance().getWritablePath()); }
+std::string Settings::filePath() const {
+    return pathIn(Files::instance().getWritablePath());
+}
 
 void Settings::resetInMemory() {
     Store& s = store();

@@ -1,12 +1,13 @@
 #include "recipes/common/RecipeStep.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/AdmobHelper.h"
 #include "app/GameState.h"
 #include "app/MyAds.h"
 #include "app/SceneKit.h"
-#include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "menus/RingAlertExtra.h"

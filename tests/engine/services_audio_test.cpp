@@ -37,12 +37,18 @@ TEST_P(MusicStateMachine, ReportsPlayingWhileLoadedAndNotStopped) {
     int step = 0;
     for (const MusicStep& s : GetParam().steps) {
         std::string c = s.command;
-        if (c == "play") audio().playMusic("Bg_Zendrika.mp3", true);
-        else if (c == "playOnce") audio().playMusic("Other Track.MP3", false);
-        else if (c == "pause") audio().pauseMusic();
-        else if (c == "resume") audio().resumeMusic();
-        else if (c == "stop") audio().stopMusic();
-        else FAIL() << "unknown command " << c;
+        if (c == "play")
+            audio().playMusic("Bg_Zendrika.mp3", true);
+        else if (c == "playOnce")
+            audio().playMusic("Other Track.MP3", false);
+        else if (c == "pause")
+            audio().pauseMusic();
+        else if (c == "resume")
+            audio().resumeMusic();
+        else if (c == "stop")
+            audio().stopMusic();
+        else
+            FAIL() << "unknown command " << c;
         EXPECT_EQ(audio().isMusicPlaying(), s.playing) << "after step " << step << " (" << c << ")";
         EXPECT_EQ(audio().isMusicPaused(), s.paused) << "after step " << step << " (" << c << ")";
         ++step;
@@ -55,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         MusicCase{"NothingLoaded", {{"pause", false, false}, {"resume", false, false}, {"stop", false, false}}},
         MusicCase{"PlayPauseResume", {{"play", true, false}, {"pause", true, true}, {"resume", true, false}}},
         MusicCase{"PausedStillCountsAsPlaying", {{"play", true, false}, {"pause", true, true}, {"pause", true, true}}},
-        MusicCase{"StopEndsIt", {{"play", true, false}, {"pause", true, true}, {"stop", false, false},
-                                 {"resume", false, false}}},
+        MusicCase{"StopEndsIt",
+                  {{"play", true, false}, {"pause", true, true}, {"stop", false, false}, {"resume", false, false}}},
         MusicCase{"NewPlayStartsFresh", {{"play", true, false}, {"pause", true, true}, {"playOnce", true, false}}},
         MusicCase{"ResumeWithoutPauseChangesNothing", {{"play", true, false}, {"resume", true, false}}},
         MusicCase{"OneShotTrackStaysLoaded", {{"playOnce", true, false}, {"pause", true, true}}}),
@@ -83,7 +89,8 @@ TEST_F(AudioEngine, EffectsGetFreshIdsAndEveryCallIsRecorded) {
     audio().setEffectsVolume(0.f);
     EXPECT_EQ(audio().effectsPlayed(), (std::vector<std::string>{"Pour Sound.mp3", "stir.mp3"}));
     EXPECT_EQ(eng::trace::of("sound"), (std::vector<std::string>{"Pour Sound.mp3", "stir.mp3"}));
-    EXPECT_EQ(audio().callNames(), (std::vector<std::string>{"playEffect", "playEffect", "stopEffect", "setEffectsVolume"}));
+    EXPECT_EQ(audio().callNames(),
+              (std::vector<std::string>{"playEffect", "playEffect", "stopEffect", "setEffectsVolume"}));
     const auto& calls = audio().calls();
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_FALSE(calls[0].loop);

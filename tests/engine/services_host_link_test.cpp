@@ -79,7 +79,8 @@ TEST_F(FakeHostLink, AMissingMethodIsSkippedWithoutRecordOrTrace) {
     host->undefine("isConnected");
     EXPECT_EQ(link.callStaticBool(kCls, "isConnected", "()Z"), std::nullopt);
     EXPECT_EQ(host->methodsCalled(), std::vector<std::string>{"isConnected"});
-    EXPECT_EQ(host->misses(), (std::vector<std::string>{"showAd ()V", "isConnected (Ljava/lang/String;)Z", "isConnected ()Z"}));
+    EXPECT_EQ(host->misses(),
+              (std::vector<std::string>{"showAd ()V", "isConnected (Ljava/lang/String;)Z", "isConnected ()Z"}));
     EXPECT_EQ(eng::trace::of("host"), std::vector<std::string>{"isConnected"});
     EXPECT_TRUE(logLines_.empty());  // skipped silently
 }

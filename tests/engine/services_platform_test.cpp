@@ -19,10 +19,10 @@ TEST_F(PlatformServices, MessageBoxesAndURLsAreRecordedAndTraced) {
     EXPECT_EQ(boxes[0].title, "No Ad to show");
     EXPECT_EQ(boxes[0].message, "");
     EXPECT_EQ(eng::openedURLs(), (std::vector<std::string>{"https://store.example.com/app/sibling-1",
-                                                          "https://publisher.example.com/privacy?x=1 2"}));
+                                                           "https://publisher.example.com/privacy?x=1 2"}));
     EXPECT_EQ(eng::trace::of("message"), std::vector<std::string>{"No Ad to show|"});
     EXPECT_EQ(eng::trace::of("url"), (std::vector<std::string>{"https://store.example.com/app/sibling-1",
-                                                              "https://publisher.example.com/privacy?x=1 2"}));
+                                                               "https://publisher.example.com/privacy?x=1 2"}));
     eng::clearPlatformRecords();
     EXPECT_TRUE(eng::openedURLs().empty());
     EXPECT_TRUE(eng::shownMessageBoxes().empty());

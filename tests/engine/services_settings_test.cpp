@@ -59,8 +59,8 @@ TEST_F(SettingsStore, AWriteReachesTheDiskBeforeTheCallReturns) {
 }
 
 TEST_F(SettingsStore, KeysWithAwkwardCharactersRoundTrip) {
-    const std::vector<std::string> keys = {"with space", "a=b", "100%", "tab\there", "new\nline", "#hash",
-                                           " lead", "ünïcödé", "trail "};
+    const std::vector<std::string> keys = {"with space", "a=b",   "100%",    "tab\there", "new\nline",
+                                           "#hash",      " lead", "ünïcödé", "trail "};
     int n = 0;
     for (const auto& k : keys) store().setInt(k, ++n);
     restart();
@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"MissingEquals", "bool isSound true\n"},
                       CorruptCase{"DuplicateKey", "bool isSound = true\nbool isSound = false\n"},
                       CorruptCase{"BadEscape", "bool is%2 = true\n"},
-                      CorruptCase{"XmlFromAnotherStore", "<?xml version=\"1.0\"?>\n<map><isSound>true</isSound></map>\n"}),
+                      CorruptCase{"XmlFromAnotherStore",
+                                  "<?xml version=\"1.0\"?>\n<map><isSound>true</isSound></map>\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStore, ASecondCorruptFileDoesNotOverwriteTheFirstOne) {
@@ -199,7 +200,8 @@ TEST_F(SettingsStore, WritesFromOtherThreadsAreAllKeptAndPersisted) {
 
     restart();
     for (int t = 0; t < kThreads; ++t) {
-        for (int k = 0; k < kKeys; ++k) EXPECT_EQ(store().getInt("t" + std::to_string(t) + "_" + std::to_string(k), -1), k);
+        for (int k = 0; k < kKeys; ++k)
+            EXPECT_EQ(store().getInt("t" + std::to_string(t) + "_" + std::to_string(k), -1), k);
     }
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.ini"});  // no temporary file left behind
 }

@@ -11,7 +11,7 @@ namespace eng {
 struct AudioCall {
     std::string call{};  // "playMusic", "pauseMusic", "playEffect", ...
     std::string file{};  // file name where the call has one (the music in use for music calls)
-    int id = 0;        // effect id where the call has one
+    int id = 0;          // effect id where the call has one
     bool loop = false;
     float pitch = 1.f, pan = 0.f, gain = 1.f;  // playEffect
     float value = 0.f;                         // setEffectsVolume, as asked (before clamping)

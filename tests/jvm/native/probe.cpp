@@ -40,7 +40,9 @@ std::vector<std::string> byteArrays(JNIEnv* env, jobjectArray arrays) {
     return out;
 }
 
-std::string text(JNIEnv* env, jbyteArray bytes) { return bytesToString(env, bytes); }
+std::string text(JNIEnv* env, jbyteArray bytes) {
+    return bytesToString(env, bytes);
+}
 
 jbyteArray toBytes(JNIEnv* env, const std::string& s) {
     jbyteArray out = env->NewByteArray(jsize(s.size()));
@@ -54,7 +56,9 @@ jbyteArray toBytes(JNIEnv* env, const std::string& s) {
 
 extern "C" {
 
-JNIEXPORT jint JNICALL Java_enginetest_Probe_loadHookRuns(JNIEnv*, jclass) { return eng::engineLoadCount(); }
+JNIEXPORT jint JNICALL Java_enginetest_Probe_loadHookRuns(JNIEnv*, jclass) {
+    return eng::engineLoadCount();
+}
 
 JNIEXPORT jboolean JNICALL Java_enginetest_Probe_jniLinkInstalled(JNIEnv*, jclass) {
     return eng::isJniLinkInstalled() ? JNI_TRUE : JNI_FALSE;
@@ -76,7 +80,8 @@ JNIEXPORT jboolean JNICALL Java_enginetest_Probe_hasMethod(JNIEnv* env, jclass, 
 
 JNIEXPORT jboolean JNICALL Java_enginetest_Probe_callVoid(JNIEnv* env, jclass, jbyteArray cls, jbyteArray method,
                                                           jbyteArray sig, jobjectArray args) {
-    bool made = eng::hostLink().callStaticVoid(text(env, cls), text(env, method), text(env, sig), byteArrays(env, args));
+    bool made =
+        eng::hostLink().callStaticVoid(text(env, cls), text(env, method), text(env, sig), byteArrays(env, args));
     return made ? JNI_TRUE : JNI_FALSE;
 }
 
@@ -146,11 +151,15 @@ JNIEXPORT jobjectArray JNICALL Java_enginetest_Probe_traced(JNIEnv* env, jclass,
     return out;
 }
 
-JNIEXPORT void JNICALL Java_enginetest_Probe_clearTrace(JNIEnv*, jclass) { eng::trace::clear(); }
+JNIEXPORT void JNICALL Java_enginetest_Probe_clearTrace(JNIEnv*, jclass) {
+    eng::trace::clear();
+}
 
 }  // extern "C"
 
 // Without a load hook of its own, the JVM's lookup of JNI_OnLoad in this
 // library would find the game library's one (a dependency) and run the
 // engine's load hook a second time.
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) { return JNI_VERSION_1_6; }
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
+    return JNI_VERSION_1_6;
+}
