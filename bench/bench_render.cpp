@@ -36,25 +36,32 @@ void setUp() {
     eng::Renderer::instance().reset();
 }
 
-// 300 sprites: the background, then tools and ingredients of several sizes,
-// a third of them turned or scaled, a few half transparent.
-void BM_RenderFrame768x1024(benchmark::State& state) {
-    setUp();
+// A scene of `count` sprites as the game builds them: the background, then
+// tools and ingredients of several sizes at fractional positions (design
+// coordinates times the screen ratios), a quarter of them scaled, every
+// `turnEvery`-th turned, a few half transparent.
+eng::Scene* busyScene(int count, int turnEvery) {
     eng::Scene* scene = eng::Scene::create();
     scene->retain();
     eng::Sprite* bg = eng::Sprite::createWithTexture(picture("bg", 768, 1024, 40));
     bg->setPosition(384, 512);
     scene->addChild(bg);
     const int sizes[] = {48, 64, 96, 128, 160};
-    for (int i = 0; i < 299; ++i) {
+    for (int i = 0; i < count - 1; ++i) {
         int s = sizes[i % 5];
         eng::Sprite* sp = eng::Sprite::createWithTexture(picture("p" + std::to_string(i % 5), s, s, std::uint8_t(i)));
-        sp->setPosition(float((i * 97) % 768), float((i * 193) % 1024));
-        if (i % 3 == 0) sp->setRotation(float(i % 90));
-        if (i % 4 == 0) sp->setScale(0.75f);
+        sp->setPosition(float((i * 97) % 768) + 0.37f, float((i * 193) % 1024) + 0.61f);
+        if (i % turnEvery == 0) sp->setRotation(float(15 + i % 60));
+        if (i % 4 == 1) sp->setScale(0.75f);
         if (i % 10 == 0) sp->setOpacity(128);
         scene->addChild(sp, i % 7);
     }
+    return scene;
+}
+
+void renderFrames(benchmark::State& state, int turnEvery) {
+    setUp();
+    eng::Scene* scene = busyScene(300, turnEvery);
     eng::director().runWithScene(scene);
     eng::director().runFrame();
     for (auto _ : state) {
@@ -65,7 +72,14 @@ void BM_RenderFrame768x1024(benchmark::State& state) {
     scene->release();
     eng::AutoreleasePool::drain();
 }
+
+// Ten of the 300 sprites turned (pointing hands, a tilted brush).
+void BM_RenderFrame768x1024(benchmark::State& state) { renderFrames(state, 30); }
 BENCHMARK(BM_RenderFrame768x1024)->Unit(benchmark::kMillisecond);
+
+// The worst case: a third of the sprites turned, every one of them filtered.
+void BM_RenderFrame768x1024_ThirdTurned(benchmark::State& state) { renderFrames(state, 3); }
+BENCHMARK(BM_RenderFrame768x1024_ThirdTurned)->Unit(benchmark::kMillisecond);
 
 // One 64 x 64 eraser stamp into a screen-sized copy, then the queue carried
 // out at once (the painting step's cost per finger move).
