@@ -9,6 +9,11 @@
 #include "menus/LevelSelect.h"
 #include "menus/Splash.h"
 #include "recipes/pizza/Pizza_Level1.h"
+#include "recipes/pizza/Pizza_Level3.h"
+#include "recipes/pizza/Pizza_Eat_Serve.h"
+#include "recipes/pizza/Pizza_Level4.h"
+#include "recipes/pizza/Pizza_Level2.h"
+#include "recipes/pizza/Pizza_Level5.h"
 
 namespace {
 
@@ -81,19 +86,21 @@ void ScreenManager::onLastScreen() {
 
 void ScreenManager::onPizza_Level1() { toStep({"onPizza_Level1", 1, &Pizza_Level1::createScene, fade()}); }
 
-void ScreenManager::onPizza_Level2() { toStep({"onPizza_Level2", 1, nullptr, fade()}); }
+void ScreenManager::onPizza_Level2() { toStep({"onPizza_Level2", 1, &Pizza_Level2::createScene, fade()}); }
 
 void ScreenManager::onPizza_Level3() {
-    toStep({"onPizza_Level3", 2, nullptr, eng::Transition::pageTurn(1.0f)});
+    toStep({"onPizza_Level3", 2, &Pizza_Level3::createScene, eng::Transition::pageTurn(1.0f)});
 }
 
-void ScreenManager::onPizza_Level4() { toStep({"onPizza_Level4", 3, nullptr, fade()}); }
+void ScreenManager::onPizza_Level4() { toStep({"onPizza_Level4", 3, &Pizza_Level4::createScene, fade()}); }
 
 void ScreenManager::onPizza_Level5() {
-    toStep({"onPizza_Level5", 4, nullptr, eng::Transition::none(), /*purgeAfterBuild=*/true});
+    toStep({"onPizza_Level5", 4, &Pizza_Level5::createScene, eng::Transition::none(), /*purgeAfterBuild=*/true});
 }
 
-void ScreenManager::onPizza_Eat_Serve() { toStep({"onPizza_Eat_Serve", 5, nullptr, fade()}); }
+void ScreenManager::onPizza_Eat_Serve() {
+    toStep({"onPizza_Eat_Serve", 5, &Pizza_Eat_Serve::createScene, fade()});
+}
 
 void ScreenManager::onTiramisu_Level1() { toStep({"onTiramisu_Level1", 1, nullptr, fade()}); }
 
@@ -104,6 +111,11 @@ ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
     switch (destinationCode) {
         case kDestLevelSelect: return &ScreenManager::onLevelSelect;
         case kDestPizzaLevel1: return &ScreenManager::onPizza_Level1;
+        case kDestPizzaLevel3: return &ScreenManager::onPizza_Level3;
+        case kDestPizzaEatServe: return &ScreenManager::onPizza_Eat_Serve;
+        case kDestPizzaLevel4: return &ScreenManager::onPizza_Level4;
+        case kDestPizzaLevel2: return &ScreenManager::onPizza_Level2;
+        case kDestPizzaLevel5: return &ScreenManager::onPizza_Level5;
         default: return nullptr;
     }
 }

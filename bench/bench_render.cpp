@@ -74,11 +74,15 @@ void renderFrames(benchmark::State& state, int turnEvery) {
 }
 
 // Ten of the 300 sprites turned (pointing hands, a tilted brush).
-void BM_RenderFrame768x1024(benchmark::State& state) { renderFrames(state, 30); }
+void BM_RenderFrame768x1024(benchmark::State& state) {
+    renderFrames(state, 30);
+}
 BENCHMARK(BM_RenderFrame768x1024)->Unit(benchmark::kMillisecond);
 
 // The worst case: a third of the sprites turned, every one of them filtered.
-void BM_RenderFrame768x1024_ThirdTurned(benchmark::State& state) { renderFrames(state, 3); }
+void BM_RenderFrame768x1024_ThirdTurned(benchmark::State& state) {
+    renderFrames(state, 3);
+}
 BENCHMARK(BM_RenderFrame768x1024_ThirdTurned)->Unit(benchmark::kMillisecond);
 
 // One 64 x 64 eraser stamp into a screen-sized copy, then the queue carried

@@ -9,7 +9,9 @@
 
 namespace eng {
 
-GridNode* GridNode::create() { return createWith(new GridNode); }
+GridNode* GridNode::create() {
+    return createWith(new GridNode);
+}
 
 void GridNode::setWave(bool active, int gridX, int gridY, int waves, float amplitude, float phase) {
     active_ = active;
@@ -33,7 +35,8 @@ void GridNode::visit(Renderer& renderer, const Affine& parentToWorld) {
     float eye = vis.height * 0.5f / std::tan(float(std::numbers::pi) / 6.f);
     float z = std::sin(phase_) * amplitude_;
     float k = eye > z + 1.f ? eye / (eye - z) : 1.f;
-    Affine lift = Affine::translation(centre.x, centre.y) * Affine::scale(k, k) * Affine::translation(-centre.x, -centre.y);
+    Affine lift =
+        Affine::translation(centre.x, centre.y) * Affine::scale(k, k) * Affine::translation(-centre.x, -centre.y);
     Node::visit(renderer, lift * parentToWorld);
 }
 

@@ -1,9 +1,9 @@
 // Image decoding and encoding. Every file that reaches these functions may
 // come from outside the program (the writable directory, the assets), so
 // nothing here trusts a size or a length field.
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
-#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -259,8 +259,8 @@ Image* Image::fromJpegFile(const std::string& path) {
         return x->pixels.data();
     };
     char message[JMSG_LENGTH_MAX] = {};
-    if (!decompressJpeg(reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<unsigned long>(bytes->size()),
-                        alloc, &ctx, message)) {
+    if (!decompressJpeg(reinterpret_cast<const unsigned char*>(bytes->data()),
+                        static_cast<unsigned long>(bytes->size()), alloc, &ctx, message)) {
         log("image: cannot decode JPEG %s: %s", path.c_str(), message);
         return nullptr;
     }

@@ -45,8 +45,12 @@ void MenuItemImage::activate() {
     cb(this);
 }
 
-void MenuItemImage::selected() { selected_ = true; }
-void MenuItemImage::unselected() { selected_ = false; }
+void MenuItemImage::selected() {
+    selected_ = true;
+}
+void MenuItemImage::unselected() {
+    selected_ = false;
+}
 
 bool MenuItemImage::hitTest(Vec2 world) const {
     Vec2 local = convertToNodeSpace(world);
@@ -61,7 +65,9 @@ void MenuItemImage::draw(Renderer& renderer, const Affine& nodeToWorld) {
 
 // ---- Menu ------------------------------------------------------------------------
 
-Menu* Menu::create() { return createWith(new Menu); }
+Menu* Menu::create() {
+    return createWith(new Menu);
+}
 
 Menu* Menu::create(std::initializer_list<MenuItemImage*> items) {
     Menu* m = create();
@@ -87,8 +93,10 @@ bool Menu::init() {
     listener_->onMoved = [this](const Touch& t) {
         if (!active_) return;
         bool over = reachable() && active_->isVisible() && active_->isEnabled() && active_->hitTest(t.location);
-        if (over && !active_->isSelected()) active_->selected();
-        else if (!over && active_->isSelected()) active_->unselected();
+        if (over && !active_->isSelected())
+            active_->selected();
+        else if (!over && active_->isSelected())
+            active_->unselected();
     };
     listener_->onEnded = [this](const Touch& t) {
         RefPtr<MenuItemImage> item = active_;

@@ -85,8 +85,10 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
             if (auto d = ps->number("duration")) ps->duration_ = float(*d);
             if (auto m = ps->number("maxParticles")) ps->maxParticles_ = int(std::clamp(*m, 0.0, 1e6));
             if (auto l = ps->number("particleLifespan")) ps->lifespan_ = float(std::max(0.0, *l));
-            if (auto r = ps->number("emissionRate")) ps->emissionRate_ = float(std::max(0.0, *r));
-            else if (ps->lifespan_ > 0.f) ps->emissionRate_ = float(ps->maxParticles_) / ps->lifespan_;
+            if (auto r = ps->number("emissionRate"))
+                ps->emissionRate_ = float(std::max(0.0, *r));
+            else if (ps->lifespan_ > 0.f)
+                ps->emissionRate_ = float(ps->maxParticles_) / ps->lifespan_;
         }
     }
     if (!ps->textureFile_.empty()) ps->texture_ = TextureCache::instance().get(ps->textureFile_);
@@ -109,8 +111,12 @@ std::optional<double> ParticleSystem::number(const std::string& key) const {
     return it->second;
 }
 
-void ParticleSystem::setTexture(Texture* texture) { texture_ = texture; }
-Texture* ParticleSystem::getTexture() const { return texture_.get(); }
+void ParticleSystem::setTexture(Texture* texture) {
+    texture_ = texture;
+}
+Texture* ParticleSystem::getTexture() const {
+    return texture_.get();
+}
 
 bool ParticleSystem::isActive() const {
     if (duration_ < 0.f) return true;

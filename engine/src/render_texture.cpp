@@ -42,9 +42,15 @@ RenderTexture::~RenderTexture() {
     if (texture_) texture_->release();
 }
 
-Texture* RenderTexture::getTexture() const { return texture_; }
-int RenderTexture::pixelsWide() const { return texture_ ? texture_->pixelsWide() : 0; }
-int RenderTexture::pixelsHigh() const { return texture_ ? texture_->pixelsHigh() : 0; }
+Texture* RenderTexture::getTexture() const {
+    return texture_;
+}
+int RenderTexture::pixelsWide() const {
+    return texture_ ? texture_->pixelsWide() : 0;
+}
+int RenderTexture::pixelsHigh() const {
+    return texture_ ? texture_->pixelsHigh() : 0;
+}
 
 void RenderTexture::begin() {
     RefPtr<RenderTexture> self(this);
@@ -69,7 +75,9 @@ void RenderTexture::drawNode(Node* node) {
     if (node) node->visit(Renderer::instance(), Affine::identity());
 }
 
-void RenderTexture::end() { Renderer::instance().endGroup(); }
+void RenderTexture::end() {
+    Renderer::instance().endGroup();
+}
 
 void RenderTexture::clear(float red, float green, float blue, float alpha) {
     beginWithClear(red, green, blue, alpha);
@@ -147,7 +155,9 @@ void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format) 
         getGlobalZOrder());
 }
 
-void RenderTexture::visit(Renderer& renderer, const Affine& parentToWorld) { Node::visit(renderer, parentToWorld); }
+void RenderTexture::visit(Renderer& renderer, const Affine& parentToWorld) {
+    Node::visit(renderer, parentToWorld);
+}
 
 void RenderTexture::draw(Renderer& renderer, const Affine& nodeToWorld) {
     if (!texture_ || !sprite_ || !sprite_->isVisible()) return;

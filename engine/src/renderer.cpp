@@ -29,8 +29,8 @@ namespace {
 struct Aff {
     double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Aff operator*(const Aff& o) const {
-        return {a * o.a + c * o.b,  b * o.a + d * o.b,  a * o.c + c * o.d,
-                b * o.c + d * o.d,  a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     std::pair<double, double> apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
     double det() const { return a * d - b * c; }
@@ -48,8 +48,12 @@ struct Aff {
     static Aff from(const Affine& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 };
 
-bool near(double x, double y) { return std::fabs(x - y) < 1e-6; }
-bool integral(double x) { return near(x, std::round(x)); }
+bool near(double x, double y) {
+    return std::fabs(x - y) < 1e-6;
+}
+bool integral(double x) {
+    return near(x, std::round(x));
+}
 
 struct Target {
     pixman_image_t* image = nullptr;
@@ -89,8 +93,10 @@ struct Group {
     std::function<void()> onEnter, onExit;
 };
 
-pixman_image_t* imageOver(std::uint32_t* data, int w, int h, int stridePixels) {
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, data, stridePixels * 4);
+pixman_image_t* imageOver(std::uint32_t* data, int w, int h, int stridePixels, bool opaque = false) {
+    // An opaque picture read as having no alpha lets pixman copy instead of
+    // blend.
+    return pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, data, stridePixels * 4);
 }
 
 // One pixman step of a blend: `op` with the picture as source; `selfMask`
@@ -107,22 +113,38 @@ bool blendSteps(BlendFunc f, std::vector<BlendStep>& steps) {
     using F = BlendFactor;
     auto is = [&](F s, F d) { return f.src == s && f.dst == d; };
     steps.clear();
-    if (is(F::One, F::OneMinusSrcAlpha)) steps = {{PIXMAN_OP_OVER, false}};
-    else if (is(F::One, F::Zero)) steps = {{PIXMAN_OP_SRC, false}};
-    else if (is(F::Zero, F::OneMinusSrcAlpha)) steps = {{PIXMAN_OP_OUT_REVERSE, false}};
-    else if (is(F::One, F::One)) steps = {{PIXMAN_OP_ADD, false}};
-    else if (is(F::Zero, F::One)) steps = {};
-    else if (is(F::Zero, F::Zero)) steps = {{PIXMAN_OP_CLEAR, false}};
-    else if (is(F::DstAlpha, F::OneMinusSrcAlpha)) steps = {{PIXMAN_OP_ATOP, false}};
-    else if (is(F::OneMinusDstAlpha, F::One)) steps = {{PIXMAN_OP_OVER_REVERSE, false}};
-    else if (is(F::DstAlpha, F::Zero)) steps = {{PIXMAN_OP_IN, false}};
-    else if (is(F::Zero, F::SrcAlpha)) steps = {{PIXMAN_OP_IN_REVERSE, false}};
-    else if (is(F::OneMinusDstAlpha, F::Zero)) steps = {{PIXMAN_OP_OUT, false}};
-    else if (is(F::OneMinusDstAlpha, F::OneMinusSrcAlpha)) steps = {{PIXMAN_OP_XOR, false}};
-    else if (is(F::SrcAlpha, F::OneMinusSrcAlpha)) steps = {{PIXMAN_OP_OUT_REVERSE, false}, {PIXMAN_OP_ADD, true}};
-    else if (is(F::SrcAlpha, F::One)) steps = {{PIXMAN_OP_ADD, true}};
-    else if (is(F::SrcAlpha, F::Zero)) steps = {{PIXMAN_OP_SRC, true}};
-    else return false;
+    if (is(F::One, F::OneMinusSrcAlpha))
+        steps = {{PIXMAN_OP_OVER, false}};
+    else if (is(F::One, F::Zero))
+        steps = {{PIXMAN_OP_SRC, false}};
+    else if (is(F::Zero, F::OneMinusSrcAlpha))
+        steps = {{PIXMAN_OP_OUT_REVERSE, false}};
+    else if (is(F::One, F::One))
+        steps = {{PIXMAN_OP_ADD, false}};
+    else if (is(F::Zero, F::One))
+        steps = {};
+    else if (is(F::Zero, F::Zero))
+        steps = {{PIXMAN_OP_CLEAR, false}};
+    else if (is(F::DstAlpha, F::OneMinusSrcAlpha))
+        steps = {{PIXMAN_OP_ATOP, false}};
+    else if (is(F::OneMinusDstAlpha, F::One))
+        steps = {{PIXMAN_OP_OVER_REVERSE, false}};
+    else if (is(F::DstAlpha, F::Zero))
+        steps = {{PIXMAN_OP_IN, false}};
+    else if (is(F::Zero, F::SrcAlpha))
+        steps = {{PIXMAN_OP_IN_REVERSE, false}};
+    else if (is(F::OneMinusDstAlpha, F::Zero))
+        steps = {{PIXMAN_OP_OUT, false}};
+    else if (is(F::OneMinusDstAlpha, F::OneMinusSrcAlpha))
+        steps = {{PIXMAN_OP_XOR, false}};
+    else if (is(F::SrcAlpha, F::OneMinusSrcAlpha))
+        steps = {{PIXMAN_OP_OUT_REVERSE, false}, {PIXMAN_OP_ADD, true}};
+    else if (is(F::SrcAlpha, F::One))
+        steps = {{PIXMAN_OP_ADD, true}};
+    else if (is(F::SrcAlpha, F::Zero))
+        steps = {{PIXMAN_OP_SRC, true}};
+    else
+        return false;
     return true;
 }
 
@@ -267,8 +289,10 @@ struct Renderer::Impl {
         Clip c;
         c.target = targets.size() - 1;
         pixman_box32_t box;
-        if (w > 0 && h > 0) coverage(corners, t.w, t.h, &c.region, box);
-        else pixman_region32_init(&c.region);
+        if (w > 0 && h > 0)
+            coverage(corners, t.w, t.h, &c.region, box);
+        else
+            pixman_region32_init(&c.region);
         if (pixman_region32_t* outer = activeClip()) pixman_region32_intersect(&c.region, &c.region, outer);
         clips.push_back(c);
     }
@@ -304,7 +328,9 @@ struct Renderer::Impl {
                          [](const Command& l, const Command& r) { return l.globalZ < r.globalZ; });
         for (auto& c : g.commands) {
             switch (c.kind) {
-                case Command::Kind::Quad: drawQuadNow(c.quad); break;
+                case Command::Kind::Quad:
+                    drawQuadNow(c.quad);
+                    break;
                 case Command::Kind::Custom:
                     if (c.fn) c.fn();
                     break;
@@ -367,6 +393,15 @@ struct Renderer::Impl {
         local.ty = q.flipY ? 0.0 : qh;
         Aff m = targetFromWorld(t) * Aff::from(q.toWorld) * local;
         if (!(std::fabs(m.det()) > 1e-12) || !std::isfinite(m.det())) return;
+        // An unscaled, unturned picture lands on whole pixels: at most half a
+        // pixel off, and copied unfiltered instead of resampled.
+        if (near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1) && near(m.b, 0) && near(m.c, 0)) {
+            m.a = m.a < 0 ? -1 : 1;
+            m.d = m.d < 0 ? -1 : 1;
+            m.b = m.c = 0;
+            m.tx = std::round(m.tx);
+            m.ty = std::round(m.ty);
+        }
 
         std::array<std::pair<double, double>, 4> corners = {m.apply(0, 0), m.apply(sw, 0), m.apply(sw, sh),
                                                             m.apply(0, sh)};
@@ -411,13 +446,16 @@ struct Renderer::Impl {
         // Whole-pixel placement, upright or upside down: drawn without a
         // transform (pixman's fastest paths); upside down reads the rows from
         // the last one with a negative stride.
-        bool plain = near(m.a, 1) && near(std::fabs(m.d), 1) && near(m.b, 0) && near(m.c, 0) && integral(m.tx) &&
-                     integral(m.ty);
+        bool plain =
+            near(m.a, 1) && near(std::fabs(m.d), 1) && near(m.b, 0) && near(m.c, 0) && integral(m.tx) && integral(m.ty);
         bool upsideDown = plain && m.d < 0;
         int tx = int(std::lround(m.tx)), ty = int(std::lround(m.ty));
+        // A tinted copy is still opaque; only a folded opacity is not.
+        bool folds = tinted || (selfMask && q.opacity < 255);
+        bool opaque = tex->isOpaque() && !(folds && q.opacity < 255) && tex != t.texture;
         pixman_image_t* src =
-            upsideDown ? imageOver(srcData + std::size_t(sh - 1) * std::size_t(srcStride), sw, sh, -srcStride)
-                       : imageOver(srcData, sw, sh, srcStride);
+            upsideDown ? imageOver(srcData + std::size_t(sh - 1) * std::size_t(srcStride), sw, sh, -srcStride, opaque)
+                       : imageOver(srcData, sw, sh, srcStride, opaque);
         if (!copy.empty() && (tinted || (selfMask && q.opacity < 255))) {
             // Fold tint and opacity into the copy (the vertex colour of a
             // premultiplied picture: r*o, g*o, b*o, o).
@@ -554,7 +592,9 @@ Renderer& Renderer::instance() {
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
-Renderer::~Renderer() { impl_->releaseTargets(); }
+Renderer::~Renderer() {
+    impl_->releaseTargets();
+}
 
 void Renderer::drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld,
                         std::uint8_t opacity, BlendFunc blend, bool flipX, bool flipY, float globalZ) {
@@ -611,8 +651,7 @@ void Renderer::endGroup() {
 
 void Renderer::beginClip(const Affine& nodeToWorld, Size size, float globalZ) {
     beginGroup(
-        globalZ, [this, nodeToWorld, size] { impl_->pushClipNow(nodeToWorld, size); },
-        [this] { impl_->popClipNow(); });
+        globalZ, [this, nodeToWorld, size] { impl_->pushClipNow(nodeToWorld, size); }, [this] { impl_->popClipNow(); });
 }
 
 void Renderer::flush() {
@@ -648,8 +687,12 @@ std::size_t Renderer::queued() const {
     return n;
 }
 
-void Renderer::setColorMask(ColorMask mask) { impl_->mask = mask; }
-ColorMask Renderer::colorMask() const { return impl_->mask; }
+void Renderer::setColorMask(ColorMask mask) {
+    impl_->mask = mask;
+}
+ColorMask Renderer::colorMask() const {
+    return impl_->mask;
+}
 
 void Renderer::drawScene() {
     Impl& d = *impl_;
@@ -729,14 +772,25 @@ Image* Renderer::screenshot() {
     return img;
 }
 
+bool Renderer::saveScreenshot(const std::string& path) {
+    Image* img = screenshot();
+    if (!img || img->width() == 0 || img->height() == 0) {
+        log("renderer: no screen to save into %s", path.c_str());
+        return false;
+    }
+    return img->savePng(path);
+}
+
 void Renderer::attachToDirector(bool drawEveryFrame) {
     impl_->drawEveryFrame = drawEveryFrame;
     auto token = std::make_shared<int>(0);
     impl_->hookToken = token;
     director().setDrawHook([token] {
         Renderer& r = Renderer::instance();
-        if (r.impl_->drawEveryFrame) r.drawScene();
-        else r.flush();
+        if (r.impl_->drawEveryFrame)
+            r.drawScene();
+        else
+            r.flush();
     });
 }
 
@@ -746,7 +800,9 @@ void Renderer::detachFromDirector() {
     impl_->drawEveryFrame = false;
 }
 
-bool Renderer::drawsEveryFrame() const { return impl_->drawEveryFrame && !impl_->hookToken.expired(); }
+bool Renderer::drawsEveryFrame() const {
+    return impl_->drawEveryFrame && !impl_->hookToken.expired();
+}
 
 void Renderer::pushTarget(RenderTexture* rt) {
     Impl& d = *impl_;
@@ -790,7 +846,9 @@ void Renderer::reset() {
     d.warnedBlends.clear();
 }
 
-void Renderer::clearCurrentTarget(float r, float g, float b, float a) { impl_->clearTarget(r, g, b, a); }
+void Renderer::clearCurrentTarget(float r, float g, float b, float a) {
+    impl_->clearTarget(r, g, b, a);
+}
 
 }  // namespace eng
 

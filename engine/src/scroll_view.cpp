@@ -34,7 +34,8 @@ bool ScrollView::init() {
         for (const Node* n = this; n; n = n->getParent()) {
             if (!n->isVisible()) return false;
             if (n == this) continue;
-            if (auto* sv = dynamic_cast<const ScrollView*>(n); sv && (!sv->isEnabled() || !sv->viewContains(t.location)))
+            if (auto* sv = dynamic_cast<const ScrollView*>(n);
+                sv && (!sv->isEnabled() || !sv->viewContains(t.location)))
                 return false;
         }
         dragBegan(t);
@@ -51,7 +52,9 @@ void ScrollView::onEnter() {
     if (listener_ && !listener_->isRegistered()) director().dispatcher().add(listener_.get(), this);
 }
 
-bool ScrollView::takesDrags() const { return enabled_ && touchEnabled_ && isRunning(); }
+bool ScrollView::takesDrags() const {
+    return enabled_ && touchEnabled_ && isRunning();
+}
 
 bool ScrollView::viewContains(Vec2 world) const {
     Vec2 local = convertToNodeSpace(world);
@@ -81,11 +84,17 @@ void ScrollView::setInnerContainerSize(Size s) {
     inner_->setPosition(clampOffset(p));
 }
 
-Size ScrollView::getInnerContainerSize() const { return inner_->getContentSize(); }
+Size ScrollView::getInnerContainerSize() const {
+    return inner_->getContentSize();
+}
 
-Vec2 ScrollView::innerPosition() const { return inner_->getPosition(); }
+Vec2 ScrollView::innerPosition() const {
+    return inner_->getPosition();
+}
 
-void ScrollView::setInnerPosition(Vec2 p) { inner_->setPosition(clampOffset(p)); }
+void ScrollView::setInnerPosition(Vec2 p) {
+    inner_->setPosition(clampOffset(p));
+}
 
 void ScrollView::dragBegan(const Touch& t) {
     dragging_ = takesDrags();
@@ -112,8 +121,10 @@ bool ScrollView::dragMoved(const Touch& t) {
         Vec2 a = convertToNodeSpace(t.location - delta), b = convertToNodeSpace(t.location);
         Vec2 d = b - a;
         Vec2 p = inner_->getPosition();
-        if (direction_ == ScrollDirection::Horizontal) p.x += d.x;
-        else p.y += d.y;
+        if (direction_ == ScrollDirection::Horizontal)
+            p.x += d.x;
+        else
+            p.y += d.y;
         inner_->setPosition(clampOffset(p));
     }
     return pastThreshold_;
@@ -154,7 +165,9 @@ void ScrollView::stepAutoScroll(float dt) {
     inner_->setPosition(autoFrom_ + (autoTo_ - autoFrom_) * f);
 }
 
-void ScrollView::scrollToLeft(float seconds) { scrollTo({0.f, inner_->getPositionY()}, seconds); }
+void ScrollView::scrollToLeft(float seconds) {
+    scrollTo({0.f, inner_->getPositionY()}, seconds);
+}
 
 void ScrollView::scrollToRight(float seconds) {
     scrollTo({getContentSize().width - getInnerContainerSize().width, inner_->getPositionY()}, seconds);
@@ -164,9 +177,13 @@ void ScrollView::scrollToTop(float seconds) {
     scrollTo({inner_->getPositionX(), getContentSize().height - getInnerContainerSize().height}, seconds);
 }
 
-void ScrollView::scrollToBottom(float seconds) { scrollTo({inner_->getPositionX(), 0.f}, seconds); }
+void ScrollView::scrollToBottom(float seconds) {
+    scrollTo({inner_->getPositionX(), 0.f}, seconds);
+}
 
-bool ScrollView::isAutoScrolling() const { return autoScrolling_; }
+bool ScrollView::isAutoScrolling() const {
+    return autoScrolling_;
+}
 
 void ScrollView::visit(Renderer& renderer, const Affine& parentToWorld) {
     if (!isVisible()) return;

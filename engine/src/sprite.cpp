@@ -9,7 +9,9 @@
 
 namespace eng {
 
-Sprite* Sprite::create() { return createWith(new Sprite); }
+Sprite* Sprite::create() {
+    return createWith(new Sprite);
+}
 
 Sprite* Sprite::create(const std::string& nameOrPath) {
     Sprite* s = createWith(new Sprite);
@@ -92,8 +94,10 @@ protected:
     void fire() override {
         auto* sprite = dynamic_cast<Sprite*>(target_);
         if (!sprite) return;
-        if (x_) sprite->setFlippedX(flipped_);
-        else sprite->setFlippedY(flipped_);
+        if (x_)
+            sprite->setFlippedX(flipped_);
+        else
+            sprite->setFlippedY(flipped_);
     }
 
 private:
@@ -112,8 +116,12 @@ namespace act {
 Action* animate(const std::vector<std::string>& frames, float delayPerFrame) {
     return made(new Animate(frames, std::max(0.f, delayPerFrame)));
 }
-Action* flipX(bool flipped) { return made(new Flip(true, flipped)); }
-Action* flipY(bool flipped) { return made(new Flip(false, flipped)); }
+Action* flipX(bool flipped) {
+    return made(new Flip(true, flipped));
+}
+Action* flipY(bool flipped) {
+    return made(new Flip(false, flipped));
+}
 }  // namespace act
 
 }  // namespace eng

@@ -45,8 +45,15 @@ void TextureAccess::init(Texture& t, int width, int height, const std::string& k
     t.data_.assign(std::size_t(t.width_) * std::size_t(t.height_), 0u);
 }
 
-void TextureAccess::setPlaceholder(Texture& t, bool on) { t.placeholder_ = on; }
-void TextureAccess::setFormat(Texture& t, PixelFormat f) { t.format_ = f; }
+void TextureAccess::setPlaceholder(Texture& t, bool on) {
+    t.placeholder_ = on;
+}
+void TextureAccess::setFormat(Texture& t, PixelFormat f) {
+    t.format_ = f;
+}
+void TextureAccess::setOpaque(Texture& t, bool on) {
+    t.opaque_ = on;
+}
 
 Texture* textureFromImage(const Image* image, const std::string& key) {
     if (!image) return nullptr;
@@ -59,6 +66,7 @@ Texture* textureFromImage(const Image* image, const std::string& key) {
         opaque = opaque && px[i * 4 + 3] == 255;
     }
     TextureAccess::setFormat(*t, image->hasAlpha() || !opaque ? PixelFormat::RGBA8888 : PixelFormat::RGB888);
+    TextureAccess::setOpaque(*t, opaque);
     return t;
 }
 
@@ -102,6 +110,7 @@ Texture* TextureCache::makePlaceholder(const std::string& name) {
     if (!imageSizeAcceptable(w, h)) w = h = 64;
     Texture* t = newTexture(w, h, name);
     TextureAccess::setPlaceholder(*t, true);
+    TextureAccess::setOpaque(*t, true);
     // A soft colour picked by the name, a dark frame and a diagonal cross: the
     // same picture every run, and obviously not art.
     std::uint32_t hash = fnv1a(name);
@@ -109,13 +118,14 @@ Texture* TextureCache::makePlaceholder(const std::string& name) {
     std::uint32_t fill = 0xff000000u | (r << 16) | (g << 8) | b;
     std::uint32_t mark = 0xff202020u;
     auto& px = t->premultiplied();
-    int border = std::max(1, std::min(w, h) / 32);
+    int border = std::clamp(std::min(w, h) / 32, 1, 3);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             bool edge = x < border || y < border || x >= w - border || y >= h - border;
             // Distance from both diagonals, in pixels.
             double dx = double(x) / w, dy = double(y) / h;
-            bool diag = std::fabs(dx - dy) * std::min(w, h) < border || std::fabs(dx + dy - 1.0) * std::min(w, h) < border;
+            bool diag =
+                std::fabs(dx - dy) * std::min(w, h) < border || std::fabs(dx + dy - 1.0) * std::min(w, h) < border;
             px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = (edge || diag) ? mark : fill;
         }
     }
@@ -130,7 +140,9 @@ Texture* TextureCache::get(const std::string& nameOrPath) {
         return nullptr;
     }
     Texture* t = nullptr;
-    if (Files::isAbsolute(nameOrPath)) {
+    std::string writable = Files::instance().getWritablePath();
+    bool inWritable = !writable.empty() && nameOrPath.compare(0, writable.size(), writable) == 0;
+    if (Files::isAbsolute(nameOrPath) || inWritable) {
         Image* img = Image::fromFile(nameOrPath);
         if (!img) return nullptr;
         t = textureFromImage(img, nameOrPath);
@@ -166,7 +178,9 @@ Texture* TextureCache::addImage(const Image* image, const std::string& key) {
     return t;
 }
 
-bool TextureCache::contains(const std::string& key) const { return textures_.count(key) != 0; }
+bool TextureCache::contains(const std::string& key) const {
+    return textures_.count(key) != 0;
+}
 
 std::size_t TextureCache::removeUnused() {
     std::size_t dropped = 0;
@@ -188,9 +202,13 @@ void TextureCache::removeAll() {
     warned_.clear();
 }
 
-std::size_t TextureCache::size() const { return textures_.size(); }
+std::size_t TextureCache::size() const {
+    return textures_.size();
+}
 
-void TextureCache::setPlaceholderSize(const std::string& name, Size size) { placeholderSizes_[name] = size; }
+void TextureCache::setPlaceholderSize(const std::string& name, Size size) {
+    placeholderSizes_[name] = size;
+}
 
 Size TextureCache::placeholderSize(const std::string& name) const {
     auto it = placeholderSizes_.find(name);
@@ -199,7 +217,9 @@ Size TextureCache::placeholderSize(const std::string& name) const {
     return defaultPlaceholder_;
 }
 
-void TextureCache::setDefaultPlaceholderSize(Size size) { defaultPlaceholder_ = size; }
+void TextureCache::setDefaultPlaceholderSize(Size size) {
+    defaultPlaceholder_ = size;
+}
 
 void TextureCache::clearPlaceholderSizes() {
     placeholderSizes_.clear();

@@ -15,6 +15,7 @@ struct TextureAccess {
     static void init(Texture& t, int width, int height, const std::string& key);
     static void setPlaceholder(Texture& t, bool on);
     static void setFormat(Texture& t, PixelFormat f);
+    static void setOpaque(Texture& t, bool on);
 };
 
 }  // namespace eng

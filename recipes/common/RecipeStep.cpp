@@ -43,7 +43,8 @@ bool RecipeStep::init() {
 
     computeRatios();
     addBackdrop();
-    addHands();
+    addBackdropExtras();
+    if (params_.pointingHands) addHands();
     addMenuItem();
     addSprites();
     SoundChecking();
@@ -51,9 +52,11 @@ bool RecipeStep::init() {
     TouchStatus(false);
     if (params_.card == recipe::CardOpening::InBuild) openRecipeCard();
 
-    keyListener = KeyListener::create();
-    keyListener->onReleased = [this](int keyCode) { onKeyReleased(keyCode); };
-    director().dispatcher().add(keyListener.get(), this);
+    if (params_.backKey) {
+        keyListener = KeyListener::create();
+        keyListener->onReleased = [this](int keyCode) { onKeyReleased(keyCode); };
+        director().dispatcher().add(keyListener.get(), this);
+    }
     return true;
 }
 
@@ -109,17 +112,19 @@ bool RecipeStep::inputEnabled() const {
 }
 
 void RecipeStep::checkSchedule() {
-    if (RingIndex != kPopupClosed) return;
-    RingIndex = kPopupIdle;
-    if (!toolsStarted) {
-        // The first close is the recipe card's. Input stays off here: the
-        // hand-over that follows on the next frame turns it on only once the
-        // first tool is armed, so no back key can slip into the frame between.
-        toolsStarted = true;
-        onFirstPopupClosed();
-        return;
+    if (RingIndex == kPopupClosed) {
+        RingIndex = kPopupIdle;
+        if (!toolsStarted) {
+            // The first close is the recipe card's. Input stays off here: the
+            // hand-over that follows on the next frame turns it on only once the
+            // first tool is armed, so no back key can slip into the frame between.
+            toolsStarted = true;
+            onFirstPopupClosed();
+        } else {
+            TouchStatus(true);
+        }
     }
-    TouchStatus(true);
+    onEveryFrame();
 }
 
 void RecipeStep::onFirstPopupClosed() { runAction(act::sequence({callToolEntry()})); }
@@ -137,7 +142,7 @@ void RecipeStep::HandIndication() {
     runAction(act::sequence({act::delay(params_.hintDelay), callTouchStatus(true)}));
     for (const Arming& row : armingTable) {
         if (row.toolIndex != toolIndex) continue;
-        ArrowMove(hintHand(), row.hand.at, row.hand.rotation, row.hand.type);
+        ArrowMove(row.hintSprite ? row.hintSprite : hintHand(), row.hand.at, row.hand.rotation, row.hand.type);
         if (row.tool) row.tool->setTag(row.tag);
         break;
     }
@@ -229,9 +234,9 @@ void RecipeStep::DelayTask(int n) {
 }
 
 void RecipeStep::openRecipeCard() {
-    LevelNumber = params_.cardPage;
+    if (params_.cardMode == kStoryIntro) LevelNumber = params_.cardPage;
     TouchStatus(false);
-    AlertIndexEx = kStoryIntro;
+    AlertIndexEx = params_.cardMode;
     if (RingAlertExtra* card = RingAlertExtra::create()) addChild(card, kCardZ);
 }
 

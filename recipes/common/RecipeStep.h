@@ -43,12 +43,14 @@ public:
     };
     // One row of HandIndication's table: by toolIndex, the tool it arms with
     // which tag and where the hint hand points. A row without a tool only
-    // shows the hand.
+    // shows the hand. The hint is the step's hint hand unless the row names
+    // another sprite (a tap target's own hand).
     struct Arming {
         int toolIndex = 0;
         eng::Node* tool = nullptr;
         int tag = recipe::armedTag;
         Hint hand;
+        eng::Node* hintSprite = nullptr;
     };
 
     ~RecipeStep() override;
@@ -101,6 +103,8 @@ public:
     // Shows the board for 5.6 s; at its end the recipe card (from the build
     // step) or input back (from the notes icon).
     void boardPresentation(bool fromBuild);
+    // The ingredients board is up (never, in a scene built without it).
+    bool boardShowing() const { return ingredientsBoard && ingredientsBoard->isVisible(); }
     void openRecipeCard();
 
     // ---- touches ----------------------------------------------------------
@@ -197,6 +201,9 @@ protected:
     // ---- hooks --------------------------------------------------------------
     // The step's stage, built after the menu.
     virtual void addSprites() = 0;
+    // Backdrop pictures of the step's own beyond the background and table,
+    // built right after them (so drawn over them and under the stage).
+    virtual void addBackdropExtras() {}
     // ToolEntry's case for the turn after `oldIndex` (toolIndex already
     // advanced, subCount zeroed). A value without a case does nothing.
     virtual void onToolEntry(int oldIndex) = 0;
@@ -212,6 +219,8 @@ protected:
     virtual eng::Action* hintMotion(int /*type*/, eng::Node* /*sprite*/, eng::Vec2 /*point*/) { return nullptr; }
     // What the first close signal starts: the first tool by default.
     virtual void onFirstPopupClosed();
+    // Every frame, after checkSchedule has handled the close signal.
+    virtual void onEveryFrame() {}
     // The step's three touch handlers, with touchPoint already stored.
     virtual void touchBegan() {}
     virtual void touchMoved() {}

@@ -56,16 +56,18 @@ void RecipeStep::addMenuItem() {
         nextButton->setVisible(false);
         nextButton->setEnabled(false);
     }
-    notesIcon = item("notes_icon.png", "notesIcon", {68.f * ratioX, 950.f * ratioY - 130.f * ratioMin},
-                     &RecipeStep::onIngrediants);
-
     // Insertion order is drawing order: the Menu button covers Home and Sound.
-    stepMenu = Menu::create({soundButton, homeButton, moreGamesButton, menuButton, nextButton, notesIcon});
+    stepMenu = Menu::create({soundButton, homeButton, moreGamesButton, menuButton, nextButton});
+    if (params_.notesAndBoard) {
+        notesIcon = item("notes_icon.png", "notesIcon", {68.f * ratioX, 950.f * ratioY - 130.f * ratioMin},
+                         &RecipeStep::onIngrediants);
+        stepMenu->addItem(notesIcon);
+    }
     stepMenu->setName("stepMenu");
     stepMenu->setPosition(0, 0);
     addChild(stepMenu, kMenuZ);
 
-    addBoard();
+    if (params_.notesAndBoard) addBoard();
     TouchStatus(false);
     if (params_.card == recipe::CardOpening::AfterBoard) boardPresentation(true);
 }
@@ -148,6 +150,7 @@ void RecipeStep::enableMenu() {
 }
 
 void RecipeStep::onSound(Node*) {
+    if (params_.guards.sound && boardShowing()) return;
     soundButton->runAction(game::pulse(0.9f * ratioMin, ratioMin, 0.2f));
     game::playEffect(game::kButtonSound);
     Audio& audio = Audio::instance();
@@ -175,7 +178,7 @@ void RecipeStep::SoundChecking() {
 }
 
 void RecipeStep::onHome(Node*) {
-    if (params_.guards.home && ingredientsBoard->isVisible()) return;
+    if (params_.guards.home && boardShowing()) return;
     game::stopAllEffects();
     game::playEffect(game::kButtonSound);
     stepMenu->setEnabled(false);
@@ -183,14 +186,14 @@ void RecipeStep::onHome(Node*) {
 }
 
 void RecipeStep::onMoreGame(Node*) {
-    if (params_.guards.moreGames && ingredientsBoard->isVisible()) return;
+    if (params_.guards.moreGames && boardShowing()) return;
     moreGamesButton->runAction(game::pulse(0.9f * ratioMin, ratioMin, 0.2f));
     game::playEffect(game::kButtonSound);
     AdmobHelper::showMoreApps(config::kPublisherStoreUrl);
 }
 
 void RecipeStep::onNextLevel(Node*) {
-    if (params_.guards.next && ingredientsBoard->isVisible()) return;
+    if (params_.guards.next && boardShowing()) return;
     game::stopAllEffects();
     game::playEffect(game::kButtonSound);
     TouchStatus(false);
@@ -207,7 +210,7 @@ void RecipeStep::onNextLevel(Node*) {
 }
 
 void RecipeStep::onIngrediants(Node*) {
-    if (params_.guards.ingredients && ingredientsBoard->isVisible()) return;
+    if (params_.guards.ingredients && boardShowing()) return;
     notesIcon->runAction(game::pulse(0.9f * ratioMin, ratioMin, 0.2f));
     game::playEffect(game::kButtonSound);
     TouchStatus(false);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameState.h"
 #include "engine/geometry.h"
 
 namespace recipe {
@@ -46,6 +47,7 @@ struct BoardGuards {
     bool ingredients = true;
     bool home = false;
     bool next = false;
+    bool sound = false;
 };
 
 // How Next_Wait leaves. `go` is the ScreenManager switch.
@@ -100,6 +102,16 @@ struct StepParams {
 
     // The step's own DelaySound numbers (1, 2 and 99 are common to all).
     std::vector<SoundCue> sounds;
+
+    // Parts of the frame a scene built on it may go without (the serving
+    // scene has no pointing hands, no notes icon or ingredients board and
+    // ignores the back key).
+    bool pointingHands = true;
+    bool notesAndBoard = true;
+    bool backKey = true;
+    // The dialog mode DelayTask(1) opens (an AlertExtraMode); only the recipe
+    // card writes the card page into LevelNumber.
+    int cardMode = kStoryIntro;
 };
 
 }  // namespace recipe

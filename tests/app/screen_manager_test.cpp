@@ -77,6 +77,15 @@ const BuiltSwitch kBuilt[] = {
      eng::TransitionKind::Fade, 30},
     {"onPizza_Level1", &ScreenManager::onPizza_Level1, "Pizza_Level1", 1, true, false, eng::TransitionKind::Fade,
      30},
+    {"onPizza_Level2", &ScreenManager::onPizza_Level2, "Pizza_Level2", 1, true, false, eng::TransitionKind::Fade,
+     30},
+    {"onPizza_Eat_Serve", &ScreenManager::onPizza_Eat_Serve, "Pizza_Eat_Serve", 5, true, false,
+     eng::TransitionKind::Fade, 30},
+    {"onPizza_Level3", &ScreenManager::onPizza_Level3, "Pizza_Level3", 2, true, false, eng::TransitionKind::PageTurn,
+     60},
+    {"onPizza_Level4", &ScreenManager::onPizza_Level4, "Pizza_Level4", 3, true, false, eng::TransitionKind::Fade,
+     30},
+    {"onPizza_Level5", &ScreenManager::onPizza_Level5, "Pizza_Level5", 4, true, true, eng::TransitionKind::None, 0},
 };
 
 TEST_F(Switches, BuiltSwitchTable) {
@@ -127,11 +136,7 @@ TEST_F(Switches, NotBuiltDestinationsOnlyRecordTheSwitch) {
         void (*go)();
     };
     const Case cases[] = {
-        {"onPizza_Level2", &ScreenManager::onPizza_Level2},
-        {"onPizza_Level3", &ScreenManager::onPizza_Level3},
-        {"onPizza_Level4", &ScreenManager::onPizza_Level4},
-        {"onPizza_Level5", &ScreenManager::onPizza_Level5},
-        {"onPizza_Eat_Serve", &ScreenManager::onPizza_Eat_Serve},
+        {"onTiramisu_Level1", &ScreenManager::onTiramisu_Level1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,11 +182,11 @@ TEST_F(Switches, SwitchForNamesTheSwitchOfEachBuiltDestination) {
     const Case cases[] = {
         {kDestLevelSelect, &ScreenManager::onLevelSelect},
         {kDestPizzaLevel1, &ScreenManager::onPizza_Level1},
-        {kDestPizzaLevel2, nullptr},
-        {kDestPizzaLevel3, nullptr},
-        {kDestPizzaLevel4, nullptr},
-        {kDestPizzaLevel5, nullptr},
-        {kDestPizzaEatServe, nullptr},
+        {kDestPizzaLevel2, &ScreenManager::onPizza_Level2},
+        {kDestPizzaLevel3, &ScreenManager::onPizza_Level3},
+        {kDestPizzaLevel4, &ScreenManager::onPizza_Level4},
+        {kDestPizzaLevel5, &ScreenManager::onPizza_Level5},
+        {kDestPizzaEatServe, &ScreenManager::onPizza_Eat_Serve},
         {kDestTiramisuLevel1, nullptr},
         {kDestAranciniLevel6, nullptr},
         {1, nullptr},

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/files.h"
 #include "engine/sprite.h"
 #include "media_support.h"
@@ -80,8 +82,9 @@ TEST_F(MediaImage, PngRoundTripKeepsStraightPixels) {
 }
 
 TEST_F(MediaImage, BrokenPngFilesAreRefusedWithALogLine) {
-    ASSERT_TRUE(makeImage(16, 16, [](int x, int y) { return rgba(std::uint8_t(x * 16), std::uint8_t(y * 16), 7, 255); })
-                    ->savePng(path("good.png")));
+    ASSERT_TRUE(makeImage(16, 16, [](int x, int y) {
+                    return rgba(std::uint8_t(x * 16), std::uint8_t(y * 16), 7, 255);
+                })->savePng(path("good.png")));
     const std::string good = bytesOf(path("good.png"));
     ASSERT_GT(good.size(), 60u);
     std::string badIdat = good;
@@ -241,6 +244,21 @@ TEST_F(MediaImage, PurgeDropsOnlyUnusedTexturesAndTheNextLoadReadsTheDisk) {
     EXPECT_TRUE(cache.contains("held.png"));
     EXPECT_EQ(cache.get(file)->premultiplied()[0], media_test::argb(255, 0, 0, 255)) << "read from disk again";
     held->release();
+}
+
+TEST_F(MediaImage, PathsInARelativeWritableDirectoryAreReadFromDisk) {
+    namespace fs = std::filesystem;
+    std::string rel = "media-relative-" + std::to_string(::getpid());
+    Files::instance().setWritablePath(rel);
+    std::string file = Files::instance().getWritablePath() + "GeneratedRenderTexture.png";
+    ASSERT_TRUE(makeImage(2, 2, [](int, int) { return rgba(0, 255, 0, 255); })->savePng(file));
+    Texture* t = TextureCache::instance().get(file);
+    Files::instance().setWritablePath(writableDir());
+    std::error_code ignored;
+    fs::remove_all(rel, ignored);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->isPlaceholder());
+    EXPECT_EQ(t->premultiplied()[0], media_test::argb(255, 0, 255, 0));
 }
 
 }  // namespace

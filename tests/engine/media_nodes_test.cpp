@@ -48,7 +48,8 @@ protected:
 // ---- progress timers ----------------------------------------------------------------
 
 TEST_F(MediaNodes, ProgressPercentageIsClampedToTheBar) {
-    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(media_test::solidTexture("bar", 200, 20, rgba(0, 255, 0, 255))));
+    ProgressTimer* bar = ProgressTimer::create(
+        Sprite::createWithTexture(media_test::solidTexture("bar", 200, 20, rgba(0, 255, 0, 255))));
     struct Case {
         float set, get;
     };
@@ -60,7 +61,8 @@ TEST_F(MediaNodes, ProgressPercentageIsClampedToTheBar) {
 }
 
 TEST_F(MediaNodes, BarShowsTheMatchingPartOfThePicture) {
-    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(media_test::solidTexture("bar", 200, 20, rgba(0, 255, 0, 255))));
+    ProgressTimer* bar = ProgressTimer::create(
+        Sprite::createWithTexture(media_test::solidTexture("bar", 200, 20, rgba(0, 255, 0, 255))));
     EXPECT_EQ(bar->getContentSize(), Size(200, 20));
     struct Case {
         const char* what;

@@ -92,9 +92,9 @@ TEST_F(MediaRender, EraserStampLeavesTheSceneBeneathUnchangedOnScreen) {
     Sprite* eraser = block("stamp1", 1, 1, rgba(0, 0, 0, 255), 2, 0);
     eraser->setBlendFunc(BlendFunc::eraser());
     copy->begin();
-    glColorMask(0, 0, 0, 1);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     copy->drawNode(eraser);
-    glColorMask(1, 1, 1, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     copy->end();
     Image* shot = Renderer::instance().screenshot();
     EXPECT_EQ(shot->rgbaAt(1, 0), rgba(0, 0, 255, 255));
@@ -136,13 +136,44 @@ TEST_F(MediaRender, BlendFactorsOnPremultipliedPixels) {
     }
 }
 
-TEST_F(MediaRender, ColourTintMultipliesThePicture) {
-    RenderTexture* rt = RenderTexture::create(1, 1);
-    Sprite* s = block("white1", 1, 1, rgba(255, 255, 255, 255), 0, 0);
-    s->setColor({255, 128, 0});
-    drawInto(rt, s);
+TEST_F(MediaRender, ColourTintAndOpacityMultiplyThePicture) {
+    struct Case {
+        const char* what;
+        std::uint32_t picture;
+        Color3B tint;
+        std::uint8_t opacity;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"opaque, tinted", rgba(255, 255, 255, 255), {255, 128, 0}, 255, argb(255, 255, 128, 0)},
+        {"opaque, tinted, half opacity", rgba(255, 255, 255, 255), {255, 128, 0}, 128, argb(128, 128, 64, 0)},
+        {"opaque, half opacity", rgba(255, 255, 255, 255), {255, 255, 255}, 128, argb(128, 128, 128, 128)},
+        {"half alpha, tinted", rgba(255, 255, 255, 128), {0, 255, 0}, 255, argb(128, 0, 128, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderTexture* rt = RenderTexture::create(1, 1);
+        Sprite* s = block(std::string("tint") + std::to_string(&c - cases), 1, 1, c.picture, 0, 0);
+        s->setColor(c.tint);
+        s->setOpacity(c.opacity);
+        drawInto(rt, s);
+        carryOut();
+        EXPECT_EQ(stored(rt, 0, 0), c.expected);
+    }
+}
+
+TEST_F(MediaRender, RenderTextureDrawnIntoItselfReadsTheOldPixels) {
+    RenderTexture* rt = RenderTexture::create(2, 1);
+    drawInto(rt, block("left", 1, 1, rgba(255, 0, 0, 255), 0, 0));
     carryOut();
-    EXPECT_EQ(stored(rt, 0, 0), argb(255, 255, 128, 0));
+    Sprite* self = Sprite::createWithTexture(rt->getTexture());
+    self->setAnchorPoint({0, 0});
+    self->setPosition(1, 0);
+    self->setFlippedY(true);
+    drawInto(rt, self);
+    carryOut();
+    EXPECT_EQ(stored(rt, 0, 0), argb(255, 255, 0, 0));
+    EXPECT_EQ(stored(rt, 1, 0), argb(255, 255, 0, 0)) << "a shifted copy of itself";
 }
 
 // ---- draw order -----------------------------------------------------------------
@@ -158,10 +189,8 @@ struct OrderCase {
 
 TEST_F(MediaRender, DrawOrderIsGlobalZThenLocalZThenInsertion) {
     const OrderCase cases[] = {
-        {"later sibling on top", 0, 0, 0, 0, false},
-        {"higher local z on top", 0, 1, 0, 0, true},
-        {"negative local z below", 0, 0, 0, -1, true},
-        {"global z beats local z", 1, -5, 0, 5, true},
+        {"later sibling on top", 0, 0, 0, 0, false},          {"higher local z on top", 0, 1, 0, 0, true},
+        {"negative local z below", 0, 0, 0, -1, true},        {"global z beats local z", 1, -5, 0, 5, true},
         {"negative global z goes under", -1, 5, 0, 0, false},
     };
     for (const OrderCase& c : cases) {
@@ -193,12 +222,14 @@ struct TransformCase {
 
 TEST_F(MediaRender, SpritesAreAffineQuadsWithFlips) {
     // The picture: red | blue over green | yellow (2 x 2), centred at (2, 2).
-    Texture* quad = TextureCache::instance().addImage(makeImage(2, 2,
-                                                                [](int x, int y) {
-                                                                    if (y == 0) return x == 0 ? rgba(255, 0, 0, 255) : rgba(0, 0, 255, 255);
-                                                                    return x == 0 ? rgba(0, 255, 0, 255) : rgba(255, 255, 0, 255);
-                                                                }),
-                                                      "quad");
+    Texture* quad =
+        TextureCache::instance().addImage(makeImage(2, 2,
+                                                    [](int x, int y) {
+                                                        if (y == 0)
+                                                            return x == 0 ? rgba(255, 0, 0, 255) : rgba(0, 0, 255, 255);
+                                                        return x == 0 ? rgba(0, 255, 0, 255) : rgba(255, 255, 0, 255);
+                                                    }),
+                                          "quad");
     const TransformCase cases[] = {
         {"plain", 1, 0, false, false, {"....", ".rb.", ".gy.", "...."}},
         {"flipped across", 1, 0, true, false, {"....", ".br.", ".yg.", "...."}},
@@ -209,12 +240,18 @@ TEST_F(MediaRender, SpritesAreAffineQuadsWithFlips) {
     };
     auto letter = [](std::uint32_t v) {
         switch (v) {
-            case argb(255, 255, 0, 0): return 'r';
-            case argb(255, 0, 0, 255): return 'b';
-            case argb(255, 0, 255, 0): return 'g';
-            case argb(255, 255, 255, 0): return 'y';
-            case 0: return '.';
-            default: return '?';
+            case argb(255, 255, 0, 0):
+                return 'r';
+            case argb(255, 0, 0, 255):
+                return 'b';
+            case argb(255, 0, 255, 0):
+                return 'g';
+            case argb(255, 255, 255, 0):
+                return 'y';
+            case 0:
+                return '.';
+            default:
+                return '?';
         }
     };
     for (const TransformCase& c : cases) {
@@ -454,7 +491,10 @@ TEST_F(MediaRender, ScreenshotShowsTheRunningSceneWithHiddenAndFadedNodes) {
     EXPECT_EQ(shot->rgbaAt(0, 0), rgba(255, 0, 0, 255));
     EXPECT_EQ(shot->rgbaAt(1, 0), rgba(0, 0, 0, 255)) << "hidden";
     EXPECT_EQ(shot->rgbaAt(2, 1), rgba(0, 0, 0, 255)) << "opacity 0";
-    ASSERT_TRUE(shot->savePng(path("screen.png")));
+    ASSERT_TRUE(Renderer::instance().saveScreenshot(path("screen.png")));
+    Image* saved = Image::fromPngFile(path("screen.png"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->pixels(), shot->pixels());
 }
 
 TEST_F(MediaRender, FadeTransitionDrawsTheOutgoingSceneFirst) {

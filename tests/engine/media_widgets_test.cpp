@@ -203,8 +203,8 @@ TEST_F(MediaWidgets, ButtonTakesATouchOnlyWhenItAndItsAncestorsCan) {
         {"plain ancestor hidden", [](Node* h, Button*, ScrollView*, Button*) { h->setVisible(false); }, false},
         {"ancestor button disabled", [](Node*, Button* p, ScrollView*, Button*) { p->setEnabled(false); }, false},
         {"ancestor scroll view disabled", [](Node*, Button*, ScrollView* s, Button*) { s->setEnabled(false); }, false},
-        {"ancestor scroll view without touch", [](Node*, Button*, ScrollView* s, Button*) { s->setTouchEnabled(false); },
-         true},
+        {"ancestor scroll view without touch",
+         [](Node*, Button*, ScrollView* s, Button*) { s->setTouchEnabled(false); }, true},
         {"ancestor opacity 0", [](Node* h, Button*, ScrollView*, Button*) { h->setOpacity(0); }, true},
     };
     for (const Case& c : cases) {
@@ -311,10 +311,8 @@ TEST_F(MediaWidgets, VerticalInnerSizeChangeKeepsTheTopEdge) {
         float startY, newHeight, expectedY;
     };
     const Case cases[] = {
-        {"at the top, shorter list", -1050, 1050, -850},
-        {"at the top, longer list", -1050, 1350, -1150},
-        {"scrolled down, shorter list", -500, 1050, -300},
-        {"at the bottom, shorter: clamped", 0, 1050, 0},
+        {"at the top, shorter list", -1050, 1050, -850},    {"at the top, longer list", -1050, 1350, -1150},
+        {"scrolled down, shorter list", -500, 1050, -300},  {"at the bottom, shorter: clamped", 0, 1050, 0},
         {"smaller than the view: view size", -1050, 50, 0},
     };
     for (const Case& c : cases) {

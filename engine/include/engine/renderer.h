@@ -3,12 +3,17 @@
 //
 // Commands capture everything at queue time (transform, opacity, texture,
 // blend) except the channel write mask, which is global state read when a
-// command is carried out.
+// command is carried out. Unscaled, unturned pictures land on whole pixels;
+// scaled or turned ones are filtered bilinearly and clamped at their edges.
+// Blend factor pairs with a Porter-Duff equivalent on premultiplied pixels
+// are exact (and SRC_ALPHA ones through a self-mask); others are drawn as
+// premultiplied alpha with one warning.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -31,11 +36,11 @@ public:
 
     // Queues a textured quad: the texture's rect `source` (pixels, top-left
     // origin) mapped to the node rectangle (0,0,w,h) under `nodeToWorld`.
-    void drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld,
-                  std::uint8_t opacity, BlendFunc blend, bool flipX, bool flipY, float globalZ);
+    void drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld, std::uint8_t opacity,
+                  BlendFunc blend, bool flipX, bool flipY, float globalZ);
     // The same with a colour tint (the node's colour multiplies the picture).
-    void drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld,
-                  std::uint8_t opacity, Color3B tint, BlendFunc blend, bool flipX, bool flipY, float globalZ);
+    void drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld, std::uint8_t opacity,
+                  Color3B tint, BlendFunc blend, bool flipX, bool flipY, float globalZ);
     // Queues an arbitrary command (render-texture begin/end/save, clears).
     void queueCustom(std::function<void()> command, float globalZ = 0.f);
     // Commands queued between beginGroup and endGroup form one entry of the
@@ -65,12 +70,16 @@ public:
     void drawScene();
     // Draws `node` and its subtree into a fresh image of the given size.
     Image* renderNode(Node* node, int width, int height);
-    // The screen target's last picture (straight RGBA).
+    // The screen target's picture of this frame (straight RGBA, top row
+    // first); the scene is drawn now when it was not drawn in this frame.
     Image* screenshot();
-    // Installs drawScene() as the director's draw hook (off by default; the
-    // runner and screenshot tests turn it on).
+    // screenshot() written as a PNG file; false (with a log line) on failure.
+    bool saveScreenshot(const std::string& path);
+    // Installs the renderer as the director's draw hook: drawScene() every
+    // frame, or with false only the flush of queued work (off by default; the
+    // runner and screenshot tests turn drawing on).
     void attachToDirector(bool drawEveryFrame);
-
+    // Removes the renderer's hook (not another one).
     void detachFromDirector();
     bool drawsEveryFrame() const;
 
@@ -97,4 +106,10 @@ private:
 
 // The game's call for the channel write mask; forwards to the renderer.
 using GLboolean = unsigned char;
+#ifndef GL_FALSE
+#define GL_FALSE 0
+#endif
+#ifndef GL_TRUE
+#define GL_TRUE 1
+#endif
 void glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha);

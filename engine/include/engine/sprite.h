@@ -11,7 +11,16 @@ namespace eng {
 
 class Texture;
 
-enum class BlendFactor { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstAlpha, OneMinusDstAlpha, SrcColor, OneMinusSrcColor };
+enum class BlendFactor {
+    Zero,
+    One,
+    SrcAlpha,
+    OneMinusSrcAlpha,
+    DstAlpha,
+    OneMinusDstAlpha,
+    SrcColor,
+    OneMinusSrcColor
+};
 
 struct BlendFunc {
     BlendFactor src = BlendFactor::One;

@@ -57,6 +57,9 @@ public:
     PixelFormat format() const { return format_; }
     const std::string& key() const { return key_; }
     bool isPlaceholder() const { return placeholder_; }
+    // Every pixel fully opaque when the texture was made (never true for a
+    // render texture, whose pixels change).
+    bool isOpaque() const { return opaque_; }
     // Premultiplied pixels packed 0xAARRGGBB, top row first (what the
     // renderer reads). A render texture's rows are stored bottom row first.
     std::vector<std::uint32_t>& premultiplied() { return data_; }
@@ -72,6 +75,7 @@ private:
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string key_;
     bool placeholder_ = false;
+    bool opaque_ = false;
     std::vector<std::uint32_t> data_;
 };
 
@@ -83,8 +87,9 @@ class TextureCache {
 public:
     static TextureCache& instance();
 
-    // Cached texture or null only when an absolute path fails to load
-    // (assets always resolve, to a placeholder if need be).
+    // Cached texture or null only when a path (absolute, or inside the
+    // writable directory) fails to load; asset names always resolve, to a
+    // placeholder if need be.
     Texture* get(const std::string& nameOrPath);
     // Adds an image under a key (replacing an entry with that key).
     Texture* addImage(const Image* image, const std::string& key);

@@ -1,0 +1,86 @@
+// A running recipe step of any dish at a chosen screen size, with what the
+// tests of every step need: game time in seconds, the dialog overlay's close
+// signal, waiting for a condition frame by frame, trace counts.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "app/GameState.h"
+#include "engine/host_link.h"
+#include "engine/settings.h"
+#include "menus/RingAlertExtra.h"
+#include "recipes/common/RecipeStep.h"
+#include "support/engine_fixture.h"
+#include "support/game_host.h"
+
+template <class Step>
+class StepFixture : public eng::test::EngineFixture {
+protected:
+    explicit StepFixture(eng::Size visible = {768, 1024}) : EngineFixture(visible) {}
+
+    void SetUp() override {
+        EngineFixture::SetUp();
+        resetGameState();
+        host = &installGameHost();
+        eng::Settings::instance().setBool(keys::kIsSound, true);
+        beforeBuild();
+        runScene(Step::createScene());
+        step = dynamic_cast<Step*>(running()->getChildByName(running()->getName()));
+        ASSERT_NE(step, nullptr);
+    }
+    void TearDown() override {
+        step = nullptr;
+        EngineFixture::TearDown();
+        resetGameState();
+    }
+    // Runs after the engine is reset and before the step is built (a test
+    // that needs other art sizes or globals sets them here).
+    virtual void beforeBuild() {}
+
+    static int framesOf(double seconds) { return int(std::lround(seconds * 60.0)); }
+    void wait(double secondsOfGame) { frames(framesOf(secondsOfGame)); }
+
+    // The dialog overlay the step holds at `z`, or null.
+    RingAlertExtra* dialogAt(int z) const {
+        for (eng::Node* child : step->getChildren()) {
+            auto* dialog = dynamic_cast<RingAlertExtra*>(child);
+            if (dialog && child->getLocalZOrder() == z) return dialog;
+        }
+        return nullptr;
+    }
+    // What a closing dialog does: the close signal, then it leaves.
+    void closeDialog(RingAlertExtra* dialog) {
+        ASSERT_NE(dialog, nullptr);
+        RingIndex = kPopupClosed;
+        AlertIndexEx = kNoExtraPopup;
+        dialog->removeFromParent();
+    }
+    // Closes the recipe card at once; returns in the frame that consumed the
+    // close signal.
+    void closeCard() {
+        closeDialog(dialogAt(RecipeStep::kCardZ));
+        frames(1);
+    }
+
+    // Runs frames until `ready` (at most `limit` seconds); the frames it took.
+    int framesUntil(const std::function<bool()>& ready, double limit = 30.0) {
+        const int most = framesOf(limit);
+        int n = 0;
+        while (!ready() && n < most) {
+            frames(1);
+            ++n;
+        }
+        return n;
+    }
+    bool inputOn() const { return step->inputEnabled(); }
+    long count(const std::string& kind, const std::string& detail) const {
+        const auto all = traced(kind);
+        return std::count(all.begin(), all.end(), detail);
+    }
+
+    Step* step = nullptr;
+    eng::FakeHost* host = nullptr;
+};
