@@ -14,6 +14,9 @@
 #include "recipes/pizza/Pizza_Level4.h"
 #include "recipes/pizza/Pizza_Level2.h"
 #include "recipes/pizza/Pizza_Level5.h"
+#include "recipes/tiramisu/Tiramisu_Level1.h"
+#include "recipes/tiramisu/Tiramisu_Level2.h"
+#include "recipes/arancini/Arancini_Level1.h"
 
 namespace {
 
@@ -102,9 +105,21 @@ void ScreenManager::onPizza_Eat_Serve() {
     toStep({"onPizza_Eat_Serve", 5, &Pizza_Eat_Serve::createScene, fade()});
 }
 
-void ScreenManager::onTiramisu_Level1() { toStep({"onTiramisu_Level1", 1, nullptr, fade()}); }
+void ScreenManager::onTiramisu_Level1() {
+    toStep({"onTiramisu_Level1", 1, &Tiramisu_Level1::createScene, fade()});
+}
 
-void ScreenManager::onArancini_Level1() { toStep({"onArancini_Level1", 1, nullptr, fade()}); }
+void ScreenManager::onTiramisu_Level2() {
+    toStep({"onTiramisu_Level2", 1, &Tiramisu_Level2::createScene, fade()});
+}
+
+void ScreenManager::onTiramisu_Level3() { toStep({"onTiramisu_Level3", 1, nullptr, fade()}); }
+
+void ScreenManager::onArancini_Level1() {
+    toStep({"onArancini_Level1", 1, &Arancini_Level1::createScene, fade()});
+}
+
+void ScreenManager::onArancini_Level2() { toStep({"onArancini_Level2", 2, nullptr, fade()}); }
 
 ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
     // Destinations whose scenes are built; the others make no switch.
@@ -116,6 +131,9 @@ ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
         case kDestPizzaLevel4: return &ScreenManager::onPizza_Level4;
         case kDestPizzaLevel2: return &ScreenManager::onPizza_Level2;
         case kDestPizzaLevel5: return &ScreenManager::onPizza_Level5;
+        case kDestTiramisuLevel1: return &ScreenManager::onTiramisu_Level1;
+        case kDestTiramisuLevel2: return &ScreenManager::onTiramisu_Level2;
+        case kDestAranciniLevel1: return &ScreenManager::onArancini_Level1;
         default: return nullptr;
     }
 }

@@ -22,7 +22,10 @@ public:
     // First steps of the other two dishes (the dish chooser leaves through
     // them); they record the switch and do nothing while the steps are not built.
     static void onTiramisu_Level1();
+    static void onTiramisu_Level2();
+    static void onTiramisu_Level3();
     static void onArancini_Level1();
+    static void onArancini_Level2();
     // Takes a scene its caller built; ignores null.
     static void goToScene(eng::Scene* scene);
 

@@ -27,6 +27,23 @@ std::string DecorationPanel::picture(const std::string& pattern, int n) const {
     return name;
 }
 
+std::vector<Node*> DecorationPanel::addPlacementMarkers(Node* parent, const std::vector<Vec2>& points,
+                                                       const std::vector<float>& scales, const std::string& picture,
+                                                       int z) {
+    std::vector<Node*> markers;
+    markers.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Sprite* marker = Sprite::create(picture);
+        marker->setName("placementMarker" + std::to_string(i));
+        marker->setPosition(points[i]);
+        marker->setScale(i < scales.size() ? scales[i] : 1.f);
+        marker->setVisible(false);
+        parent->addChild(marker, z);
+        markers.push_back(marker);
+    }
+    return markers;
+}
+
 void DecorationPanel::build(RecipeStep& step, Config config) {
     step_ = &step;
     config_ = std::move(config);

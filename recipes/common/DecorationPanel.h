@@ -115,6 +115,12 @@ public:
         int hintType = 2;
     };
 
+    // Hidden placement markers on `parent` (the dish) at `points` in its own
+    // space, marker i scaled scales[i] (1 past the end of `scales`).
+    static std::vector<eng::Node*> addPlacementMarkers(eng::Node* parent, const std::vector<eng::Vec2>& points,
+                                                       const std::vector<float>& scales,
+                                                       const std::string& picture = "detectSpr_img.png", int z = 5);
+
     // Builds the panel, the list, the tabs below the screen and the first
     // tab's items (all parked at the first slot until the first tab press).
     void build(RecipeStep& step, Config config);

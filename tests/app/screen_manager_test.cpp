@@ -77,7 +77,9 @@ const BuiltSwitch kBuilt[] = {
      eng::TransitionKind::Fade, 30},
     {"onPizza_Level1", &ScreenManager::onPizza_Level1, "Pizza_Level1", 1, true, false, eng::TransitionKind::Fade,
      30},
-    {"onPizza_Level2", &ScreenManager::onPizza_Level2, "Pizza_Level2", 1, true, false, eng::TransitionKind::Fade,
+    // The switch writes 1; the rolling step opens its card (page 2) in its
+    // build step, which runs inside the switch.
+    {"onPizza_Level2", &ScreenManager::onPizza_Level2, "Pizza_Level2", 2, true, false, eng::TransitionKind::Fade,
      30},
     {"onPizza_Eat_Serve", &ScreenManager::onPizza_Eat_Serve, "Pizza_Eat_Serve", 5, true, false,
      eng::TransitionKind::Fade, 30},
@@ -86,6 +88,13 @@ const BuiltSwitch kBuilt[] = {
     {"onPizza_Level4", &ScreenManager::onPizza_Level4, "Pizza_Level4", 3, true, false, eng::TransitionKind::Fade,
      30},
     {"onPizza_Level5", &ScreenManager::onPizza_Level5, "Pizza_Level5", 4, true, true, eng::TransitionKind::None, 0},
+    {"onTiramisu_Level1", &ScreenManager::onTiramisu_Level1, "Tiramisu_Level1", 1, true, false,
+     eng::TransitionKind::Fade, 30},
+    // The switch writes 1; the step opens its card (page 2) in its build step.
+    {"onTiramisu_Level2", &ScreenManager::onTiramisu_Level2, "Tiramisu_Level2", 2, true, false,
+     eng::TransitionKind::Fade, 30},
+    {"onArancini_Level1", &ScreenManager::onArancini_Level1, "Arancini_Level1", 1, true, false,
+     eng::TransitionKind::Fade, 30},
 };
 
 TEST_F(Switches, BuiltSwitchTable) {
@@ -136,7 +145,8 @@ TEST_F(Switches, NotBuiltDestinationsOnlyRecordTheSwitch) {
         void (*go)();
     };
     const Case cases[] = {
-        {"onTiramisu_Level1", &ScreenManager::onTiramisu_Level1},
+        {"onTiramisu_Level3", &ScreenManager::onTiramisu_Level3},
+        {"onArancini_Level2", &ScreenManager::onArancini_Level2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,7 +197,11 @@ TEST_F(Switches, SwitchForNamesTheSwitchOfEachBuiltDestination) {
         {kDestPizzaLevel4, &ScreenManager::onPizza_Level4},
         {kDestPizzaLevel5, &ScreenManager::onPizza_Level5},
         {kDestPizzaEatServe, &ScreenManager::onPizza_Eat_Serve},
-        {kDestTiramisuLevel1, nullptr},
+        {kDestTiramisuLevel1, &ScreenManager::onTiramisu_Level1},
+        {kDestTiramisuLevel2, &ScreenManager::onTiramisu_Level2},
+        {kDestTiramisuLevel3, nullptr},
+        {kDestAranciniLevel1, &ScreenManager::onArancini_Level1},
+        {kDestAranciniLevel2, nullptr},
         {kDestAranciniLevel6, nullptr},
         {1, nullptr},
         {17, nullptr},

@@ -125,6 +125,9 @@ protected:
     // Through the drop and the bake: returns once the door is armed.
     void reachDoor() {
         dropPeel();
+        reachDoorFromBake();
+    }
+    void reachDoorFromBake() {
         framesUntil([&] { return step->ovenDoor->getTag() == recipe::armedTag && inputOn(); }, 12.0);
         ASSERT_EQ(step->ovenDoor->getTag(), recipe::armedTag);
     }

@@ -86,7 +86,6 @@ TEST_F(RollingIntro, TimelineFromTheCardToThePin) {
 TEST_F(RollingIntro, TouchesMenuAndKeyDoNothingWhileAutomatic) {
     closeCard();
     wait(0.5);
-    const std::size_t before = audioMark();
     for (double at : {0.5, 4.0, 8.5, 10.5}) {
         SCOPED_TRACE(at);
         tapNode(step->menuButton);
@@ -98,7 +97,6 @@ TEST_F(RollingIntro, TouchesMenuAndKeyDoNothingWhileAutomatic) {
         EXPECT_EQ(step->dragging, 0);
         wait(at < 4.0 ? 3.0 : 2.0);
     }
-    const auto names = audioSince(before);
     for (const char* file : {"button.mp3", "tool_pick_up.mp3", "roll_dough.mp3"}) {
         EXPECT_EQ(count("sound", file), 0) << file;
     }

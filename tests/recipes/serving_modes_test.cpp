@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "serving_fixture.h"
+#include "serving_playbook.h"
 
 using namespace eng;
 
@@ -162,6 +163,26 @@ TEST_F(ServingModes, TheRealChoiceDialogLeadsToTheMeal) {
     ASSERT_GE(framesUntil([this] { return inputOn(); }, 5.0), 0);
     finishMeal();
     EXPECT_TRUE(scene->nextButton->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The gestures the runner's autopilot plays, from the choice to Next.
+TEST_F(ServingModes, ThePlaybookEatsTheDishAndLeavesForTheFinalScreen) {
+    dough::Pilot pilot;
+    pilot.find = [this](const std::string& name) { return find(name); };
+    pilot.press = [this](Vec2 at) { press(at); };
+    pilot.move = [this](Vec2 at) { move(at); };
+    pilot.release = [this](Vec2 at) { release(at); };
+    pilot.frames = [this](int n) { frames(n); };
+    serving::Playbook book(pilot);
+    ASSERT_TRUE(book.play()) << book.failure();
+    EXPECT_EQ(index_Eat_Serve, kEatMode);
+    EXPECT_EQ(count("sound", "eat_sound_effect.mp3"), 9);
+    EXPECT_GE(framesUntil([this] { return count("switch", "onLastScreen") == 1; }, 2.0), 0);
+    EXPECT_EQ(indexCharachter, kCustomerGirl1);
 }
 
 }  // namespace

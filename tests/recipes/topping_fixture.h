@@ -61,7 +61,8 @@ inline int countNear(const eng::Image& image, Rgba colour) {
 
 class ToppingFixture : public eng::test::EngineFixture {
 protected:
-    explicit ToppingFixture(eng::Size visible = {768, 1024}) : EngineFixture(visible) {}
+    explicit ToppingFixture(eng::Size visible = {768, 1024}, bool withArt = true)
+        : EngineFixture(visible), withArt_(withArt) {}
 
     void SetUp() override {
         EngineFixture::SetUp();
@@ -70,8 +71,10 @@ protected:
         eng::Settings::instance().setBool(keys::kIsSound, true);
         savedAssetPaths_ = eng::Files::instance().assetPaths();
         assets_ = eng::Files::join(writableDir(), "art");
-        writeArt();
-        eng::Files::instance().addAssetPath(assets_);
+        if (withArt_) {
+            writeArt();
+            eng::Files::instance().addAssetPath(assets_);
+        }
     }
 
     void TearDown() override {
@@ -148,22 +151,29 @@ protected:
 private:
     void writeArt() {
         using topping::Rgba;
-        auto picture = [this](const std::string& name, int w, int h, Rgba c) {
+        // `clearBorder` pixels round the edge stay transparent.
+        auto picture = [this](const std::string& name, int w, int h, Rgba c, int clearBorder = 0) {
             eng::Image* image = eng::Image::create(w, h);
             ASSERT_NE(image, nullptr);
             auto& px = image->pixels();
-            for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
-                px[i] = c.r;
-                px[i + 1] = c.g;
-                px[i + 2] = c.b;
-                px[i + 3] = c.a;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const bool clear =
+                        x < clearBorder || y < clearBorder || x >= w - clearBorder || y >= h - clearBorder;
+                    const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+                    px[i] = clear ? 0 : c.r;
+                    px[i + 1] = clear ? 0 : c.g;
+                    px[i + 2] = clear ? 0 : c.b;
+                    px[i + 3] = clear ? 0 : c.a;
+                }
             }
             ASSERT_TRUE(image->savePng(eng::Files::join(assets_, name))) << name;
         };
         std::filesystem::create_directories(assets_);
         picture("pizza_dough_plate.png", topping::kDishW, topping::kDishH, topping::kPlate);
         picture("pizza_ready_dough.png", topping::kDishW, topping::kDishH, topping::kDough);
-        picture("pizza_baked_ready.png", topping::kDishW, topping::kDishH, topping::kBaked);
+        // Round pizzas: the baked base leaves its corners clear.
+        picture("pizza_baked_ready.png", topping::kDishW, topping::kDishH, topping::kBaked, 6);
         picture("grid.png", 200, 700, Rgba{250, 250, 250});
         for (const char* tabPicture : {"BT_fruit.png", "BT_meat.png", "BT_vegetable.png"})
             picture(tabPicture, 120, 60, Rgba{90, 90, 90});
@@ -178,6 +188,7 @@ private:
         }
     }
 
+    bool withArt_ = true;
     std::string assets_;
     std::vector<std::string> savedAssetPaths_;
 };

@@ -1,0 +1,463 @@
+// The oil, sauce and cheese step: its build, the two brushed layers with the
+// pixels of the frozen copy and of the screen, the grater and the cheese, the
+// four strokes, completion and leaving.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+#include "engine/audio.h"
+#include "engine/menu.h"
+#include "engine/particles.h"
+#include "menus/RingAlertExtra.h"
+#include "painting_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+// The hint hand stands at `at` or somewhere on its lift above it.
+::testing::AssertionResult handAt(const RecipeStep* step, Vec2 at) {
+    const Vec2 hand = step->handPointer[1]->getPosition();
+    if (!step->handPointer[1]->isVisible()) return ::testing::AssertionFailure() << "the hand is hidden";
+    if (std::abs(hand.x - at.x) < 1e-3f && hand.y >= at.y - 1e-3f && hand.y <= at.y + 20.f * step->ratioY + 1e-3f) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "hand at " << hand.x << "," << hand.y << ", hint " << at.x << "," << at.y;
+}
+
+bool played(const std::vector<std::string>& sounds, const std::string& file) {
+    return std::find(sounds.begin(), sounds.end(), file) != sounds.end();
+}
+
+std::vector<int> stoppedEffects() {
+    std::vector<int> ids;
+    for (const AudioCall& call : Audio::instance().calls()) {
+        if (call.call == "stopEffect") ids.push_back(call.id);
+    }
+    return ids;
+}
+
+class PaintingStep : public PaintingFixture {};
+
+TEST_F(PaintingStep, BuildsItsStageAndHandsTheOilOverWithoutACard) {
+    EXPECT_EQ(running()->getName(), "Pizza_Level3");
+    EXPECT_FALSE(AdManage);
+    EXPECT_TRUE(played(traced("host"), "showAd")) << "the banner";
+    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr) << "no recipe card";
+    EXPECT_FALSE(step->moreGamesButton->isVisible());
+    EXPECT_FALSE(step->moreGamesButton->isEnabled());
+    EXPECT_EQ(step->nextButton->getPosition(), step->s(710, 950));
+    EXPECT_FALSE(step->nextButton->isVisible());
+    EXPECT_FALSE(step->nextButton->isEnabled());
+
+    EXPECT_FALSE(step->revealTexture->isVisible());
+    EXPECT_EQ(step->revealTexture->getLocalZOrder(), 10);
+    EXPECT_EQ(step->eraserSprite->getLocalZOrder(), -50);
+    EXPECT_EQ(step->eraserSprite->getBlendFunc(), BlendFunc::eraser());
+    EXPECT_EQ(step->eraserSprite->getPosition(), recipe::EraseReveal::kParkPosition);
+    EXPECT_FLOAT_EQ(step->eraserSprite->getRotation(), 30.f);
+    EXPECT_FALSE(step->oilLayer->isVisible());
+    EXPECT_FALSE(step->sauceLayer->isVisible());
+    EXPECT_EQ(step->tipProbe->getTag(), 9);
+    ASSERT_EQ(step->coveragePoint.size(), 53u);
+    EXPECT_FALSE(step->coveragePoint[0]->isVisible());
+
+    // The first tool comes on the first action update; input only once the
+    // brush is armed: 1.0 + 0.5 + 0.5 + 0.5 of moves and the 0.2 hint delay.
+    EXPECT_EQ(step->toolIndex, 1);
+    EXPECT_FALSE(inputOn());
+    const int armedAfter = framesUntil([&] { return inputOn(); });
+    EXPECT_NEAR(armedAfter, framesOf(2.7), 2);
+    EXPECT_EQ(step->brush->getTag(), 10);
+    EXPECT_EQ(step->brush->getPosition(), step->t(695, 870));
+    EXPECT_EQ(step->oilBowl->getPosition(), step->t(635, 750));
+    EXPECT_EQ(step->oilCoat->getOpacity(), 255);
+    const auto sounds = traced("sound");
+    EXPECT_TRUE(played(sounds, "gel.mp3"));
+    EXPECT_TRUE(played(sounds, "apply oil.mp3"));
+    Node* hand = step->handPointer[1];
+    EXPECT_TRUE(hand->isVisible());
+    EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
+}
+
+// Screens of different shapes: the points follow the dough, and the copy
+// is the visible size truncated to whole pixels.
+struct Screen {
+    Size visible;
+    int copyW, copyH;
+};
+
+class PaintingScreens : public PaintingFixture, public ::testing::WithParamInterface<Screen> {
+protected:
+    PaintingScreens() : PaintingFixture(GetParam().visible) {}
+};
+
+TEST_P(PaintingScreens, PointsAndCopyFollowTheScreen) {
+    const Screen screen = GetParam();
+    EXPECT_EQ(step->revealTexture->pixelsWide(), screen.copyW);
+    EXPECT_EQ(step->revealTexture->pixelsHigh(), screen.copyH);
+    EXPECT_EQ(step->revealTexture->getPosition(), Vec2(screen.visible.width / 2.f, screen.visible.height / 2.f));
+    const double rx = screen.visible.width / 768.0;
+    const double ry = screen.visible.height * (1.0 / 1024.0);
+    const double rm = rx > ry ? ry : rx;
+    const double offset = (float(ry) - float(rm)) * 470.0;
+    struct Row {
+        int k;
+        double x, y;
+    };
+    const Row rows[] = {{1, 391.986877, 648.774902}, {27, 370.02301, 348.26944}, {53, 381.004913, 484.046021}};
+    for (const Row& row : rows) {
+        const Vec2 at = step->coveragePoint[std::size_t(row.k - 1)]->getPosition();
+        EXPECT_NEAR(at.x, row.x * rx, 1e-3) << row.k;
+        EXPECT_NEAR(at.y, row.y * rm + offset, 1e-2) << row.k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PaintingScreens,
+                         ::testing::Values(Screen{{768, 1024}, 768, 1024}, Screen{{600.6f, 1024.9f}, 600, 1024},
+                                           Screen{{1024, 768}, 1024, 768}));
+
+// ---- painting -------------------------------------------------------------------
+
+class PaintingLayers : public PaintingFixture {
+protected:
+    void SetUp() override {
+        PaintingFixture::SetUp();
+        reachPaintTask(1);
+    }
+    void pickBrush() {
+        press(EngineFixture::worldCenter(step->brush));
+        frames(1);
+    }
+    // Far from the dough and every point: strokes here count nothing.
+    Vec2 a() const { return {100, 150}; }
+    Vec2 b() const { return {260, 150}; }
+};
+
+TEST_F(PaintingLayers, TheFirstPickTakesTheCopyAndTheStampTrailsTheFingerByOneEvent) {
+    pickBrush();
+    EXPECT_TRUE(step->oilCaptured);
+    EXPECT_TRUE(step->revealTexture->isVisible());
+    EXPECT_TRUE(step->oilLayer->isVisible());
+    EXPECT_EQ(step->brush->getLocalZOrder(), 20);
+    EXPECT_TRUE(handAt(step, step->t(384, 775)));
+    EXPECT_EQ(alphaOf(copyPixel(a())), 255u) << "an opaque copy";
+
+    move(a());
+    frames(1);
+    EXPECT_EQ(alphaOf(copyPixel(a())), 255u) << "the first move stamps at the park position";
+    EXPECT_EQ(step->eraserSprite->getPosition(), a());
+    EXPECT_EQ(step->brush->getPosition(), a());
+    EXPECT_EQ(step->tipProbe->getPosition(), (a() + Vec2{-40.f * step->ratioX, -140.f * step->ratioMin}));
+
+    move(b());
+    frames(1);
+    EXPECT_EQ(copyPixel(a()), 0u) << "the second move stamps where the first was";
+    EXPECT_EQ(alphaOf(copyPixel(b())), 255u) << "not yet under the finger";
+    EXPECT_EQ(alphaOf(copyPixel((a() + b()) * 0.5f)), 255u) << "stamps are not joined";
+
+    release(b());
+    frames(1);
+    EXPECT_EQ(alphaOf(copyPixel(b())), 255u) << "the last position of a stroke is never stamped";
+    EXPECT_EQ(step->eraserSprite->getPosition(), recipe::EraseReveal::kParkPosition);
+    EXPECT_EQ(step->dragging, 0);
+    EXPECT_FALSE(inputOn());
+}
+
+TEST_F(PaintingLayers, AStrokeRevealsTheOilOnScreenAndALaterStrokeGoesOnFromIt) {
+    // A spot on the dough off the placeholders' diagonals.
+    const Vec2 spot = step->t(384, 470) + Vec2{15, 5};
+    const std::uint32_t doughColour = screenPixel(spot);
+    EXPECT_EQ(doughColour, fillOf(step->plainDough));
+    pickBrush();
+    frames(1);
+    EXPECT_EQ(screenPixel(spot), doughColour) << "the copy lines up with the scene";
+    move(spot);
+    frames(1);
+    move(spot + Vec2{0, 200});
+    frames(1);
+    EXPECT_EQ(screenPixel(spot), fillOf(step->oilLayer)) << "the oil shows where the stamp fell";
+    release(spot);
+    frames(1);
+
+    // Back again: no new copy, the erased spot stays erased.
+    framesUntil([&] { return inputOn(); });
+    ASSERT_TRUE(inputOn());
+    pickBrush();
+    frames(1);
+    EXPECT_EQ(copyPixel(spot), 0u);
+    EXPECT_EQ(screenPixel(spot), fillOf(step->oilLayer));
+    release(EngineFixture::worldCenter(step->brush));
+    frames(1);
+}
+
+TEST_F(PaintingLayers, ThePaintSoundStartsOverAPointRestartsAfterItsGateAndStopsAtRelease) {
+    painting::Playbook book = playbook();
+    const Vec2 offset = book.pickBrush(a());
+    clearTrace();
+    EXPECT_EQ(count("sound", "drag.mp3"), 0);
+    const Vec2 over = book.pointAt(5) - offset;
+    move(over);
+    frames(1);
+    EXPECT_EQ(count("sound", "drag.mp3"), 1);
+    EXPECT_FALSE(step->handPointer[1]->isVisible()) << "the hint goes when the probe meets a point";
+    // Small moves over painted points: the gate holds for 1.41 s.
+    const int held = framesOf(1.41) - 2;
+    for (int i = 0; i < held; ++i) {
+        move(over + Vec2{float(i % 2), 0});
+        frames(1);
+    }
+    EXPECT_EQ(count("sound", "drag.mp3"), 1) << "no restart inside the gate";
+    for (int i = 0; i < 4; ++i) {
+        move(over + Vec2{float(i % 2), 0});
+        frames(1);
+    }
+    EXPECT_EQ(count("sound", "drag.mp3"), 2) << "painted points count for the sound too";
+    const unsigned id = step->dragSoundId;
+    release(over);
+    frames(1);
+    const auto stopped = stoppedEffects();
+    ASSERT_FALSE(stopped.empty());
+    EXPECT_EQ(unsigned(stopped.back()), id);
+    EXPECT_FALSE(played(traced("sound"), "tool_back_to_place.mp3")) << "a release plays nothing";
+}
+
+TEST_F(PaintingLayers, TheFortySeventhPointFinishesTheLayerAndClearsTheRestOfTheCopy) {
+    painting::Playbook book = playbook();
+    const Vec2 offset = book.pickBrush(a());
+    move(b());
+    frames(1);
+    ASSERT_EQ(copyPixel(a()), 0u);
+    // Along the points until just short of the finish (neighbours overlap,
+    // so one event may paint two or three).
+    int k = 1;
+    for (; k <= 53 && step->subCount < 44; ++k) {
+        move(book.pointAt(k) - offset);
+        frames(1);
+    }
+    ASSERT_LT(step->subCount, 47);
+    EXPECT_EQ(alphaOf(copyPixel({700, 150})), 255u) << "erased only where stamped";
+    EXPECT_TRUE(inputOn());
+    const unsigned id = step->dragSoundId;
+    while (k <= 53 && step->subCount < 47) {
+        const int before = step->subCount;
+        move(book.pointAt(k++) - offset);
+        frames(1);
+        if (step->subCount < 47) {
+            EXPECT_EQ(step->dragging, 1) << "not finished at " << step->subCount;
+        } else {
+            EXPECT_LT(before, 47);
+        }
+    }
+    ASSERT_GE(step->subCount, 47);
+    const int finishedAt = step->subCount;
+    EXPECT_EQ(step->dragging, 0);
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(step->eraserSprite->getPosition(), recipe::EraseReveal::kParkPosition);
+    EXPECT_EQ(copyPixel({700, 150}), 0u) << "the whole copy is transparent";
+    EXPECT_EQ(copyPixel({5, 5}), 0u);
+    EXPECT_TRUE(step->revealTexture->isVisible());
+    const auto stopped = stoppedEffects();
+    ASSERT_FALSE(stopped.empty());
+    EXPECT_EQ(unsigned(stopped.back()), id);
+
+    // Moves after the finish change nothing; the release does nothing.
+    move(book.pointAt(53) - offset);
+    frames(1);
+    EXPECT_EQ(step->subCount, finishedAt);
+    release(book.pointAt(53) - offset);
+    frames(1);
+
+    // The brush returns, the plate bursts, the brush leaves and the sauce
+    // comes: 0.5 + 0.5.
+    const int toSauce = framesUntil([&] { return step->toolIndex == 2; }, 3.0);
+    EXPECT_NEAR(toSauce, framesOf(1.0) - 2, 2);
+    EXPECT_NE(step->doughPlate->getChildByName("successBurst"), nullptr);
+    EXPECT_EQ(step->subCount, 0);
+    for (const Sprite* point : step->coveragePoint) EXPECT_EQ(point->getTag(), 9);
+    wait(0.6);
+    EXPECT_EQ(step->oilBowl->getPosition(), step->t(1403, 750)) << "the bowl has left";
+    EXPECT_EQ(step->oilCoat->getOpacity(), 0);
+}
+
+TEST_F(PaintingLayers, TheSauceCopyShowsTheOilAndTheSauceProbeHasItsOwnOffset) {
+    painting::Playbook book = playbook();
+    ASSERT_TRUE(book.paintLayer("oil")) << book.failure();
+    ASSERT_TRUE(book.waitArmed("brush", painting::kPainted)) << book.failure();
+    framesUntil([&] { return step->toolIndex == 2 && inputOn(); });
+    ASSERT_EQ(step->toolIndex, 2);
+    EXPECT_TRUE(played(traced("sound"), "apply sauce.mp3"));
+    EXPECT_EQ(step->sauceCoat->getOpacity(), 255);
+
+    const Vec2 spot = step->t(384, 470) + Vec2{15, 5};
+    EXPECT_EQ(screenPixel(spot), fillOf(step->oilLayer)) << "the oil layer shows in full";
+    pickBrush();
+    EXPECT_TRUE(step->sauceCaptured);
+    EXPECT_TRUE(step->sauceLayer->isVisible());
+    // The copy holds the finished oil layer (straight RGBA of an opaque
+    // picture = its premultiplied colour).
+    const std::uint32_t copied = copyPixel(spot);
+    EXPECT_EQ(((copied & 0x00ffffffu) << 8) | (copied >> 24), fillOf(step->oilLayer));
+    move(a());
+    frames(1);
+    EXPECT_EQ(step->tipProbe->getPosition(), (a() + Vec2{-40.f * step->ratioX, -30.f * step->ratioY}));
+    release(a());
+    frames(1);
+}
+
+// ---- cheese -----------------------------------------------------------------------
+
+class PaintingCheese : public PaintingFixture {
+protected:
+    void SetUp() override {
+        PaintingFixture::SetUp();
+        reachCheeseTask();
+    }
+    Vec2 zone() const { return EngineFixture::worldCenter(step->dropZone); }
+};
+
+TEST_F(PaintingCheese, TheGraterComesArmedAndTheCheeseWaitsForIt) {
+    EXPECT_EQ(step->grater->getTag(), 5);
+    EXPECT_EQ(step->grater->getPosition(), step->t(700, 520));
+    EXPECT_EQ(step->cheeseBlock->getPosition(), step->t(635, 750));
+    EXPECT_TRUE(handAt(step, step->t(700, 650)));
+    EXPECT_TRUE(played(traced("sound"), "grater cheese.mp3"));
+    EXPECT_EQ(step->brush->getPosition(), step->t(1463, 870)) << "the brush is out of reach";
+
+    // The cheese cannot be picked before the grater is placed.
+    press(EngineFixture::worldCenter(step->cheeseBlock));
+    frames(1);
+    EXPECT_EQ(step->dragging, 0);
+    release(EngineFixture::worldCenter(step->cheeseBlock));
+    frames(1);
+
+    // A grater let go off the zone flies back silently and stays on top.
+    clearTrace();
+    press(EngineFixture::worldCenter(step->grater));
+    frames(1);
+    EXPECT_EQ(step->dragging, 1);
+    EXPECT_EQ(step->grater->getLocalZOrder(), 14);
+    EXPECT_EQ(step->cheeseBlock->getLocalZOrder(), 13);
+    EXPECT_TRUE(handAt(step, step->t(500, 700)));
+    const Vec2 away{60, 900};
+    move(away);
+    frames(1);
+    release(away);
+    frames(1);
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_pick_up.mp3"});
+    framesUntil([&] { return inputOn(); });
+    EXPECT_EQ(step->grater->getPosition(), step->t(700, 520));
+    EXPECT_EQ(step->grater->getLocalZOrder(), 14);
+}
+
+TEST_F(PaintingCheese, PlacingTheGraterMovesTheZoneAndArmsTheCheese) {
+    clearTrace();
+    press(EngineFixture::worldCenter(step->grater));
+    frames(1);
+    move(zone());
+    frames(1);
+    EXPECT_EQ(step->subCount, 1);
+    EXPECT_EQ(step->dragging, 0);
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(step->grater->getTag(), 10);
+    EXPECT_EQ(step->cheeseBlock->getTag(), 10);
+    EXPECT_EQ(step->grater->getPosition(), step->t(500, 520));
+    EXPECT_EQ(step->dropZone->getPosition(), step->t(500, 520));
+    const auto sounds = traced("sound");
+    const bool praised = std::any_of(RecipeStep::praiseVoiceTable.begin(), RecipeStep::praiseVoiceTable.end(),
+                                     [&](const char* voice) { return played(sounds, voice); });
+    EXPECT_TRUE(praised);
+    release(zone());
+    frames(1);
+    framesUntil([&] { return inputOn(); });
+    EXPECT_TRUE(handAt(step, step->t(620, 800)));
+
+    // Placed for good.
+    press(EngineFixture::worldCenter(step->grater) + Vec2{0, -20});
+    frames(1);
+    EXPECT_EQ(step->dragging, 0);
+    release(EngineFixture::worldCenter(step->grater));
+    frames(1);
+}
+
+TEST_F(PaintingCheese, FourStrokesGrateTheCheeseThenNextLeavesForTheToppings) {
+    painting::Playbook book = playbook();
+    ASSERT_TRUE(book.grate()) << book.failure();
+    EXPECT_EQ(step->cheeseBlock->getTag(), 9);
+    EXPECT_TRUE(step->graterPiece->isVisible());
+    EXPECT_FALSE(inputOn());
+    clearTrace();
+
+    // The first stroke begins 0.5 s after the drop; each lasts 2.7 s and
+    // shows its cheese layer 0.7 s in.
+    std::vector<int> shownAt;
+    const int total = framesOf(0.5 + 3 * 2.7 + 1.5 + 1.5) + 5;
+    for (int f = 1; f <= total; ++f) {
+        frames(1);
+        for (std::size_t i = shownAt.size(); i < 4 && step->cheeseLayer[i]->isVisible(); ++i) shownAt.push_back(f);
+        if (f == framesOf(4.0)) {
+            key();
+            EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr) << "the back key does nothing while grating";
+        }
+    }
+    ASSERT_EQ(shownAt.size(), 4u);
+    // (The drop was two frames before the count began.)
+    EXPECT_NEAR(shownAt[0] + 2, framesOf(0.5 + 0.7), 2);
+    for (int i = 1; i < 4; ++i) EXPECT_NEAR(shownAt[i] - shownAt[i - 1], framesOf(2.7), 2) << i;
+    EXPECT_EQ(step->cheeseStroke, 4);
+    EXPECT_EQ(count("sound", "buter.mp3"), 4);
+    EXPECT_EQ(step->grater->getPosition(), step->t(1168, 630));
+    EXPECT_FLOAT_EQ(step->graterPiece->getScaleX(), 0.f);
+    EXPECT_NE(step->background->getChildByName("fullScreenSparkle"), nullptr);
+    EXPECT_TRUE(step->nextButton->isVisible());
+    EXPECT_TRUE(inputOn());
+    EXPECT_NE(step->nextButton->getChildByName("winnerStars"), nullptr);
+
+    clearTrace();
+    ASSERT_TRUE(book.tapNext()) << book.failure();
+    EXPECT_TRUE(played(traced("switch"), "onPizza_Level4"));
+    EXPECT_EQ(adTypeIndex, kInterstitialCheck);
+    EXPECT_EQ(loadingScreenTag, kDestPizzaLevel4);
+}
+
+// ---- menu and prompt ---------------------------------------------------------------
+
+TEST_F(PaintingStep, ClosingTheExitPromptGivesInputBackWithoutANewTool) {
+    framesUntil([&] { return inputOn(); });
+    key();
+    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_FALSE(inputOn());
+    RingIndex = kPopupClosed;
+    AlertIndexEx = kNoExtraPopup;
+    prompt->removeFromParent();
+    frames(1);
+    EXPECT_TRUE(inputOn());
+    EXPECT_TRUE(step->toolsStarted);
+    wait(3.0);
+    EXPECT_EQ(step->toolIndex, 1) << "no second hand-over";
+    EXPECT_EQ(step->brush->getTag(), 10);
+}
+
+class PaintingDebug : public PaintingFixture {
+protected:
+    void beforeBuild() override { isDebug = true; }
+};
+
+TEST_F(PaintingDebug, NextIsThereFromTheStartAndLeavesWhateverTaskIsUnderWay) {
+    EXPECT_TRUE(step->nextButton->isVisible());
+    EXPECT_TRUE(step->nextButton->isEnabled());
+    framesUntil([&] { return inputOn(); });
+    clearTrace();
+    tapNode(step->nextButton);
+    wait(0.5);
+    EXPECT_TRUE(played(traced("switch"), "onPizza_Level4"));
+    EXPECT_EQ(loadingScreenTag, kDestPizzaLevel4);
+}
+
+}  // namespace
