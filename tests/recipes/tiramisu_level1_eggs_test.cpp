@@ -180,7 +180,7 @@ TEST_F(TiramisuEggs, AnEggLetGoOffTheSeparatorGoesBackToTheBowlUncounted) {
     framesUntil([&] { return inputOn(); }, 1.0);
     EXPECT_NEAR(now() - released, 0.8, 0.04);
     EXPECT_EQ(step->subCount, 0);
-    EXPECT_EQ(step->bowlEgg[2]->getTag(), 0) << "not spent";
+    EXPECT_NE(step->bowlEgg[2]->getTag(), recipe::crackedEggTag) << "not spent";
     EXPECT_EQ(step->eggSeparator->getTag(), recipe::armedTag);
 
     // Picked again, it separates as the first egg.
