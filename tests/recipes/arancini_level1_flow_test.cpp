@@ -380,8 +380,17 @@ TEST_F(RiceFlow, PlayedEndToEndByThePlaybook) {
     ricepot::Playbook book = playbook();
     ASSERT_TRUE(book.play()) << book.failure();
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level2"});
-    // Bursts: water, both knob taps, the end of the boiling.
+    // Bursts: water, both knob taps, the end of the boiling; all over the
+    // stove.
     EXPECT_EQ(particlesNamed(step->ricePan, "successBurst"), 4);
+    for (Node* child : step->ricePan->getChildren()) {
+        if (child->getName() == "successBurst") {
+            EXPECT_FLOAT_EQ(child->getGlobalZOrder(), 1.f);
+        }
+    }
+    // Praise: the rice drop, the end of the boiling, the completion.
+    EXPECT_EQ(praiseCount(), 3);
+    EXPECT_EQ(count("sound", "beep.mp3"), 2);
 }
 
 TEST_F(RiceFlow, MenuButtonsIgnoreTapsWhileTheBoardShows) {

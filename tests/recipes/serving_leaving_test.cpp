@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ScreenManager.h"
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/texture.h"
 #include "serving_fixture.h"
@@ -13,13 +14,25 @@ namespace {
 
 using ServingLeaving = ServingFixture;
 
+// The audio commands given since `from` ("call" or "call file").
+std::vector<std::string> callsSince(std::size_t from) {
+    std::vector<std::string> out;
+    const auto& calls = Audio::instance().calls();
+    for (std::size_t i = from; i < calls.size(); ++i) {
+        out.push_back(calls[i].file.empty() || calls[i].call != "playEffect" ? calls[i].call
+                                                                              : calls[i].call + " " + calls[i].file);
+    }
+    return out;
+}
+
 TEST_F(ServingLeaving, NextPulsesFadesAndAsksForTheFinalScreen) {
     start(kDishPizza);
     choose(kEatMode);
     finishMeal();
     clearTrace();
+    const std::size_t before = Audio::instance().calls().size();
     tapNode(scene->nextButton);
-    EXPECT_EQ(count("sound", "button.mp3"), 1);
+    EXPECT_EQ(callsSince(before), (std::vector<std::string>{"stopAllEffects", "playEffect button.mp3"}));
     EXPECT_FALSE(inputOn());
     EXPECT_TRUE(traced("switch").empty());
     // 0.2 s down, 0.2 s back, 0.5 s fade, then the switch.
@@ -38,11 +51,11 @@ TEST_F(ServingLeaving, HomeStopsTheEffectsAndGoesToTheDishChooser) {
     tapNode(scene->menuButton);
     wait(0.3);
     clearTrace();
+    const std::size_t before = Audio::instance().calls().size();
     tapNode(scene->homeButton);
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onLevelSelect"});
-    const auto sounds = traced("sound");
-    ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(count("sound", "button.mp3"), 1);
+    EXPECT_EQ(callsSince(before), (std::vector<std::string>{"stopAllEffects", "playEffect button.mp3"}));
+    EXPECT_EQ(indexCharachter, kCustomerBoy1);
 }
 
 TEST_F(ServingLeaving, TheSwitchBuildsTheSceneWithFreshSnapshotPixels) {

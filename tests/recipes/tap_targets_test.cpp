@@ -134,8 +134,12 @@ TEST_F(TapTargets, AnAreaAtOpacityZeroShowsItsHandAndTapsOnlyByBoxAndTag) {
     tap(outside);
     EXPECT_TRUE(step->fired.empty());
     EXPECT_EQ(area->getTag(), armedTag);
+    // Before its first use the layer has the engine's default tag.
+    ASSERT_FALSE(recipe::firstUseDone(step));
     tap(inside);
     EXPECT_EQ(step->fired, std::vector<std::string>{"door first"});
+    // The first use is kept in the step layer's own tag.
+    EXPECT_EQ(step->getTag(), recipe::firstUseDoneTag);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"door.mp3"});
     EXPECT_EQ(area->getTag(), usedTag);
     EXPECT_FALSE(step->inputEnabled());
@@ -228,11 +232,4 @@ TEST_F(TapTargets, HitTestsIgnoreVisibilityAndOpacity) {
         tap(step->button->getPosition());
         EXPECT_EQ(step->fired, std::vector<std::string>{"button"});
     }
-}
-
-TEST_F(TapTargets, TheFirstUseLivesInTheLayerTag) {
-    EXPECT_FALSE(recipe::firstUseDone(step));
-    recipe::markFirstUse(step);
-    EXPECT_TRUE(recipe::firstUseDone(step));
-    EXPECT_EQ(step->getTag(), 10);
 }

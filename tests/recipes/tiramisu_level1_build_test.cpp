@@ -213,7 +213,7 @@ TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
     EXPECT_NEAR(hand->getPositionX(), step->t(630, 910).x, 0.01f);
     EXPECT_NEAR(hand->getPositionY(), step->t(630, 910).y, 10.01f);  // it bobs 10 up and down
     for (int i = 0; i < RecipeStep::kHandCount; ++i) {
-        if (i != 1) EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
+        EXPECT_EQ(step->handPointer[i]->isVisible(), i == 1) << i;
     }
     // The other tools wait off the table.
     EXPECT_NE(step->sugarSpoon->getTag(), recipe::armedTag);

@@ -68,9 +68,12 @@ protected:
         press(dough::worldCentre(tool));
         frames(1);
     }
-    // A tap on an armed spoon, then waits until it is armed again.
+    // Once the spoon is armed, a tap on it (the scoop); then waits until it
+    // is armed again.
     void scoopWith(eng::Sprite* spoon) {
+        waitArmed(spoon);
         tap(dough::worldCentre(spoon));
+        ASSERT_EQ(int(spoon->getOpacity()), 254) << "no scoop";
         waitArmed(spoon);
     }
     // The finger that puts the spoon probe on the drop zone's centre, for a

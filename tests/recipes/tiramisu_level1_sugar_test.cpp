@@ -1,0 +1,188 @@
+// The sugar turn of the eggs and sugar step: the scoop and the pick-up of
+// the measuring spoon, each spoonful's pour (stream, heap, sounds, burst, the
+// spoon empty again), the end of the turn and a loaded spoon let go off the
+// bowl.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "tiramisu_level1_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+class TiramisuSugar : public TiramisuEggsFixture {
+protected:
+    void SetUp() override {
+        TiramisuEggsFixture::SetUp();
+        reachTurn(Tiramisu_Level1::kSugarTurn);
+    }
+
+    Sprite* spoon() const { return step->sugarSpoon; }
+    // Taps the empty spoon and waits until it is armed again, loaded.
+    void scoop() {
+        tapNode(spoon());
+        framesUntil([&] { return spoon()->getTag() == recipe::armedTag && inputOn(); }, 3.0);
+        ASSERT_EQ(spoon()->getOpacity(), recipe::opacityMark);
+        ASSERT_TRUE(inputOn());
+    }
+    void pickUp() {
+        press(worldCenter(spoon()));
+        frames(1);
+        ASSERT_EQ(step->dragging, 1);
+    }
+    // The finger that puts the spoon's probe on the bowl's drop zone.
+    Vec2 pourFinger() const { return fingerFor(zoneCentre(), step->spoon.probeOffset); }
+    long bursts() const { return countNamed(step->eggWhiteHeap, "successBurst"); }
+};
+
+TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
+    const Vec2 home = spoon()->getPosition();
+    ASSERT_EQ(home, step->t(690, 800));
+    tapNode(spoon());
+    EXPECT_EQ(step->dragging, 0) << "the scoop does not pick the spoon up";
+    EXPECT_EQ(spoon()->getOpacity(), recipe::opacityMark);
+    EXPECT_EQ(spoon()->getTag(), recipe::usedTag);
+    EXPECT_FALSE(step->handPointer[1]->isVisible());
+    EXPECT_EQ(count("sound", "add butter.mp3"), 1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 0);
+
+    const double tapped = now();
+    auto until = [&](double t) { wait(t - (now() - tapped)); };
+    until(0.45);
+    EXPECT_EQ(int(step->spoonLoad->getOpacity()), 0);
+    until(0.52);
+    EXPECT_EQ(int(step->spoonLoad->getOpacity()), 255);
+    EXPECT_NEAR(spoon()->getPositionX(), home.x - 10.f * step->ratioX, 1.f);
+    EXPECT_NEAR(spoon()->getPositionY(), home.y - 10.f * step->ratioY, 1.f);
+    EXPECT_NEAR(spoon()->getRotation(), -15.f, 1.f);
+    until(1.02);
+    EXPECT_EQ(spoon()->getPosition(), home);
+    EXPECT_FLOAT_EQ(spoon()->getRotation(), 0.f);
+    EXPECT_EQ(spoon()->getTag(), recipe::armedTag);
+    framesUntil([&] { return inputOn(); }, 1.0);
+    EXPECT_NEAR(now() - tapped, 1.3, 0.04);
+
+    pickUp();
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 1);
+    EXPECT_EQ(count("sound", "add butter.mp3"), 1) << "a loaded spoon is not scooped again";
+    EXPECT_NEAR(step->handPointer[1]->getPositionX(), step->t(384, 670).x, 0.01f);
+    // While carried, the probe sits down and to the left of the finger.
+    const Vec2 finger = step->s(300, 500);
+    move(finger);
+    frames(1);
+    EXPECT_EQ(spoon()->getPosition(), finger);
+    EXPECT_EQ(step->spoonProbe->getPosition(), finger + Vec2{-80.f * step->ratioX, -80.f * step->ratioMin});
+}
+
+TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
+    struct Row {
+        int j;
+        float heapScale;
+    };
+    const Row rows[] = {{1, 0.5f}, {2, 1.0f}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE("spoonful " + std::to_string(r.j));
+        scoop();
+        pickUp();
+        const long burstsBefore = bursts();
+        const std::size_t audio = audioMark();
+        move(pourFinger());
+        frames(1);
+        ASSERT_EQ(spoon()->getTag(), recipe::usedTag);
+        EXPECT_FALSE(inputOn());
+        EXPECT_EQ(step->dragging, 0);
+        EXPECT_EQ(step->subCount, r.j);
+        EXPECT_EQ(int(spoon()->getOpacity()), 255) << "the spoon is empty again at once";
+        EXPECT_FALSE(step->handPointer[1]->isVisible());
+        release(pourFinger());
+        const double poured = now();
+        auto until = [&](double t) { wait(t - (now() - poured)); };
+
+        until(0.45);
+        EXPECT_FALSE(step->sugarStream->isVisible());
+        until(0.55);
+        EXPECT_EQ(spoon()->getPosition(), step->t(515, 620));
+        EXPECT_NEAR(spoon()->getRotation(), 15.f, 0.5f);
+        EXPECT_TRUE(step->sugarStream->isVisible());
+        bool loopedPour = false;
+        for (std::size_t i = audio; i < Audio::instance().calls().size(); ++i) {
+            const AudioCall& c = Audio::instance().calls()[i];
+            loopedPour |= c.call == "playEffect" && c.file == "put_sugar.mp3" && c.loop;
+        }
+        EXPECT_TRUE(loopedPour);
+        until(3.45);
+        EXPECT_TRUE(step->sugarStream->isVisible());
+        EXPECT_EQ(audioSince(audio).back(), "playEffect") << "the pour sound still runs";
+        EXPECT_GT(int(step->spoonLoad->getOpacity()), 0);
+        until(3.55);
+        EXPECT_FALSE(step->sugarStream->isVisible());
+        EXPECT_EQ(int(step->spoonLoad->getOpacity()), 0);
+        EXPECT_FLOAT_EQ(step->sugarHeap->getScale(), r.heapScale);
+        EXPECT_EQ(audioSince(audio).back(), "stopAllEffects");
+        until(4.3);
+        EXPECT_EQ(spoon()->getPosition(), step->t(690, 800));
+        EXPECT_FLOAT_EQ(spoon()->getRotation(), 0.f);
+        EXPECT_EQ(bursts(), burstsBefore);
+        if (r.j == 1) {
+            until(4.55);
+            EXPECT_EQ(bursts(), burstsBefore + 1);
+            EXPECT_EQ(spoon()->getTag(), recipe::armedTag);
+            EXPECT_EQ(int(spoon()->getOpacity()), 255) << "the next spoonful needs its own scoop";
+            EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kSugarTurn);
+            continue;
+        }
+        until(5.05);
+        EXPECT_EQ(spoon()->getPosition(), step->t(1458, 800));
+        EXPECT_EQ(step->sugarBowl->getPosition(), step->t(1423, 745));
+        EXPECT_EQ(bursts(), burstsBefore + 1);
+        EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kStirTurn);
+        EXPECT_NE(spoon()->getTag(), recipe::armedTag);
+    }
+
+    // The stirring spoon comes in over the bowl; input stays off meanwhile.
+    EXPECT_EQ(step->stirZone->getPosition(), step->t(384, 410));
+    EXPECT_FALSE(inputOn());
+    const double entered = now();
+    framesUntil([&] { return step->stirSpoon->getTag() == recipe::armedTag; }, 3.0);
+    EXPECT_NEAR(now() - entered, 1.4, 0.05);
+    EXPECT_EQ(step->stirSpoon->getPosition(), step->t(380, 650));
+    EXPECT_FALSE(inputOn());
+    framesUntil([&] { return inputOn(); }, 1.0);
+    EXPECT_NEAR(now() - entered, 1.7, 0.05);
+    EXPECT_NEAR(step->handPointer[1]->getPositionX(), step->t(335, 660).x, 0.01f);
+    // A burst per spoonful and the third egg's; no voice praised any of it.
+    EXPECT_EQ(count("sound", "particle.mp3"), 3);
+    for (const char* voice : RecipeStep::praiseVoiceTable) EXPECT_EQ(count("sound", voice), 0) << voice;
+}
+
+TEST_F(TiramisuSugar, ALoadedSpoonLetGoOffTheBowlComesBackStillLoaded) {
+    scoop();
+    pickUp();
+    const Vec2 off = step->s(150, 150);
+    move(off);
+    frames(1);
+    release(off);
+    frames(1);
+    EXPECT_EQ(step->dragging, 0);
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(count("sound", "tool_back_to_place.mp3"), 1);
+    const double released = now();
+    framesUntil([&] { return spoon()->getPosition() == step->t(690, 800); }, 1.0);
+    EXPECT_NEAR(now() - released, 0.3, 0.04);
+    framesUntil([&] { return inputOn(); }, 1.0);
+    EXPECT_NEAR(now() - released, 0.6, 0.04);
+    EXPECT_EQ(spoon()->getOpacity(), recipe::opacityMark);
+    EXPECT_EQ(int(step->spoonLoad->getOpacity()), 255);
+    EXPECT_EQ(step->subCount, 0);
+
+    // The next tap picks it up without a second scoop.
+    pickUp();
+    EXPECT_EQ(count("sound", "add butter.mp3"), 1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 2);
+}
+
+}  // namespace

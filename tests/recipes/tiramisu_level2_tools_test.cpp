@@ -1,0 +1,311 @@
+// The carried tools of the mascarpone cream step: the scoop-then-carry
+// spoons (two sugar spoonfuls, one mascarpone spoonful), the small bowl's
+// pour, where each probe sits, and what a release off target does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tiramisu_level2_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+void expectNear(Vec2 actual, Vec2 expected, const std::string& what, float tolerance = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+}
+
+}  // namespace
+
+class CreamTools : public CreamFixture {};
+
+TEST_F(CreamTools, TheFirstTapScoopsTheSecondPicksUp) {
+    reachTurn(Turn::kSugarTurn);
+    Sprite* spoon = step->sugarSpoon;
+    const Vec2 home = spoon->getPosition();
+    clearTrace();
+
+    tap(dough::worldCentre(spoon));
+    EXPECT_EQ(step->dragging, 0) << "the scoop is not a pick-up";
+    EXPECT_EQ(int(spoon->getOpacity()), 254);
+    EXPECT_EQ(spoon->getTag(), recipe::usedTag);
+    EXPECT_FALSE(step->handPointer[1]->isVisible());
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{"add butter.mp3"});
+    // The dip: half a second down-left and tilted, half a second back.
+    wait(0.5);
+    expectNear(spoon->getPosition(), home - Vec2(10.f * step->ratioX, 10.f * step->ratioY), "dipped", 1.5f);
+    EXPECT_NEAR(spoon->getRotation(), -15.f, 1.5f);
+    EXPECT_EQ(int(step->spoonLoad->getOpacity()), 255);
+    waitArmed(spoon, 2.0);
+    expectNear(spoon->getPosition(), home, "back");
+    EXPECT_FLOAT_EQ(spoon->getRotation(), 0.f);
+    EXPECT_EQ(int(spoon->getOpacity()), 254);
+
+    clearTrace();
+    pressOn(spoon);
+    EXPECT_EQ(step->dragging, 1);
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_pick_up.mp3"});
+    EXPECT_TRUE(step->handPointer[1]->isVisible());
+    expectNear(step->handPointer[1]->getPosition(), step->t(384, 800), "hint over the bowl");
+    EXPECT_EQ(int(spoon->getOpacity()), 254) << "picking up does not spill the load";
+}
+
+TEST_F(CreamTools, ALoadedSpoonLetGoOffTargetStaysLoaded) {
+    struct Row {
+        int turn;
+        Vec2 home;
+    };
+    const Row rows[] = {{Turn::kSugarTurn, {690, 800}}, {Turn::kMascarponeTurn, {720, 845}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.turn);
+        TearDown();
+        SetUp();
+        reachTurn(row.turn);
+        Sprite* spoon = turnTool(row.turn);
+        scoopWith(spoon);
+        pressOn(spoon);
+        const long stopsBefore = stopCalls();
+        clearTrace();
+        move(step->s(100, 300));
+        frames(1);
+        release(step->s(100, 300));
+        EXPECT_FALSE(inputOn());
+        EXPECT_EQ(step->dragging, 0);
+        EXPECT_FALSE(step->handPointer[1]->isVisible());
+        EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_back_to_place.mp3"});
+        EXPECT_GT(stopCalls(), stopsBefore);
+        wait(0.3);
+        expectNear(spoon->getPosition(), step->t(row.home.x, row.home.y), "home again");
+        waitArmed(spoon, 1.0);
+        EXPECT_EQ(int(spoon->getOpacity()), 254);
+        // The next tap picks it up without another scoop.
+        clearTrace();
+        pressOn(spoon);
+        EXPECT_EQ(step->dragging, 1);
+        EXPECT_EQ(count("sound", "add butter.mp3"), 0);
+    }
+}
+
+TEST_F(CreamTools, EachProbeSitsAtItsOwnOffsetFromTheFinger) {
+    struct Row {
+        int turn;
+        const char* probe;
+        bool scoopFirst;
+        Vec2 (*offset)(const Tiramisu_Level2*);
+    };
+    const Row rows[] = {
+        {Turn::kSugarTurn, "spoonProbe", true, &CreamFixture::spoonOffset},
+        {Turn::kMascarponeTurn, "spoonProbe", true, &CreamFixture::spoonOffset},
+        {Turn::kFirstStirTurn, "stirProbe", false, &CreamFixture::stirOffset},
+        {Turn::kPourTurn, "spoonProbe", false, [](const Tiramisu_Level2*) { return Vec2(0, 0); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.turn);
+        TearDown();
+        SetUp();
+        reachTurn(row.turn);
+        Sprite* tool = turnTool(row.turn);
+        if (row.scoopFirst) scoopWith(tool);
+        pressOn(tool);
+        const Vec2 finger = step->s(150, 250);
+        move(finger);
+        frames(1);
+        expectNear(tool->getPosition(), finger, "tool");
+        expectNear(find(row.probe, step)->getPosition(), finger + row.offset(step), "probe");
+        EXPECT_EQ(step->dragging, 1);
+    }
+}
+
+TEST_F(CreamTools, TwoSugarSpoonfulsFillTheHeap) {
+    reachTurn(Turn::kSugarTurn);
+    Sprite* spoon = step->sugarSpoon;
+    for (int spoonful = 1; spoonful <= 2; ++spoonful) {
+        SCOPED_TRACE(spoonful);
+        scoopWith(spoon);
+        pressOn(spoon);
+        clearTrace();
+        move(fingerOnZone(spoonOffset(step)));
+        frames(1);
+        // The drop: praise at once, the spoon empty again, input off.
+        EXPECT_EQ(spoon->getTag(), recipe::usedTag);
+        EXPECT_FALSE(inputOn());
+        EXPECT_EQ(step->dragging, 0);
+        EXPECT_EQ(step->subCount, spoonful);
+        EXPECT_EQ(int(spoon->getOpacity()), 255);
+        EXPECT_EQ(praiseCount(), 1);
+        EXPECT_FALSE(step->handPointer[1]->isVisible());
+        release(step->dropZone->getPosition());
+
+        // Tilted over the bowl after 0.5 s, the looped sugar sound and the
+        // stream on.
+        wait(0.55);
+        expectNear(spoon->getPosition(), step->t(515, 620), "over the bowl");
+        EXPECT_FLOAT_EQ(spoon->getRotation(), 15.f);
+        EXPECT_EQ(count("sound", "put_sugar.mp3"), 1);
+        EXPECT_TRUE(step->sugarStream->isVisible());
+        // The heap has grown to its size at 3.5 s.
+        wait(3.0);
+        EXPECT_FALSE(step->sugarStream->isVisible());
+        EXPECT_FLOAT_EQ(step->sugarHeap->getScaleX(), spoonful == 1 ? 0.5f : 1.0f);
+        EXPECT_EQ(int(step->spoonLoad->getOpacity()), 0);
+    }
+    // The second spoonful takes spoon and bowl away and brings the
+    // mascarpone.
+    const int taken = framesUntil([&] { return step->toolIndex == Turn::kMascarponeTurn; }, 3.0);
+    EXPECT_GT(taken, 0);
+    expectNear(spoon->getPosition(), step->t(1458, 800), "spoon gone");
+    wait(0.75);
+    expectNear(step->sugarBowl->getPosition(), step->t(1423, 745), "bowl gone");
+    EXPECT_FLOAT_EQ(step->sugarHeap->getScaleX(), 1.0f);
+}
+
+TEST_F(CreamTools, TheFirstSpoonfulArmsTheSpoonAgainAtHome) {
+    reachTurn(Turn::kSugarTurn);
+    Sprite* spoon = step->sugarSpoon;
+    scoopWith(spoon);
+    pressOn(spoon);
+    move(fingerOnZone(spoonOffset(step)));
+    frames(1);
+    release(step->dropZone->getPosition());
+    clearTrace();
+    // 0.5 s over, 0.25 s tilt, 3 s pour, 0.25 s back, 0.5 s home, 0.25 s.
+    waitArmed(spoon, 6.0);
+    EXPECT_EQ(step->toolIndex, Turn::kSugarTurn);
+    expectNear(spoon->getPosition(), step->t(690, 800), "at home");
+    expectNear(step->sugarBowl->getPosition(), step->t(655, 745), "the sugar bowl stays");
+    EXPECT_EQ(int(spoon->getOpacity()), 255);
+    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), 1);
+    EXPECT_EQ(count("sound", "particle.mp3"), 1);
+    EXPECT_EQ(count("sound", "add mascarpone cheese.mp3"), 0);
+}
+
+TEST_F(CreamTools, OneMascarponeSpoonfulThenTheFirstStirring) {
+    reachTurn(Turn::kMascarponeTurn);
+    Sprite* spoon = step->mascarponeSpoon;
+    expectNear(step->mascarponeTub->getPosition(), step->t(620, 680), "tub");
+    expectNear(spoon->getPosition(), step->t(720, 845), "spoon");
+    expectNear(step->handPointer[1]->getPosition(), step->t(650, 900), "hint", 11.f);
+    EXPECT_EQ(count("sound", "add mascarpone cheese.mp3"), 1);
+
+    // The scoop dents the tub's cream to 0.8 after a second, for good.
+    tap(dough::worldCentre(spoon));
+    wait(0.5);
+    EXPECT_FLOAT_EQ(step->tubCream->getScaleX(), 1.f);
+    wait(0.55);
+    EXPECT_FLOAT_EQ(step->tubCream->getScaleX(), 0.8f);
+    waitArmed(spoon, 1.0);
+
+    pressOn(spoon);
+    expectNear(step->handPointer[1]->getPosition(), step->t(384, 670), "drop hint", 11.f);
+    clearTrace();
+    move(fingerOnZone(spoonOffset(step)));
+    frames(1);
+    EXPECT_EQ(spoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(int(spoon->getOpacity()), 255);
+    EXPECT_EQ(praiseCount(), 1);
+    EXPECT_EQ(step->subCount, 1);
+    release(step->dropZone->getPosition());
+
+    wait(0.55);
+    expectNear(spoon->getPosition(), step->t(515, 530), "over the bowl");
+    EXPECT_EQ(count("sound", "buter.mp3"), 1);
+    EXPECT_EQ(count("sound", "put_sugar.mp3"), 0);
+    // The heap has faded in by 2 s; the tub leaves at 3.5 s.
+    wait(1.5);
+    EXPECT_EQ(int(step->mascarponeHeap->getOpacity()), 255);
+    wait(1.5);
+    expectNear(step->mascarponeTub->getPosition(), step->t(1423, 745), "tub gone", 1.f);
+    EXPECT_FLOAT_EQ(step->tubCream->getScaleX(), 0.8f);
+    // 0.5 + 1.5 + 0.25 + 0.5 + 0.25 + 0.5 s: the spoon is off, the burst in
+    // the contents, the stirring spoon on its way.
+    framesUntil([&] { return step->toolIndex == Turn::kFirstStirTurn; }, 2.0);
+    EXPECT_EQ(step->toolIndex, Turn::kFirstStirTurn);
+    expectNear(spoon->getPosition(), step->t(1488, 845), "spoon gone");
+    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), 1);
+    EXPECT_FALSE(inputOn()) << "input stays off until the stirring spoon is armed";
+    expectNear(step->stirZone->getPosition(), step->t(384, 410), "stir zone placed");
+    waitArmed(step->stirSpoon, 2.0);
+    expectNear(step->stirSpoon->getPosition(), step->t(380, 650), "stir spoon ready");
+    EXPECT_EQ(step->mixStage, 0);
+    EXPECT_EQ(step->subCount, 0);
+}
+
+TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
+    reachTurn(Turn::kPourTurn);
+    Sprite* bowl = step->pourBowl;
+    const float rm = step->ratioMin;
+    expectNear(bowl->getPosition(), step->t(180, 700), "ready");
+    expectNear(step->handPointer[1]->getPosition(), step->t(180, 900), "hint", 11.f);
+    const Vec2 contentsAt = step->pourBowlContents->getPosition();
+
+    pressOn(bowl);
+    expectNear(step->handPointer[1]->getPosition(), step->t(384, 750), "drop hint", 11.f);
+    clearTrace();
+    // The probe sits under the finger itself.
+    move(fingerOnZone({0, 0}));
+    frames(1);
+    EXPECT_EQ(bowl->getTag(), recipe::usedTag);
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(step->dragging, 0);
+    EXPECT_EQ(praiseCount(), 1);
+    release(step->dropZone->getPosition());
+
+    wait(1.1);
+    expectNear(bowl->getPosition(), step->t(235, 630), "tilted over the bowl");
+    EXPECT_FLOAT_EQ(bowl->getRotation(), 60.f);
+    EXPECT_FLOAT_EQ(bowl->getScaleX(), 0.45f * rm);
+    EXPECT_FLOAT_EQ(bowl->getScaleY(), 0.35f * rm);
+    EXPECT_TRUE(step->pourStream->isVisible());
+    wait(3.0);
+    EXPECT_FALSE(step->pourStream->isVisible());
+    EXPECT_FLOAT_EQ(step->pouredLayer->getScaleX(), 0.8f);
+    expectNear(step->pourBowlContents->getPosition(), contentsAt + Vec2(200, -25), "emptied");
+    EXPECT_FLOAT_EQ(step->pourBowlContents->getScaleX(), 0.f);
+    wait(1.0);
+    expectNear(bowl->getPosition(), step->t(180, 700), "upright again");
+    EXPECT_FLOAT_EQ(bowl->getRotation(), 0.f);
+    EXPECT_FLOAT_EQ(bowl->getScaleY(), 0.45f * rm);
+
+    framesUntil([&] { return step->toolIndex == Turn::kSecondStirTurn; }, 2.0);
+    EXPECT_EQ(step->toolIndex, Turn::kSecondStirTurn);
+    expectNear(bowl->getPosition(), step->t(-588, 700), "off to the left");
+    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), 1);
+    // The pour plays no sound of its own: only the praise and the burst.
+    for (const std::string& sound : traced("sound")) {
+        EXPECT_TRUE(isPraise(sound) || sound == "particle.mp3") << sound;
+    }
+    waitArmed(step->stirSpoon, 2.0);
+}
+
+TEST_F(CreamTools, ReleasesSendEachToolBackAndArmItAgain) {
+    struct Row {
+        int turn;
+        Vec2 home;  // table position
+        double flight;
+    };
+    const Row rows[] = {
+        {Turn::kPourTurn, {180, 700}, 0.3},
+        {Turn::kSecondStirTurn, {384, 650}, 0.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.turn);
+        TearDown();
+        SetUp();
+        reachTurn(row.turn);
+        Sprite* tool = turnTool(row.turn);
+        pressOn(tool);
+        move(step->s(600, 200));
+        frames(1);
+        clearTrace();
+        release(step->s(600, 200));
+        EXPECT_FALSE(inputOn());
+        EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_back_to_place.mp3"});
+        wait(row.flight);
+        expectNear(tool->getPosition(), step->t(row.home.x, row.home.y), "home");
+        waitArmed(tool, 1.0);
+        EXPECT_EQ(step->toolIndex, row.turn);
+        EXPECT_TRUE(step->handPointer[1]->isVisible());
+    }
+}
