@@ -17,6 +17,7 @@
 #include "recipes/tiramisu/Tiramisu_Level1.h"
 #include "recipes/tiramisu/Tiramisu_Level2.h"
 #include "recipes/arancini/Arancini_Level1.h"
+#include "recipes/arancini/Arancini_Level2.h"
 
 namespace {
 
@@ -119,7 +120,11 @@ void ScreenManager::onArancini_Level1() {
     toStep({"onArancini_Level1", 1, &Arancini_Level1::createScene, fade()});
 }
 
-void ScreenManager::onArancini_Level2() { toStep({"onArancini_Level2", 2, nullptr, fade()}); }
+void ScreenManager::onArancini_Level2() {
+    toStep({"onArancini_Level2", 2, &Arancini_Level2::createScene, fade()});
+}
+
+void ScreenManager::onArancini_Level3() { toStep({"onArancini_Level3", 3, nullptr, fade()}); }
 
 ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
     // Destinations whose scenes are built; the others make no switch.
@@ -134,6 +139,7 @@ ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
         case kDestTiramisuLevel1: return &ScreenManager::onTiramisu_Level1;
         case kDestTiramisuLevel2: return &ScreenManager::onTiramisu_Level2;
         case kDestAranciniLevel1: return &ScreenManager::onArancini_Level1;
+        case kDestAranciniLevel2: return &ScreenManager::onArancini_Level2;
         default: return nullptr;
     }
 }

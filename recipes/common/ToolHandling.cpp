@@ -175,6 +175,18 @@ Action* shakeSequence(const ShakePlan& plan) {
     return act::sequence(parts);
 }
 
+Action* tipSequence(const TipPlan& plan) {
+    std::vector<Action*> parts;
+    parts.push_back(act::spawn({act::moveTo(plan.moveTime, plan.at),
+                                act::scaleTo(plan.moveTime, plan.tippedScale.x, plan.tippedScale.y)}));
+    parts.push_back(act::delay(plan.hold));
+    parts.push_back(act::scaleTo(plan.restTime, plan.restScale));
+    parts.push_back(act::moveTo(plan.homeTime, plan.home));
+    parts.push_back(act::moveTo(plan.leaveTime, plan.leaveTo));
+    appendCall(parts, plan.finish);
+    return act::sequence(parts);
+}
+
 Action* streamSequence(float delay, float shownFor, std::function<void()> onShow, std::function<void()> onHide) {
     std::vector<Action*> parts{act::delay(delay), act::show()};
     appendCall(parts, onShow);

@@ -167,6 +167,24 @@ struct ShakePlan {
 };
 eng::Action* shakeSequence(const ShakePlan& plan);
 
+// Tip of a bowl or plate over the dish: to the tip point while squashing to
+// the tipped scale, the hold while its contents slide out, back to the
+// resting scale, home, off the table, finish.
+struct TipPlan {
+    eng::Vec2 at;
+    float moveTime = 0.75f;
+    eng::Vec2 tippedScale{1.f, 1.f};
+    float hold = 0.f;
+    float restScale = 1.f;
+    float restTime = 0.5f;
+    eng::Vec2 home;
+    float homeTime = 0.5f;
+    eng::Vec2 leaveTo;
+    float leaveTime = 0.5f;
+    std::function<void()> finish = {};
+};
+eng::Action* tipSequence(const TipPlan& plan);
+
 // A stream (particles under a tool): [delay, show, onShow, shown for,
 // hide, onHide].
 eng::Action* streamSequence(float delay, float shownFor, std::function<void()> onShow = {},

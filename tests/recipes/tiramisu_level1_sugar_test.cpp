@@ -75,7 +75,7 @@ TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
     move(finger);
     frames(1);
     EXPECT_EQ(spoon()->getPosition(), finger);
-    EXPECT_EQ(step->spoonProbe->getPosition(), finger + Vec2{-80.f * step->ratioX, -80.f * step->ratioMin});
+    EXPECT_EQ(step->spoonProbe->getPosition(), (finger + Vec2{-80.f * step->ratioX, -80.f * step->ratioMin}));
 }
 
 TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
