@@ -16,6 +16,8 @@
 #include "recipes/pizza/Pizza_Level5.h"
 #include "recipes/tiramisu/Tiramisu_Level1.h"
 #include "recipes/tiramisu/Tiramisu_Level2.h"
+#include "recipes/tiramisu/Tiramisu_Level3.h"
+#include "recipes/tiramisu/Tiramisu_Level4.h"
 #include "recipes/arancini/Arancini_Level1.h"
 #include "recipes/arancini/Arancini_Level2.h"
 
@@ -114,7 +116,15 @@ void ScreenManager::onTiramisu_Level2() {
     toStep({"onTiramisu_Level2", 1, &Tiramisu_Level2::createScene, fade()});
 }
 
-void ScreenManager::onTiramisu_Level3() { toStep({"onTiramisu_Level3", 1, nullptr, fade()}); }
+void ScreenManager::onTiramisu_Level3() {
+    toStep({"onTiramisu_Level3", 1, &Tiramisu_Level3::createScene, fade()});
+}
+
+void ScreenManager::onTiramisu_Level4() {
+    toStep({"onTiramisu_Level4", 1, &Tiramisu_Level4::createScene, fade()});
+}
+
+void ScreenManager::onTiramisu_Level5() { toStep({"onTiramisu_Level5", 1, nullptr, fade()}); }
 
 void ScreenManager::onArancini_Level1() {
     toStep({"onArancini_Level1", 1, &Arancini_Level1::createScene, fade()});
@@ -138,6 +148,8 @@ ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
         case kDestPizzaLevel5: return &ScreenManager::onPizza_Level5;
         case kDestTiramisuLevel1: return &ScreenManager::onTiramisu_Level1;
         case kDestTiramisuLevel2: return &ScreenManager::onTiramisu_Level2;
+        case kDestTiramisuLevel3: return &ScreenManager::onTiramisu_Level3;
+        case kDestTiramisuLevel4: return &ScreenManager::onTiramisu_Level4;
         case kDestAranciniLevel1: return &ScreenManager::onArancini_Level1;
         case kDestAranciniLevel2: return &ScreenManager::onArancini_Level2;
         default: return nullptr;

@@ -24,6 +24,8 @@ public:
     static void onTiramisu_Level1();
     static void onTiramisu_Level2();
     static void onTiramisu_Level3();
+    static void onTiramisu_Level4();
+    static void onTiramisu_Level5();
     static void onArancini_Level1();
     static void onArancini_Level2();
     static void onArancini_Level3();

@@ -29,31 +29,46 @@ int PacedIncrements::currentStage() const {
     return 0;
 }
 
-bool PacedIncrements::meetsArea() const { return tool->getBoundingBox().intersectsRect(area->getBoundingBox()); }
+bool PacedIncrements::meetsArea() const {
+    const Node* tested = probe ? probe : tool;
+    return tested->getBoundingBox().intersectsRect(area->getBoundingBox());
+}
+
+bool PacedIncrements::reached(const PacedStage& stage) const {
+    const double value = double(property.get(stage.worked));
+    return stage.tick >= 0.0 ? value >= stage.threshold : value <= stage.threshold;
+}
 
 void PacedIncrements::stopRipples() const {
     for (const PacedStage& stage : stages) {
         if (stage.grid) stage.grid->stopAllActions();
+        if (stage.counterpartGrid) stage.counterpartGrid->stopAllActions();
     }
 }
 
 bool PacedIncrements::move(RecipeStep& step) const {
     tool->setPosition(step.touchPoint);
-    if (!meetsArea()) return false;
+    if (probe) probe->setPosition(step.touchPoint + probeOffset);
+    const bool onArea = meetsArea();
+    if (onContact) onContact(onArea);
+    if (!onArea) return false;
     if (!cooldownIdle(timerNode)) return false;
     if (!sound.empty()) step.playGated(sound);
     startCooldown(timerNode, period);
 
     const int index = currentStage();
     const PacedStage& stage = stages[std::size_t(index)];
-    const float value = float(double(property.get(stage.worked)) + stage.tick);
-    property.set(stage.worked, value);
-    if (stage.grid) {
-        stage.grid->runAction(act::waves3D(ripple.duration, ripple.gridX, ripple.gridY, ripple.waves, ripple.amplitude));
+    bool done = stage.thresholdBeforeUnit && reached(stage);
+    if (!done) {
+        property.set(stage.worked, float(double(property.get(stage.worked)) + stage.tick));
+        if (stage.counterpart) {
+            property.set(stage.counterpart, float(double(property.get(stage.counterpart)) - stage.tick));
+        }
+        done = !stage.thresholdBeforeUnit && reached(stage);
     }
-
-    const double reached = double(property.get(stage.worked));
-    const bool done = stage.tick >= 0.0 ? reached >= stage.threshold : reached <= stage.threshold;
+    for (Node* grid : {stage.grid, stage.counterpartGrid}) {
+        if (grid) grid->runAction(act::waves3D(ripple.duration, ripple.gridX, ripple.gridY, ripple.waves, ripple.amplitude));
+    }
     if (!done) return true;
     if (index + 1 < int(stages.size())) {
         const PacedStage& next = stages[std::size_t(index) + 1];

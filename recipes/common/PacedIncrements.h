@@ -51,6 +51,13 @@ struct PacedStage {
     // has reached this (at or above it for upward ticks, at or below it for
     // downward ones).
     double threshold = 0.0;
+    // Tested before the unit instead of after it: the unit that finds the
+    // value already at the threshold ends the stage and changes nothing.
+    bool thresholdBeforeUnit = false;
+    // A second sprite worked the other way by the same units (a layer that
+    // shows as the worked sprite fades), with its own grid node; null: none.
+    eng::Node* counterpart = nullptr;
+    eng::Node* counterpartGrid = nullptr;
 };
 
 struct PacedIncrements {
@@ -58,6 +65,10 @@ struct PacedIncrements {
     // own bounding box is tested against the area.
     eng::Node* tool = nullptr;
     eng::Node* area = nullptr;
+    // Tested against the area instead of the tool when set; it sits at the
+    // finger plus probeOffset while the tool is carried.
+    eng::Node* probe = nullptr;
+    eng::Vec2 probeOffset;
 
     // stirTimer: a unit is taken only while this node runs no action; taking
     // one starts a bare delay of `period` on it.
@@ -81,6 +92,10 @@ struct PacedIncrements {
     // onLeave runs (the tool's way out).
     std::function<void()> onComplete;
     std::function<void()> onLeave;
+    // Every move, once the tool follows the finger and before any unit:
+    // whether it meets the area (the step shows its working or resting
+    // picture).
+    std::function<void(bool onArea)> onContact;
 
     // The stage being worked: the last one whose sprite is visible (the
     // first when none is).
@@ -99,6 +114,7 @@ struct PacedIncrements {
 
 private:
     void complete(RecipeStep& step) const;
+    bool reached(const PacedStage& stage) const;
 };
 
 }  // namespace recipe

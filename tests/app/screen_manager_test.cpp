@@ -95,6 +95,11 @@ const BuiltSwitch kBuilt[] = {
      eng::TransitionKind::Fade, 30},
     {"onArancini_Level1", &ScreenManager::onArancini_Level1, "Arancini_Level1", 1, true, false,
      eng::TransitionKind::Fade, 30},
+    {"onArancini_Level2", &ScreenManager::onArancini_Level2, "Arancini_Level2", 2, true, false,
+     eng::TransitionKind::Fade, 30},
+    // The switch writes 1; the step opens its card (page 3) in its build step.
+    {"onTiramisu_Level3", &ScreenManager::onTiramisu_Level3, "Tiramisu_Level3", 3, true, false,
+     eng::TransitionKind::Fade, 30},
 };
 
 TEST_F(Switches, BuiltSwitchTable) {
@@ -145,8 +150,8 @@ TEST_F(Switches, NotBuiltDestinationsOnlyRecordTheSwitch) {
         void (*go)();
     };
     const Case cases[] = {
-        {"onTiramisu_Level3", &ScreenManager::onTiramisu_Level3},
-        {"onArancini_Level2", &ScreenManager::onArancini_Level2},
+        {"onTiramisu_Level4", &ScreenManager::onTiramisu_Level4},
+        {"onArancini_Level3", &ScreenManager::onArancini_Level3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,9 +204,11 @@ TEST_F(Switches, SwitchForNamesTheSwitchOfEachBuiltDestination) {
         {kDestPizzaEatServe, &ScreenManager::onPizza_Eat_Serve},
         {kDestTiramisuLevel1, &ScreenManager::onTiramisu_Level1},
         {kDestTiramisuLevel2, &ScreenManager::onTiramisu_Level2},
-        {kDestTiramisuLevel3, nullptr},
+        {kDestTiramisuLevel3, &ScreenManager::onTiramisu_Level3},
+        {kDestTiramisuLevel4, nullptr},
         {kDestAranciniLevel1, &ScreenManager::onArancini_Level1},
-        {kDestAranciniLevel2, nullptr},
+        {kDestAranciniLevel2, &ScreenManager::onArancini_Level2},
+        {kDestAranciniLevel3, nullptr},
         {kDestAranciniLevel6, nullptr},
         {1, nullptr},
         {17, nullptr},

@@ -369,10 +369,9 @@ TEST_F(RiceFlow, NextLeavesForTheSecondStepAndKeepsItsEnabledState) {
     wait(0.45);
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level2"});
     EXPECT_FLOAT_EQ(step->nextButton->getScaleX(), step->ratioMin);
-    // The second step is not built yet: the switch changes nothing else.
-    wait(1.0);
-    EXPECT_EQ(running()->getName(), "Arancini_Level1");
-    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level2"});
+    // Straight to the switch: no globals for a loading screen.
+    EXPECT_EQ(adTypeIndex, 0);
+    EXPECT_EQ(loadingScreenTag, 0);
 }
 
 TEST_F(RiceFlow, PlayedEndToEndByThePlaybook) {

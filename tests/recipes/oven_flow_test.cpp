@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -388,18 +389,18 @@ TEST_F(OvenFlow, TheMenuIgnoresHomeMoreGamesNotesAndNextWhileTheBoardShows) {
     ASSERT_TRUE(step->boardShowing());
     struct Row {
         const char* what;
-        void (RecipeStep::*handler)(Node*);
+        std::function<void()> tap;
     };
     const Row rows[] = {
-        {"home", &RecipeStep::onHome},
-        {"more games", &RecipeStep::onMoreGame},
-        {"notes", &RecipeStep::onIngrediants},
-        {"next", &RecipeStep::onNextLevel},
+        {"home", [this] { step->onHome(step->homeButton); }},
+        {"more games", [this] { step->onMoreGame(step->moreGamesButton); }},
+        {"notes", [this] { step->onIngrediants(step->notesIcon); }},
+        {"next", [this] { step->onNextLevel(step->nextButton); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         clearTrace();
-        (step->*row.handler)(nullptr);
+        row.tap();
         frames(30);
         EXPECT_TRUE(traced("sound").empty());
         EXPECT_TRUE(traced("switch").empty());

@@ -52,6 +52,9 @@ protected:
         eng::Node* tool = turnTool(turn);
         ASSERT_NE(tool, nullptr);
         framesUntil([&] { return tool->getTag() == recipe::armedTag && inputOn(); }, 20.0);
+        // The egg turn's two arrivals both end in HandIndication, 0.05 s
+        // apart; let the second one's unlock pass too.
+        wait(0.1);
         ASSERT_EQ(step->toolIndex, turn);
         ASSERT_EQ(tool->getTag(), recipe::armedTag);
         ASSERT_TRUE(inputOn());
@@ -76,12 +79,12 @@ protected:
     }
     std::size_t soundMark() const { return traced("sound").size(); }
 
-    // The nodes named `name` anywhere under `root`.
-    static long countNamed(const eng::Node* root, const std::string& name) {
+    // The children of `root` named `name` (with `deep`, anywhere under it).
+    static long countNamed(const eng::Node* root, const std::string& name, bool deep = false) {
         long n = 0;
         for (const eng::Node* child : root->getChildren()) {
             n += child->getName() == name;
-            n += countNamed(child, name);
+            if (deep) n += countNamed(child, name, true);
         }
         return n;
     }

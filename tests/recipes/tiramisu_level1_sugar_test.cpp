@@ -24,6 +24,8 @@ protected:
     Sprite* spoon() const { return step->sugarSpoon; }
     // Taps the empty spoon and waits until it is armed again, loaded.
     void scoop() {
+        framesUntil([&] { return spoon()->getTag() == recipe::armedTag && inputOn(); }, 3.0);
+        ASSERT_EQ(spoon()->getOpacity(), recipe::opacityFull);
         tapNode(spoon());
         framesUntil([&] { return spoon()->getTag() == recipe::armedTag && inputOn(); }, 3.0);
         ASSERT_EQ(spoon()->getOpacity(), recipe::opacityMark);
@@ -42,23 +44,25 @@ protected:
 TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
     const Vec2 home = spoon()->getPosition();
     ASSERT_EQ(home, step->t(690, 800));
+    const long picks = count("sound", "tool_pick_up.mp3");
     tapNode(spoon());
     EXPECT_EQ(step->dragging, 0) << "the scoop does not pick the spoon up";
     EXPECT_EQ(spoon()->getOpacity(), recipe::opacityMark);
     EXPECT_EQ(spoon()->getTag(), recipe::usedTag);
     EXPECT_FALSE(step->handPointer[1]->isVisible());
     EXPECT_EQ(count("sound", "add butter.mp3"), 1);
-    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 0);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), picks);
 
-    const double tapped = now();
+    // The scoop started with the press and has run for both frames of the tap.
+    const double tapped = now() - 2.0 / 60.0;
     auto until = [&](double t) { wait(t - (now() - tapped)); };
-    until(0.45);
+    until(0.48);
     EXPECT_EQ(int(step->spoonLoad->getOpacity()), 0);
-    until(0.52);
-    EXPECT_EQ(int(step->spoonLoad->getOpacity()), 255);
     EXPECT_NEAR(spoon()->getPositionX(), home.x - 10.f * step->ratioX, 1.f);
     EXPECT_NEAR(spoon()->getPositionY(), home.y - 10.f * step->ratioY, 1.f);
     EXPECT_NEAR(spoon()->getRotation(), -15.f, 1.f);
+    until(0.52);
+    EXPECT_EQ(int(step->spoonLoad->getOpacity()), 255);
     until(1.02);
     EXPECT_EQ(spoon()->getPosition(), home);
     EXPECT_FLOAT_EQ(spoon()->getRotation(), 0.f);
@@ -67,7 +71,7 @@ TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
     EXPECT_NEAR(now() - tapped, 1.3, 0.04);
 
     pickUp();
-    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), picks + 1);
     EXPECT_EQ(count("sound", "add butter.mp3"), 1) << "a loaded spoon is not scooped again";
     EXPECT_NEAR(step->handPointer[1]->getPositionX(), step->t(384, 670).x, 0.01f);
     // While carried, the probe sits down and to the left of the finger.
@@ -84,6 +88,7 @@ TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
         float heapScale;
     };
     const Row rows[] = {{1, 0.5f}, {2, 1.0f}};
+    double entered = 0.0;  // the stirring turn's entry
     for (const Row& r : rows) {
         SCOPED_TRACE("spoonful " + std::to_string(r.j));
         scoop();
@@ -114,13 +119,14 @@ TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
             loopedPour |= c.call == "playEffect" && c.file == "put_sugar.mp3" && c.loop;
         }
         EXPECT_TRUE(loopedPour);
+        until(3.3);
+        EXPECT_GT(int(step->spoonLoad->getOpacity()), 0) << "the load fades out over the pour";
         until(3.45);
+        EXPECT_EQ(int(step->spoonLoad->getOpacity()), 0);
         EXPECT_TRUE(step->sugarStream->isVisible());
         EXPECT_EQ(audioSince(audio).back(), "playEffect") << "the pour sound still runs";
-        EXPECT_GT(int(step->spoonLoad->getOpacity()), 0);
         until(3.55);
         EXPECT_FALSE(step->sugarStream->isVisible());
-        EXPECT_EQ(int(step->spoonLoad->getOpacity()), 0);
         EXPECT_FLOAT_EQ(step->sugarHeap->getScale(), r.heapScale);
         EXPECT_EQ(audioSince(audio).back(), "stopAllEffects");
         until(4.3);
@@ -141,12 +147,12 @@ TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
         EXPECT_EQ(bursts(), burstsBefore + 1);
         EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kStirTurn);
         EXPECT_NE(spoon()->getTag(), recipe::armedTag);
+        entered = poured + 5.0;
     }
 
     // The stirring spoon comes in over the bowl; input stays off meanwhile.
     EXPECT_EQ(step->stirZone->getPosition(), step->t(384, 410));
     EXPECT_FALSE(inputOn());
-    const double entered = now();
     framesUntil([&] { return step->stirSpoon->getTag() == recipe::armedTag; }, 3.0);
     EXPECT_NEAR(now() - entered, 1.4, 0.05);
     EXPECT_EQ(step->stirSpoon->getPosition(), step->t(380, 650));
@@ -180,9 +186,10 @@ TEST_F(TiramisuSugar, ALoadedSpoonLetGoOffTheBowlComesBackStillLoaded) {
     EXPECT_EQ(step->subCount, 0);
 
     // The next tap picks it up without a second scoop.
+    const long picks = count("sound", "tool_pick_up.mp3");
     pickUp();
     EXPECT_EQ(count("sound", "add butter.mp3"), 1);
-    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 2);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), picks + 1);
 }
 
 }  // namespace

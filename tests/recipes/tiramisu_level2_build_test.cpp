@@ -157,11 +157,17 @@ TEST_F(CreamBuild, TheBuildStepOpensTheCardOfPageTwoWithoutTheBoard) {
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(count("sound", "popup_open.mp3"), 0);
-    // Nothing comes on stage while the card is up.
-    wait(8.0);
+    // Nothing comes on stage while the card is up (it closes itself after
+    // 6.25 s).
+    wait(6.0);
+    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
     EXPECT_EQ(step->toolIndex, 0);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_FALSE(inputOn());
+    // Its own close starts the sugar turn.
+    wait(0.5);
+    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(step->toolIndex, Turn::kSugarTurn);
 }
 
 TEST_F(CreamBuild, TheClosedCardBringsTheSugarTurn) {
@@ -198,7 +204,9 @@ TEST_F(CreamBuild, TheClosedCardBringsTheSugarTurn) {
     }
     EXPECT_NEAR(lowest, at.y - 10.f, 0.5f);
     for (int i = 0; i < RecipeStep::kHandCount; ++i) {
-        if (i != 1) EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
+        if (i != 1) {
+            EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/GameState.h"
+#include "engine/ref.h"
 #include "tiramisu_level2_fixture.h"
 
 using namespace eng;
@@ -14,6 +15,9 @@ using namespace eng;
 class CreamEndToEnd : public CreamFixture {};
 
 TEST_F(CreamEndToEnd, PlaysThroughToTheThirdTiramisuStep) {
+    // The step outlives its scene while the next one fades in (whether or
+    // not the next step is built yet), so it can be read after the request.
+    const eng::RefPtr<Tiramisu_Level2> keep(step);
     throughCard();
     cream::Playbook book = playbook();
     clearTrace();
@@ -24,10 +28,9 @@ TEST_F(CreamEndToEnd, PlaysThroughToTheThirdTiramisuStep) {
     EXPECT_EQ(loadingScreenTag, kDestTiramisuLevel3);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->nextButton->isEnabled());
-    // Straight on: no loading screen, no dialog of any kind.
+    // Straight on: no loading screen, no dialog of any kind in the step.
     EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
     EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
-    EXPECT_NE(logLines().back().find("not built"), std::string::npos) << logLines().back();
     // Two sugar spoonfuls, the mascarpone, the pour and the completion.
     EXPECT_EQ(praiseCount(), 5);
     // The voice prompts of the two spoon turns, once each.

@@ -266,6 +266,7 @@ TEST_F(CreamStir, TheSecondStirringEndsInTheNextButton) {
     reachTurn(Turn::kSecondStirTurn);
     pickSpoon();
     stirUntil(3);
+    const int burstsBefore = particlesNamed(step->mixingBowl, "successBurst");
     clearTrace();
     stirUntil(4);
     EXPECT_EQ(step->stirSpoon->getTag(), recipe::usedTag);
@@ -274,7 +275,7 @@ TEST_F(CreamStir, TheSecondStirringEndsInTheNextButton) {
     release(overStirZone());
     // 0.2 s, the burst; 1 s of flight; then completion.
     wait(0.25);
-    EXPECT_EQ(particlesNamed(step->mixingBowl, "successBurst"), 1);
+    EXPECT_EQ(particlesNamed(step->mixingBowl, "successBurst"), burstsBefore + 1);
     wait(1.0);
     EXPECT_EQ(step->toolIndex, Turn::kSecondStirTurn) << "no further turn";
     EXPECT_TRUE(step->nextButton->isEnabled());

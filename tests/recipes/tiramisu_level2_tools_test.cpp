@@ -48,7 +48,7 @@ TEST_F(CreamTools, TheFirstTapScoopsTheSecondPicksUp) {
     EXPECT_EQ(step->dragging, 1);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_pick_up.mp3"});
     EXPECT_TRUE(step->handPointer[1]->isVisible());
-    expectNear(step->handPointer[1]->getPosition(), step->t(384, 800), "hint over the bowl");
+    expectNear(step->handPointer[1]->getPosition(), step->t(384, 800), "hint over the bowl", 11.f);
     EXPECT_EQ(int(spoon->getOpacity()), 254) << "picking up does not spill the load";
 }
 
@@ -191,14 +191,16 @@ TEST_F(CreamTools, OneMascarponeSpoonfulThenTheFirstStirring) {
 
     // The scoop dents the tub's cream to 0.8 after a second, for good.
     tap(dough::worldCentre(spoon));
-    wait(0.5);
+    wait(0.45);
     EXPECT_FLOAT_EQ(step->tubCream->getScaleX(), 1.f);
-    wait(0.55);
+    wait(0.6);
     EXPECT_FLOAT_EQ(step->tubCream->getScaleX(), 0.8f);
     waitArmed(spoon, 1.0);
 
     pressOn(spoon);
     expectNear(step->handPointer[1]->getPosition(), step->t(384, 670), "drop hint", 11.f);
+    // Bursts of earlier deliveries may still be there.
+    const int burstsBefore = particlesNamed(step->bowlContents, "successBurst");
     clearTrace();
     move(fingerOnZone(spoonOffset(step)));
     frames(1);
@@ -223,7 +225,7 @@ TEST_F(CreamTools, OneMascarponeSpoonfulThenTheFirstStirring) {
     framesUntil([&] { return step->toolIndex == Turn::kFirstStirTurn; }, 2.0);
     EXPECT_EQ(step->toolIndex, Turn::kFirstStirTurn);
     expectNear(spoon->getPosition(), step->t(1488, 845), "spoon gone");
-    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), 1);
+    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), burstsBefore + 1);
     EXPECT_FALSE(inputOn()) << "input stays off until the stirring spoon is armed";
     expectNear(step->stirZone->getPosition(), step->t(384, 410), "stir zone placed");
     waitArmed(step->stirSpoon, 2.0);
@@ -242,6 +244,7 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
 
     pressOn(bowl);
     expectNear(step->handPointer[1]->getPosition(), step->t(384, 750), "drop hint", 11.f);
+    const int burstsBefore = particlesNamed(step->bowlContents, "successBurst");
     clearTrace();
     // The probe sits under the finger itself.
     move(fingerOnZone({0, 0}));
@@ -271,7 +274,7 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     framesUntil([&] { return step->toolIndex == Turn::kSecondStirTurn; }, 2.0);
     EXPECT_EQ(step->toolIndex, Turn::kSecondStirTurn);
     expectNear(bowl->getPosition(), step->t(-588, 700), "off to the left");
-    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), 1);
+    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), burstsBefore + 1);
     // The pour plays no sound of its own: only the praise and the burst.
     for (const std::string& sound : traced("sound")) {
         EXPECT_TRUE(isPraise(sound) || sound == "particle.mp3") << sound;

@@ -1,0 +1,98 @@
+// A running seasoning and mixing step at a chosen screen size, with
+// fast-forward to a turn through the same gestures a player (and the
+// autopilot) uses.
+#pragma once
+
+#include <algorithm>
+#include <string>
+
+#include "arancini_level2_playbook.h"
+#include "engine/audio.h"
+#include "recipes/arancini/Arancini_Level2.h"
+#include "step_fixture.h"
+
+class MixingFixture : public StepFixture<Arancini_Level2> {
+protected:
+    using Turn = Arancini_Level2::Turn;
+
+    explicit MixingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
+
+    dough::Pilot pilot() {
+        dough::Pilot p;
+        p.find = [this](const std::string& name) { return find(name); };
+        p.press = [this](eng::Vec2 at) { press(at); };
+        p.move = [this](eng::Vec2 at) { move(at); };
+        p.release = [this](eng::Vec2 at) { release(at); };
+        p.frames = [this](int n) { frames(n); };
+        return p;
+    }
+    mixing::Playbook playbook() { return mixing::Playbook(pilot()); }
+
+    // The build step opened the recipe card; close it at once. Returns in
+    // the frame that consumed the close signal.
+    void throughCard() { closeCard(); }
+
+    // The tool the player carries in `turn`.
+    eng::Sprite* turnTool(int turn) const {
+        switch (turn) {
+            case Turn::kSaltTurn: return step->saltShaker;
+            case Turn::kPepperTurn: return step->pepperShaker;
+            case Turn::kParmesanTurn:
+            case Turn::kBasilTurn: return step->cheesePlate;
+            case Turn::kStirTurn: return step->stirSpoon;
+            default: return nullptr;
+        }
+    }
+
+    // Plays the turns before `turn`; returns once its tool is armed and
+    // input is on.
+    void reachTurn(int turn) {
+        throughCard();
+        mixing::Playbook book = playbook();
+        for (int earlier = 1; earlier < turn; ++earlier) {
+            ASSERT_TRUE(book.playTurn(earlier)) << book.failure();
+        }
+        eng::Node* tool = turnTool(turn);
+        ASSERT_NE(tool, nullptr);
+        framesUntil([&] { return step->toolIndex == turn && tool->getTag() == recipe::armedTag && inputOn(); },
+                    20.0);
+        ASSERT_EQ(step->toolIndex, turn);
+        ASSERT_EQ(tool->getTag(), recipe::armedTag);
+        ASSERT_TRUE(inputOn());
+    }
+
+    // Picks the spoon up in the stirring turn and puts its probe on the
+    // plate's centre with the first stroke; returns the finger point that
+    // keeps the probe there (the finger stays down).
+    eng::Vec2 pickSpoonOverPlate() {
+        press(step->stirSpoon->getPosition());
+        frames(1);
+        const eng::Vec2 finger = step->mixingPlate->getPosition() - step->spoonTool.probeOffset;
+        return finger;
+    }
+    // `n` strokes over the plate, alternating a little around `finger` so
+    // every stroke is a real move; no frame runs between them.
+    void strokes(eng::Vec2 finger, int n) {
+        for (int i = 0; i < n; ++i) move(finger + eng::Vec2{i % 2 ? 2.f : -2.f, 0.f});
+    }
+
+    static long stopCalls() {
+        long n = 0;
+        for (const eng::AudioCall& c : eng::Audio::instance().calls()) n += c.call == "stopAllEffects";
+        return n;
+    }
+    static bool isPraise(const std::string& file) {
+        const auto& table = RecipeStep::praiseVoiceTable;
+        return std::find(table.begin(), table.end(), file) != table.end();
+    }
+    long praiseCount() const {
+        const auto sounds = traced("sound");
+        return std::count_if(sounds.begin(), sounds.end(), isPraise);
+    }
+    // Particle systems of that name directly under `node`.
+    static int particlesNamed(const eng::Node* node, const std::string& name) {
+        int n = 0;
+        for (eng::Node* child : node->getChildren()) n += child->getName() == name;
+        return n;
+    }
+};
