@@ -20,6 +20,7 @@
 #include "recipes/tiramisu/Tiramisu_Level4.h"
 #include "recipes/arancini/Arancini_Level1.h"
 #include "recipes/arancini/Arancini_Level2.h"
+#include "recipes/arancini/Arancini_Level3.h"
 
 namespace {
 
@@ -134,7 +135,11 @@ void ScreenManager::onArancini_Level2() {
     toStep({"onArancini_Level2", 2, &Arancini_Level2::createScene, fade()});
 }
 
-void ScreenManager::onArancini_Level3() { toStep({"onArancini_Level3", 3, nullptr, fade()}); }
+void ScreenManager::onArancini_Level3() {
+    toStep({"onArancini_Level3", 3, &Arancini_Level3::createScene, fade()});
+}
+
+void ScreenManager::onArancini_Level4() { toStep({"onArancini_Level4", 3, nullptr, fade()}); }
 
 ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
     // Destinations whose scenes are built; the others make no switch.
@@ -152,6 +157,7 @@ ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
         case kDestTiramisuLevel4: return &ScreenManager::onTiramisu_Level4;
         case kDestAranciniLevel1: return &ScreenManager::onArancini_Level1;
         case kDestAranciniLevel2: return &ScreenManager::onArancini_Level2;
+        case kDestAranciniLevel3: return &ScreenManager::onArancini_Level3;
         default: return nullptr;
     }
 }

@@ -29,6 +29,7 @@ public:
     static void onArancini_Level1();
     static void onArancini_Level2();
     static void onArancini_Level3();
+    static void onArancini_Level4();
     // Takes a scene its caller built; ignores null.
     static void goToScene(eng::Scene* scene);
 

@@ -78,8 +78,13 @@ void RecipeStep::addBackdrop() {
     if (!params_.tablePicture.empty()) {
         table = Sprite::create(params_.tablePicture);
         table->setName("table");
-        table->setPosition(s(params_.tableAt.x, params_.tableAt.y));
-        table->setScale(ratioX, ratioY);
+        const Vec2 at = params_.tableAt;
+        table->setPosition(params_.tableAtMin ? m(at.x, at.y) : s(at.x, at.y));
+        if (params_.tableScaledByMin) {
+            table->setScale(ratioMin);
+        } else {
+            table->setScale(ratioX, ratioY);
+        }
         addChild(table, 0);
     }
 }
@@ -224,7 +229,7 @@ void RecipeStep::DelaySound(int n) {
 }
 
 void RecipeStep::DelayTask(int n) {
-    if (n == 1) {
+    if (n == 1 && params_.taskOneOpensCard) {
         openRecipeCard();
     } else if (n == params_.completionTask) {
         completionTask();

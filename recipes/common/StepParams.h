@@ -69,6 +69,10 @@ struct StepParams {
     eng::Vec2 backgroundAt{384, 512};
     std::string tablePicture = "bg1_table.png";  // "" for none
     eng::Vec2 tableAt{384, 425};
+    // The table goes at s(tableAt) scaled (ratioX, ratioY) unless these say
+    // m(tableAt) and / or the scale ratioMin.
+    bool tableAtMin = false;
+    bool tableScaledByMin = false;
 
     Banner banner = Banner::Show;
     bool adManage = false;
@@ -112,6 +116,9 @@ struct StepParams {
     // The dialog mode DelayTask(1) opens (an AlertExtraMode); only the recipe
     // card writes the card page into LevelNumber.
     int cardMode = kStoryIntro;
+    // DelayTask(1) opens the recipe card, unless the step opens its card in
+    // the build step and keeps number 1 for a call-back of its own.
+    bool taskOneOpensCard = true;
 };
 
 }  // namespace recipe

@@ -100,6 +100,9 @@ const BuiltSwitch kBuilt[] = {
     // The switch writes 1; the step opens its card (page 3) in its build step.
     {"onTiramisu_Level3", &ScreenManager::onTiramisu_Level3, "Tiramisu_Level3", 3, true, false,
      eng::TransitionKind::Fade, 30},
+    // The switch writes 1; the step opens its card (page 4) in its build step.
+    {"onTiramisu_Level4", &ScreenManager::onTiramisu_Level4, "Tiramisu_Level4", 4, true, false,
+     eng::TransitionKind::Fade, 30},
 };
 
 TEST_F(Switches, BuiltSwitchTable) {
@@ -150,7 +153,7 @@ TEST_F(Switches, NotBuiltDestinationsOnlyRecordTheSwitch) {
         void (*go)();
     };
     const Case cases[] = {
-        {"onTiramisu_Level4", &ScreenManager::onTiramisu_Level4},
+        {"onTiramisu_Level5", &ScreenManager::onTiramisu_Level5},
         {"onArancini_Level3", &ScreenManager::onArancini_Level3},
     };
     for (const auto& c : cases) {
@@ -205,7 +208,8 @@ TEST_F(Switches, SwitchForNamesTheSwitchOfEachBuiltDestination) {
         {kDestTiramisuLevel1, &ScreenManager::onTiramisu_Level1},
         {kDestTiramisuLevel2, &ScreenManager::onTiramisu_Level2},
         {kDestTiramisuLevel3, &ScreenManager::onTiramisu_Level3},
-        {kDestTiramisuLevel4, nullptr},
+        {kDestTiramisuLevel4, &ScreenManager::onTiramisu_Level4},
+        {kDestTiramisuLevel5, nullptr},
         {kDestAranciniLevel1, &ScreenManager::onArancini_Level1},
         {kDestAranciniLevel2, &ScreenManager::onArancini_Level2},
         {kDestAranciniLevel3, nullptr},

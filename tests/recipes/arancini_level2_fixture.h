@@ -76,6 +76,18 @@ protected:
         for (int i = 0; i < n; ++i) move(finger + eng::Vec2{i % 2 ? 2.f : -2.f, 0.f});
     }
 
+    // A stopwatch in whole frames, started at the event that begins a
+    // stretch (a hit or a release, dispatched between frames); at(t) runs
+    // frames until t seconds of game time have passed since.
+    void startClock() { clockFrames_ = 0; }
+    void at(double t) {
+        const int target = framesOf(t);
+        while (clockFrames_ < target) {
+            frames(1);
+            ++clockFrames_;
+        }
+    }
+
     static long stopCalls() {
         long n = 0;
         for (const eng::AudioCall& c : eng::Audio::instance().calls()) n += c.call == "stopAllEffects";
@@ -95,4 +107,7 @@ protected:
         for (eng::Node* child : node->getChildren()) n += child->getName() == name;
         return n;
     }
+
+private:
+    int clockFrames_ = 0;
 };

@@ -95,12 +95,16 @@ TEST_F(MixingFlow, EachToolComesInWithItsVoiceHintAndArming) {
         EXPECT_EQ(e.tool->getTag(), armedTag);
         expectHintAt(step->handPointer[1], e.hintAt, e.hintRotation, "hint");
         for (int i = 0; i < RecipeStep::kHandCount; ++i) {
-            if (i != 1) EXPECT_FALSE(step->handPointer[std::size_t(i)]->isVisible()) << i;
+            if (i != 1) {
+                EXPECT_FALSE(step->handPointer[std::size_t(i)]->isVisible()) << i;
+            }
         }
         EXPECT_FALSE(inputOn());
         wait(0.3);
         EXPECT_TRUE(inputOn());
-        if (e.turn < Turn::kStirTurn) ASSERT_TRUE(book.playTurn(e.turn)) << book.failure();
+        if (e.turn < Turn::kStirTurn) {
+            ASSERT_TRUE(book.playTurn(e.turn)) << book.failure();
+        }
     }
 }
 

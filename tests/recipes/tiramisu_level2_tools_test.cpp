@@ -312,3 +312,40 @@ TEST_F(CreamTools, ReleasesSendEachToolBackAndArmItAgain) {
         EXPECT_TRUE(step->handPointer[1]->isVisible());
     }
 }
+
+TEST_F(CreamTools, EachTurnPointsItsHandAtTheToolThenOverTheBowl) {
+    struct Row {
+        int turn;
+        Vec2 armedAt;  // table positions
+        Vec2 dropAt;
+        float dropRotation;
+    };
+    const Row rows[] = {
+        {Turn::kSugarTurn, {650, 900}, {384, 800}, 210.f},      {Turn::kMascarponeTurn, {650, 900}, {384, 670}, 210.f},
+        {Turn::kFirstStirTurn, {335, 660}, {325, 460}, 180.f},  {Turn::kPourTurn, {180, 900}, {384, 750}, 210.f},
+        {Turn::kSecondStirTurn, {335, 660}, {325, 460}, 180.f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.turn);
+        TearDown();
+        SetUp();
+        reachTurn(row.turn);
+        Sprite* hand = step->handPointer[1];
+        Sprite* tool = turnTool(row.turn);
+        // The bob hint keeps x and stays within 10 below and above.
+        EXPECT_TRUE(hand->isVisible());
+        EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
+        expectNear(hand->getPosition(), step->t(row.armedAt.x, row.armedAt.y), "armed hint", 10.01f);
+        if (row.turn <= Turn::kMascarponeTurn) scoopWith(tool);
+        pressOn(tool);
+        EXPECT_TRUE(hand->isVisible());
+        EXPECT_FLOAT_EQ(hand->getRotation(), row.dropRotation);
+        expectNear(hand->getPosition(), step->t(row.dropAt.x, row.dropAt.y), "drop hint", 10.01f);
+        EXPECT_NEAR(hand->getPosition().x, step->t(row.dropAt.x, 0).x, 1e-3f);
+        for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+            if (i != 1) {
+                EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
+            }
+        }
+    }
+}

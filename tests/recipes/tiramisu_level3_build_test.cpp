@@ -171,7 +171,7 @@ TEST_F(SoakingBuild, TheClosedCardBringsPlateAndBiscuitsThenTheSwayHint) {
     wait(0.3);
     EXPECT_TRUE(inputOn());
     float leftmost = at.x;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 80; ++i) {
         frames(1);
         EXPECT_NEAR(hand()->getPosition().y, at.y, 1e-3f);
         leftmost = std::min(leftmost, hand()->getPosition().x);
