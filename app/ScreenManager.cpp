@@ -18,6 +18,7 @@
 #include "recipes/tiramisu/Tiramisu_Level2.h"
 #include "recipes/tiramisu/Tiramisu_Level3.h"
 #include "recipes/tiramisu/Tiramisu_Level4.h"
+#include "recipes/tiramisu/Tiramisu_Level5.h"
 #include "recipes/arancini/Arancini_Level1.h"
 #include "recipes/arancini/Arancini_Level2.h"
 #include "recipes/arancini/Arancini_Level3.h"
@@ -125,7 +126,11 @@ void ScreenManager::onTiramisu_Level4() {
     toStep({"onTiramisu_Level4", 1, &Tiramisu_Level4::createScene, fade()});
 }
 
-void ScreenManager::onTiramisu_Level5() { toStep({"onTiramisu_Level5", 1, nullptr, fade()}); }
+void ScreenManager::onTiramisu_Level5() {
+    toStep({"onTiramisu_Level5", 1, &Tiramisu_Level5::createScene, fade()});
+}
+
+void ScreenManager::onTiramisu_Level6() { toStep({"onTiramisu_Level6", 1, nullptr, fade()}); }
 
 void ScreenManager::onArancini_Level1() {
     toStep({"onArancini_Level1", 1, &Arancini_Level1::createScene, fade()});
@@ -155,6 +160,7 @@ ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
         case kDestTiramisuLevel2: return &ScreenManager::onTiramisu_Level2;
         case kDestTiramisuLevel3: return &ScreenManager::onTiramisu_Level3;
         case kDestTiramisuLevel4: return &ScreenManager::onTiramisu_Level4;
+        case kDestTiramisuLevel5: return &ScreenManager::onTiramisu_Level5;
         case kDestAranciniLevel1: return &ScreenManager::onArancini_Level1;
         case kDestAranciniLevel2: return &ScreenManager::onArancini_Level2;
         case kDestAranciniLevel3: return &ScreenManager::onArancini_Level3;

@@ -26,6 +26,7 @@ public:
     static void onTiramisu_Level3();
     static void onTiramisu_Level4();
     static void onTiramisu_Level5();
+    static void onTiramisu_Level6();
     static void onArancini_Level1();
     static void onArancini_Level2();
     static void onArancini_Level3();

@@ -1,5 +1,7 @@
 #include "recipes/common/StagedStir.h"
 
+#include <vector>
+
 #include "app/SceneKit.h"
 #include "recipes/common/RecipeStep.h"
 
@@ -15,10 +17,25 @@ void showPicture(Sprite* sprite, const std::string& picture) {
 
 }  // namespace
 
-bool StagedStir::overZone() const { return probe->getBoundingBox().intersectsRect(zone->getBoundingBox()); }
+bool StagedStir::overZone() const {
+    const Node* tested = probe ? probe : spoon;
+    return tested->getBoundingBox().intersectsRect(zone->getBoundingBox());
+}
 
 void StagedStir::stopRipple() const {
     if (grid) grid->stopAllActions();
+}
+
+void StagedStir::startRipple() const {
+    if (!grid) return;
+    Action* wave = act::waves3D(ripple.duration, ripple.gridX, ripple.gridY, ripple.waves, ripple.amplitude);
+    if (ripple.forever) {
+        // A superseded wave inside a forever would restart and take the grid
+        // back from the new one.
+        grid->stopAllActions();
+        wave = act::forever(wave);
+    }
+    grid->runAction(wave);
 }
 
 bool StagedStir::pick(RecipeStep& step) const {
@@ -28,24 +45,25 @@ bool StagedStir::pick(RecipeStep& step) const {
 }
 
 void StagedStir::move(RecipeStep& step) const {
-    spoon->setPosition(step.touchPoint);
-    probe->setPosition(step.touchPoint + probeOffset);
+    if (!followArea || followArea->containsPoint(step.touchPoint)) {
+        spoon->setPosition(step.touchPoint);
+        if (probe) probe->setPosition(step.touchPoint + probeOffset);
+    }
 
     if (!overZone() || spoon->getTag() != armedValue) {
+        if (!offZoneResets) return;
         stopRipple();
         for (Node* node : stopOffZone) node->stopAllActions();
         showPicture(spoon, idlePicture);
         return;
     }
 
-    showPicture(spoon, overPicture);
+    if (!overPictureWithStage) showPicture(spoon, overPicture);
 
     if (cooldownIdle(gateNode)) {
         game::playEffect(sound);
         startCooldown(gateNode, gatePeriod);
-        if (grid) {
-            grid->runAction(act::waves3D(ripple.duration, ripple.gridX, ripple.gridY, ripple.waves, ripple.amplitude));
-        }
+        if (!rippleWithStage) startRipple();
     }
 
     for (const Turning& turn : turning) turn.node->setRotation(turn.node->getRotation() + turn.degrees);
@@ -55,8 +73,10 @@ void StagedStir::move(RecipeStep& step) const {
     }
 
     if (cooldownIdle(timerNode)) {
+        if (overPictureWithStage) showPicture(spoon, overPicture);
         step.hintHand()->setVisible(false);
         startCooldown(timerNode, period);
+        if (rippleWithStage) startRipple();
         takeStage(step);
     }
 }
@@ -79,11 +99,15 @@ void StagedStir::finish(RecipeStep& step) const {
     if (onFinished) onFinished();
 }
 
-void StagedStir::release(RecipeStep& step, Vec2 spot, float time) const {
+void StagedStir::release(RecipeStep& step, Vec2 spot, float time, float pause) const {
     step.releaseCommon();
     stopRipple();
     showPicture(spoon, idlePicture);
-    spoon->runAction(act::sequence({act::moveTo(time, spot), step.callHandIndication()}));
+    std::vector<Action*> back;
+    if (pause > 0.f) back.push_back(act::delay(pause));
+    back.push_back(act::moveTo(time, spot));
+    back.push_back(step.callHandIndication());
+    spoon->runAction(act::sequence(back));
 }
 
 }  // namespace recipe

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct Ripple {
     int gridY = 7;
     int waves = 5;
     float amplitude = 5.f;
+    // Repeats until stopped; a new one then replaces the one running.
+    bool forever = false;
 };
 
 // A node that turns with every stroke over the zone.
@@ -42,9 +45,23 @@ struct Turning {
 
 struct StagedStir {
     eng::Sprite* spoon = nullptr;
+    // Tested against the zone; null tests the spoon's own bounding box.
     eng::Node* probe = nullptr;
     eng::Vec2 probeOffset;
     eng::Node* zone = nullptr;
+    // The spoon follows the finger only while the finger is inside this box
+    // (layer space); outside it the spoon stays put and the stroke is tested
+    // where it stands.
+    std::optional<eng::Rect> followArea;
+    // A stroke off the zone stops the ripple and the contents and gives the
+    // spoon its idle picture; false: it changes nothing.
+    bool offZoneResets = true;
+    // The ripple starts with the stirring sound (each gate period) or with
+    // each stage taken.
+    bool rippleWithStage = false;
+    // The spoon takes its over-the-zone picture on every stroke over the
+    // zone, or only when a stage is taken.
+    bool overPictureWithStage = false;
     int armedValue = armedTag;
     std::string idlePicture = "spoon1.png";
     std::string overPicture = "spoon2.png";
@@ -80,14 +97,15 @@ struct StagedStir {
     // Touch moved while the spoon is carried.
     void move(RecipeStep& step) const;
     // Touch ended while carrying: common release, ripple stopped, idle
-    // picture, back to `spot` in `time` and the hint again. The stage and the
-    // running period are kept.
-    void release(RecipeStep& step, eng::Vec2 spot, float time) const;
+    // picture, back to `spot` in `time` (after `pause`) and the hint again.
+    // The stage and the running period are kept.
+    void release(RecipeStep& step, eng::Vec2 spot, float time, float pause = 0.f) const;
 
     bool overZone() const;
     void stopRipple() const;
 
 private:
+    void startRipple() const;
     void takeStage(RecipeStep& step) const;
     void finish(RecipeStep& step) const;
 };

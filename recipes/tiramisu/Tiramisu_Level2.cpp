@@ -38,7 +38,9 @@ recipe::StepParams creamParams() {
 
 }  // namespace
 
-Scene* Tiramisu_Level2::createScene() { return buildScene<Tiramisu_Level2>(); }
+Scene* Tiramisu_Level2::createScene() {
+    return buildScene<Tiramisu_Level2>();
+}
 
 Tiramisu_Level2::Tiramisu_Level2() : RecipeStep(creamParams()) {}
 
@@ -89,8 +91,8 @@ void Tiramisu_Level2::addContainers() {
     bowlContents = addSprite("tiramisu2_bowl1.png", "bowlContents", mixingBowl, centreOf(mixingBowl), 0);
     sugarHeap = addSprite("tiramisu1_sugar.png", "sugarHeap", bowlContents, centreOf(bowlContents), 1);
     sugarHeap->setScale(0.f);
-    mascarponeHeap = addSprite("tiramisu2_cheeze.png", "mascarponeHeap", bowlContents,
-                               centreOf(bowlContents) + Vec2(20, 40), 1);
+    mascarponeHeap =
+        addSprite("tiramisu2_cheeze.png", "mascarponeHeap", bowlContents, centreOf(bowlContents) + Vec2(20, 40), 1);
     mascarponeHeap->setOpacity(0);
 
     // The ripple deforms only what sits in the grid: the mixture, drawn over
@@ -128,8 +130,7 @@ void Tiramisu_Level2::addTools() {
     tubOverlay = addSprite("tiramisu2_cheeze3.png", "tubOverlay", mascarponeTub, centreOf(mascarponeTub), 1);
     mascarponeSpoon = addSprite("tiramisu4_spoon1.png", "mascarponeSpoon", this, t(1458, 800), 7);
     mascarponeSpoon->setScale(rm);
-    mascarponeLoad =
-        addSprite("tiramisu1_spoon3.png", "mascarponeLoad", mascarponeSpoon, centreOf(mascarponeSpoon), 7);
+    mascarponeLoad = addSprite("tiramisu1_spoon3.png", "mascarponeLoad", mascarponeSpoon, centreOf(mascarponeSpoon), 7);
     mascarponeLoad->setOpacity(0);
 
     stirSpoon = addSprite("spoon1.png", "stirSpoon", this, t(1377, 492), 7);
@@ -137,8 +138,7 @@ void Tiramisu_Level2::addTools() {
 
     pourBowl = addSprite("pizza_bowl.png", "pourBowl", this, t(-598, 700), 7);
     pourBowl->setScale(0.45f * rm);
-    pourBowlContents =
-        addSprite("tiramisu1_bowl_ani5.png", "pourBowlContents", pourBowl, centreOf(pourBowl), 7);
+    pourBowlContents = addSprite("tiramisu1_bowl_ani5.png", "pourBowlContents", pourBowl, centreOf(pourBowl), 7);
     pourStream = addSprite("tiramisu1_bowl_ani5.png", "pourStream", pourBowl, {553, 194}, 7);
     pourStream->setScale(1.55f);
     pourStream->setRotation(-60);
@@ -437,7 +437,8 @@ void Tiramisu_Level2::pourMixture() {
     subCount += 1;
     const float rm = ratioMin;
     pourBowl->runAction(act::sequence({
-        act::spawn({act::moveTo(1.0f, t(235, 630)), act::rotateTo(1.0f, 60.f), act::scaleTo(1.0f, 0.45f * rm, 0.35f * rm)}),
+        act::spawn(
+            {act::moveTo(1.0f, t(235, 630)), act::rotateTo(1.0f, 60.f), act::scaleTo(1.0f, 0.45f * rm, 0.35f * rm)}),
         act::delay(3.0f),
         act::spawn({act::moveTo(1.0f, t(180, 700)), act::rotateTo(1.0f, 0.f), act::scaleTo(1.0f, 0.45f * rm)}),
         act::delay(0.25f),

@@ -103,6 +103,11 @@ const BuiltSwitch kBuilt[] = {
     // The switch writes 1; the step opens its card (page 4) in its build step.
     {"onTiramisu_Level4", &ScreenManager::onTiramisu_Level4, "Tiramisu_Level4", 4, true, false,
      eng::TransitionKind::Fade, 30},
+    // The switch writes 1; the step opens its card (page 5) in its build step.
+    {"onTiramisu_Level5", &ScreenManager::onTiramisu_Level5, "Tiramisu_Level5", 5, true, false,
+     eng::TransitionKind::Fade, 30},
+    {"onArancini_Level3", &ScreenManager::onArancini_Level3, "Arancini_Level3", 3, true, false,
+     eng::TransitionKind::Fade, 30},
 };
 
 TEST_F(Switches, BuiltSwitchTable) {
@@ -153,8 +158,8 @@ TEST_F(Switches, NotBuiltDestinationsOnlyRecordTheSwitch) {
         void (*go)();
     };
     const Case cases[] = {
-        {"onTiramisu_Level5", &ScreenManager::onTiramisu_Level5},
-        {"onArancini_Level3", &ScreenManager::onArancini_Level3},
+        {"onTiramisu_Level6", &ScreenManager::onTiramisu_Level6},
+        {"onArancini_Level4", &ScreenManager::onArancini_Level4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,10 +214,10 @@ TEST_F(Switches, SwitchForNamesTheSwitchOfEachBuiltDestination) {
         {kDestTiramisuLevel2, &ScreenManager::onTiramisu_Level2},
         {kDestTiramisuLevel3, &ScreenManager::onTiramisu_Level3},
         {kDestTiramisuLevel4, &ScreenManager::onTiramisu_Level4},
-        {kDestTiramisuLevel5, nullptr},
+        {kDestTiramisuLevel5, &ScreenManager::onTiramisu_Level5},
         {kDestAranciniLevel1, &ScreenManager::onArancini_Level1},
         {kDestAranciniLevel2, &ScreenManager::onArancini_Level2},
-        {kDestAranciniLevel3, nullptr},
+        {kDestAranciniLevel3, &ScreenManager::onArancini_Level3},
         {kDestAranciniLevel6, nullptr},
         {1, nullptr},
         {17, nullptr},

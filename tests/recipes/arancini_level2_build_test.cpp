@@ -189,6 +189,5 @@ TEST_F(MixingSwitch, OnArancini_Level2BuildsTheStep) {
     EXPECT_EQ(running()->getName(), "Arancini_Level2");
     EXPECT_NE(dynamic_cast<Arancini_Level2*>(running()->getChildByName("Arancini_Level2")), nullptr);
     EXPECT_EQ(ScreenManager::switchFor(kDestAranciniLevel2), &ScreenManager::onArancini_Level2);
-    EXPECT_EQ(ScreenManager::switchFor(kDestAranciniLevel3), nullptr);
     resetGameState();
 }

@@ -19,13 +19,13 @@ namespace {
 class MixingFlow : public MixingFixture {
 protected:
     // Press on the armed tool and bring the probe (right under the finger)
-    // onto the zone's centre; the finger stays down. Returns in the frame
-    // after the move.
+    // onto the zone's centre; the finger stays down. Returns right after the
+    // move, before the next frame, with the clock started.
     void dropNow(Sprite* tool) {
         press(tool->getPosition());
         frames(1);
         move(step->dropZone->getPosition());
-        frames(1);
+        startClock();
     }
     int bursts() const { return particlesNamed(step->mixingPlate, "successBurst"); }
 };
@@ -177,30 +177,31 @@ TEST_F(MixingFlow, ShakeTimeline) {
         release(step->dropZone->getPosition());
         clearTrace();
         const long stopsBefore = stopCalls();
-        // t = 0 is the hit, two frames ago.
-        wait(0.52);
+        at(0.53);
         expectNear(shaker->getPosition(), c.pourPoint, "at the pour point");
         EXPECT_FLOAT_EQ(shaker->getRotation(), -120.f);
         EXPECT_EQ(shaker->pictureName(), c.pouring);
-        wait(1.05);  // 1.57 s
+        at(1.57);
         EXPECT_FALSE(c.stream->isVisible());
         EXPECT_EQ(count("sound", "add_powder.mp3"), 0);
-        wait(0.06);  // 1.63 s
+        at(1.63);
         EXPECT_TRUE(c.stream->isVisible());
         EXPECT_EQ(count("sound", "add_powder.mp3"), 1);
         EXPECT_EQ(int(c.layer->getOpacity()), 0);
-        wait(1.35);  // 2.98 s
+        at(2.97);
         EXPECT_TRUE(c.stream->isVisible());
         EXPECT_EQ(stopCalls(), stopsBefore);
         EXPECT_EQ(int(c.layer->getOpacity()), 255);
-        wait(0.06);  // 3.04 s
+        at(3.03);
         EXPECT_FALSE(c.stream->isVisible());
         EXPECT_EQ(stopCalls(), stopsBefore + 1);
         EXPECT_EQ(shaker->pictureName(), c.pouring);
-        wait(0.1);  // 3.14 s: done jumping, upright again on the way home
+        at(3.13);  // done jumping: the resting picture on the way home
         EXPECT_EQ(shaker->pictureName(), c.resting);
         EXPECT_EQ(bursts(), burstsBefore);
-        wait(1.0);  // 4.14 s: home, the burst in the plate over everything
+        at(4.07);
+        EXPECT_EQ(bursts(), burstsBefore);
+        at(4.13);  // home, the burst in the plate over everything
         expectNear(shaker->getPosition(), home, "home");
         EXPECT_FLOAT_EQ(shaker->getRotation(), 0.f);
         ASSERT_EQ(bursts(), burstsBefore + 1);
@@ -211,10 +212,9 @@ TEST_F(MixingFlow, ShakeTimeline) {
             }
         }
         EXPECT_EQ(count("sound", "particle.mp3"), 1);
+        at(5.07);
         EXPECT_EQ(step->toolIndex, c.turn);
-        wait(0.9);  // 5.04 s
-        EXPECT_EQ(step->toolIndex, c.turn);
-        wait(0.1);  // 5.14 s: off the table, the next turn
+        at(5.13);  // off the table, the next turn
         expectNear(shaker->getPosition(), {1000.f * step->ratioX, home.y}, "off the table");
         EXPECT_EQ(step->toolIndex, c.turn + 1);
         EXPECT_FALSE(inputOn());
@@ -299,27 +299,29 @@ TEST_F(MixingFlow, ParmesanTipTimeline) {
     EXPECT_FALSE(inputOn());
     release(step->dropZone->getPosition());
     clearTrace();
-    wait(0.45);
+    at(0.47);
     EXPECT_TRUE(traced("sound").empty());
-    wait(0.07);  // 0.52 s
+    at(0.53);
     expectNear(plate->getPosition(), step->t(375, 691), "over the rice");
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"whoo_came.mp3"});
     EXPECT_FALSE(step->cheeseLayer->isVisible());
-    wait(1.44);  // 1.96 s: the cheese slides down and grows
+    at(1.97);  // the cheese slides down and grows
     EXPECT_TRUE(cheese->isVisible());
     EXPECT_FALSE(step->cheeseLayer->isVisible());
     EXPECT_EQ(bursts(), burstsBefore);
-    wait(0.08);  // 2.04 s: on the rice, off the plate
+    at(2.03);  // on the rice, off the plate
     expectNear(cheese->getPosition(), {136.f, -147.f}, "slid off");
     EXPECT_FALSE(cheese->isVisible());
     EXPECT_FLOAT_EQ(cheese->getScale(), 1.f);
     EXPECT_TRUE(step->cheeseLayer->isVisible());
     ASSERT_EQ(bursts(), burstsBefore + 1);
-    wait(0.5);  // 2.54 s
+    at(2.53);
     expectNear(plate->getPosition(), home, "home");
-    wait(0.9);  // 3.44 s
+    at(3.47);  // nearly off the table
     EXPECT_EQ(step->toolIndex, Turn::kParmesanTurn);
-    wait(0.1);  // 3.54 s: off the table; the plate comes back armed with the basil
+    EXPECT_GT(plate->getPositionX(), 950.f * step->ratioX);
+    EXPECT_FLOAT_EQ(plate->getPositionY(), home.y);
+    at(3.53);  // the plate comes back at once, armed, with the basil
     EXPECT_EQ(step->toolIndex, Turn::kBasilTurn);
     EXPECT_EQ(plate->getTag(), armedTag);
     EXPECT_TRUE(cheese->isVisible());
@@ -339,27 +341,31 @@ TEST_F(MixingFlow, BasilTipTimelineGivesNoBurst) {
     release(step->dropZone->getPosition());
     clearTrace();
     const long stopsBefore = stopCalls();
-    wait(0.7);
+    at(0.72);
     EXPECT_FALSE(step->basilParticle->isVisible());
-    wait(0.07);  // 0.77 s: tipped, the basil falls
+    at(0.78);  // tipped, the basil falls
     expectNear(plate->getPosition(), step->t(395, 705), "tipped over the rice");
     EXPECT_FLOAT_EQ(plate->getScaleX(), rm);
     EXPECT_FLOAT_EQ(plate->getScaleY(), 0.85f * rm);
     EXPECT_TRUE(step->basilParticle->isVisible());
     EXPECT_EQ(count("sound", "add_powder.mp3"), 1);
-    wait(1.96);  // 2.73 s
+    at(2.72);
     EXPECT_TRUE(step->basilParticle->isVisible());
     EXPECT_EQ(stopCalls(), stopsBefore);
-    wait(0.06);  // 2.79 s
+    at(2.78);
     EXPECT_FALSE(step->basilParticle->isVisible());
     EXPECT_EQ(stopCalls(), stopsBefore + 1);
     EXPECT_EQ(int(step->basilLayer->getOpacity()), 255);
     EXPECT_FLOAT_EQ(step->plateTopping->getScale(), 0.8f);
-    wait(1.0);  // 3.79 s
+    expectNear(plate->getPosition(), step->t(395, 705), "still tipped");
+    at(3.78);
     EXPECT_FLOAT_EQ(plate->getScaleY(), rm);
-    wait(0.5);  // 4.29 s
+    // Home at 4.25 s, and straight on off the table.
+    at(4.25);
     expectNear(plate->getPosition(), home, "home");
-    wait(0.5);  // 4.79 s: off the table; the spoon comes, armed at once
+    at(4.72);
+    EXPECT_EQ(step->toolIndex, Turn::kBasilTurn);
+    at(4.78);  // off the table; the spoon comes, armed at once
     expectNear(plate->getPosition(), {1000.f * step->ratioX, home.y}, "off the table");
     EXPECT_EQ(step->toolIndex, Turn::kStirTurn);
     EXPECT_EQ(step->stirSpoon->getTag(), armedTag);

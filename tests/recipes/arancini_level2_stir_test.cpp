@@ -206,23 +206,26 @@ TEST_F(MixingStir, TheReleaseAfterTheMixingCompletesTheStep) {
     ASSERT_EQ(step->subCount, Arancini_Level2::kStirred);
     clearTrace();
     release(finger);
+    startClock();
     EXPECT_EQ(step->stirSpoon->getTag(), usedTag);
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
-    frames(1);
-    wait(0.75);
+    EXPECT_EQ(step->stirSpoon->pictureName(), "spoon1.png");
+    // Back at its spot at 0.75 s, and straight on off the table.
+    at(0.75);
     expectNear(step->stirSpoon->getPosition(), home, "back at its spot");
     EXPECT_FALSE(step->nextButton->isEnabled());
-    wait(0.72);  // 1.48 s
+    at(1.47);
     EXPECT_EQ(step->toolIndex, Turn::kStirTurn);
-    wait(0.04);  // 1.52 s: off the table, the completion
+    at(1.53);  // off the table, the completion
     expectNear(step->stirSpoon->getPosition(), {1000.f * step->ratioX, home.y}, "off the table");
     EXPECT_EQ(step->toolIndex, Turn::kDoneTurn);
     EXPECT_TRUE(step->nextButton->isEnabled());
     EXPECT_FALSE(step->nextButton->isVisible());
     EXPECT_FALSE(inputOn());
+    at(1.97);
     EXPECT_EQ(particlesNamed(step->background, "fullScreenSparkle"), 0);
-    wait(0.52);
+    at(2.03);
     ASSERT_EQ(particlesNamed(step->background, "fullScreenSparkle"), 1);
     for (Node* child : step->background->getChildren()) {
         if (child->getName() == "fullScreenSparkle") {
@@ -232,7 +235,9 @@ TEST_F(MixingStir, TheReleaseAfterTheMixingCompletesTheStep) {
     }
     EXPECT_FALSE(step->nextButton->isVisible());
     EXPECT_EQ(praiseCount(), 0);
-    wait(1.0);
+    at(2.97);
+    EXPECT_FALSE(step->nextButton->isVisible());
+    at(3.03);
     EXPECT_TRUE(step->nextButton->isVisible());
     ASSERT_EQ(particlesNamed(step->nextButton, "winnerStars"), 1);
     for (Node* child : step->nextButton->getChildren()) {
@@ -271,10 +276,6 @@ TEST_F(MixingStir, NextWritesTheLoadingGlobalsAndAsksForTheBallShapingStep) {
     EXPECT_EQ(loadingScreenTag, kDestAranciniLevel3);
     EXPECT_FALSE(inputOn());
     EXPECT_FLOAT_EQ(step->nextButton->getScaleX(), step->ratioMin);
-    // The ball shaping step is not built yet: the switch changes nothing else.
-    wait(1.0);
-    EXPECT_EQ(running()->getName(), "Arancini_Level2");
-    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level3"});
 }
 
 TEST_F(MixingStir, NoMenuButtonActsWhileTheIngredientsBoardShows) {

@@ -71,15 +71,15 @@ protected:
         press(rollingPoint());
         frames(1);
     }
-    // One move a frame for `seconds` around the palm's centre.
-    void rub(double seconds, eng::Vec2 around) {
+    // One move a frame, `n` frames, in a small circle around `around`.
+    void rubFrames(int n, eng::Vec2 around) {
         const eng::Vec2 ring[4] = {{5, 0}, {0, 5}, {-5, 0}, {0, -5}};
-        const int n = framesOf(seconds);
         for (int i = 0; i < n; ++i) {
             move(around + ring[i % 4]);
             frames(1);
         }
     }
+    void rub(double seconds, eng::Vec2 around) { rubFrames(framesOf(seconds), around); }
     void rub(double seconds) { rub(seconds, palmCentre()); }
 
     static bool isPraise(const std::string& file) {

@@ -33,12 +33,17 @@ protected:
     // The tool HandIndication arms in `turn`.
     eng::Sprite* turnTool(int turn) const {
         switch (turn) {
-            case Turn::kSugarTurn: return step->sugarSpoon;
-            case Turn::kMascarponeTurn: return step->mascarponeSpoon;
+            case Turn::kSugarTurn:
+                return step->sugarSpoon;
+            case Turn::kMascarponeTurn:
+                return step->mascarponeSpoon;
             case Turn::kFirstStirTurn:
-            case Turn::kSecondStirTurn: return step->stirSpoon;
-            case Turn::kPourTurn: return step->pourBowl;
-            default: return nullptr;
+            case Turn::kSecondStirTurn:
+                return step->stirSpoon;
+            case Turn::kPourTurn:
+                return step->pourBowl;
+            default:
+                return nullptr;
         }
     }
 
@@ -78,9 +83,7 @@ protected:
     }
     // The finger that puts the spoon probe on the drop zone's centre, for a
     // tool whose probe sits `offset` from the finger.
-    eng::Vec2 fingerOnZone(eng::Vec2 offset) const {
-        return step->dropZone->getBoundingBox().center() - offset;
-    }
+    eng::Vec2 fingerOnZone(eng::Vec2 offset) const { return step->dropZone->getBoundingBox().center() - offset; }
     static eng::Vec2 spoonOffset(const Tiramisu_Level2* s) { return {-80.f * s->ratioX, -80.f * s->ratioMin}; }
     static eng::Vec2 stirOffset(const Tiramisu_Level2* s) { return {-135.f * s->ratioX, -115.f * s->ratioMin}; }
     // The finger that puts the stirring probe on the zone, with a small

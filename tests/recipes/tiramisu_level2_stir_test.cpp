@@ -92,10 +92,8 @@ TEST_F(CreamStir, FirstStirringPictures) {
     };
     // The mixture shows only from the second tick; the third changes nothing.
     const Row rows[] = {
-        {1, 255, 0, "tiramisu2_bowl_ani1.png"},
-        {2, 0, 255, "tiramisu2_bowl_ani1.png"},
-        {3, 0, 255, "tiramisu2_bowl_ani1.png"},
-        {4, 0, 255, "tiramisu2_bowl_ani2.png"},
+        {1, 255, 0, "tiramisu2_bowl_ani1.png"}, {2, 0, 255, "tiramisu2_bowl_ani1.png"},
+        {3, 0, 255, "tiramisu2_bowl_ani1.png"}, {4, 0, 255, "tiramisu2_bowl_ani2.png"},
         {5, 0, 255, "tiramisu2_bowl_ani3.png"},
     };
     for (const Row& row : rows) {

@@ -111,8 +111,8 @@ TEST_F(LayeringBuild, BuildStepOpensTheCardAndWritesItsGlobals) {
 TEST_F(LayeringBuild, FirstTurnBringsBowlAndSpoonThenPointsAtTheSpoon) {
     clearTrace();
     closeCard();
-    EXPECT_EQ(step->toolIndex, 1);
     frames(1);
+    EXPECT_EQ(step->toolIndex, 1);
     EXPECT_FALSE(inputOn());
     wait(0.75);
     expectAt(step->creamBowl, step->t(150, 690));
