@@ -22,6 +22,7 @@
 #include "recipes/arancini/Arancini_Level1.h"
 #include "recipes/arancini/Arancini_Level2.h"
 #include "recipes/arancini/Arancini_Level3.h"
+#include "recipes/arancini/Arancini_Level4.h"
 
 namespace {
 
@@ -144,7 +145,11 @@ void ScreenManager::onArancini_Level3() {
     toStep({"onArancini_Level3", 3, &Arancini_Level3::createScene, fade()});
 }
 
-void ScreenManager::onArancini_Level4() { toStep({"onArancini_Level4", 3, nullptr, fade()}); }
+void ScreenManager::onArancini_Level4() {
+    toStep({"onArancini_Level4", 3, &Arancini_Level4::createScene, fade()});
+}
+
+void ScreenManager::onArancini_Level5() { toStep({"onArancini_Level5", 5, nullptr, fade()}); }
 
 ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
     // Destinations whose scenes are built; the others make no switch.
@@ -164,6 +169,7 @@ ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
         case kDestAranciniLevel1: return &ScreenManager::onArancini_Level1;
         case kDestAranciniLevel2: return &ScreenManager::onArancini_Level2;
         case kDestAranciniLevel3: return &ScreenManager::onArancini_Level3;
+        case kDestAranciniLevel4: return &ScreenManager::onArancini_Level4;
         default: return nullptr;
     }
 }

@@ -31,6 +31,7 @@ public:
     static void onArancini_Level2();
     static void onArancini_Level3();
     static void onArancini_Level4();
+    static void onArancini_Level5();
     // Takes a scene its caller built; ignores null.
     static void goToScene(eng::Scene* scene);
 

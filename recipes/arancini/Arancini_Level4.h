@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/geometry.h"
 #include "engine/grid.h"

@@ -108,6 +108,9 @@ const BuiltSwitch kBuilt[] = {
      eng::TransitionKind::Fade, 30},
     {"onArancini_Level3", &ScreenManager::onArancini_Level3, "Arancini_Level3", 3, true, false,
      eng::TransitionKind::Fade, 30},
+    // The switch writes 3; the step opens its card (page 4) in its build step.
+    {"onArancini_Level4", &ScreenManager::onArancini_Level4, "Arancini_Level4", 4, true, false,
+     eng::TransitionKind::Fade, 30},
 };
 
 TEST_F(Switches, BuiltSwitchTable) {
@@ -159,7 +162,7 @@ TEST_F(Switches, NotBuiltDestinationsOnlyRecordTheSwitch) {
     };
     const Case cases[] = {
         {"onTiramisu_Level6", &ScreenManager::onTiramisu_Level6},
-        {"onArancini_Level4", &ScreenManager::onArancini_Level4},
+        {"onArancini_Level5", &ScreenManager::onArancini_Level5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +221,8 @@ TEST_F(Switches, SwitchForNamesTheSwitchOfEachBuiltDestination) {
         {kDestAranciniLevel1, &ScreenManager::onArancini_Level1},
         {kDestAranciniLevel2, &ScreenManager::onArancini_Level2},
         {kDestAranciniLevel3, &ScreenManager::onArancini_Level3},
+        {kDestAranciniLevel4, &ScreenManager::onArancini_Level4},
+        {kDestAranciniLevel5, nullptr},
         {kDestAranciniLevel6, nullptr},
         {1, nullptr},
         {17, nullptr},

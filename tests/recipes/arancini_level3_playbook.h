@@ -88,9 +88,17 @@ public:
         return true;
     }
 
+    // The last ball still travels to the plate and the plate to the middle
+    // (about 10 s after the last release) before Next shows.
     bool tapNext() {
         g_.say("shaping: next");
-        return g_.tapNext();
+        const bool shown = g_.waitUntil(
+            [&] {
+                eng::Node* next = node("nextButton");
+                return next && next->isVisible();
+            },
+            20.0, "the Next button to show");
+        return shown && g_.tapNext();
     }
 
     // From the step's build (the card closed by the caller, or by the

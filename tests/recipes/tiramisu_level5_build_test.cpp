@@ -56,9 +56,10 @@ TEST_F(FreezerTallBuild, StageTable) {
         {"powerSwitch", "freezer", "scene2_off_btn.png", {457, 511}, 1, 1, 0, true, 255},
         {"closeTapArea", "freezer", "tiramisu5_freeze_5_dummy.png", {336, 96}, 1, 1, 8, true, 0},
         {"openTapArea", "freezer", "tiramisu5_freeze_2 _Dummy.png", {339, 323}, 1, 1, 8, true, 0},
-        {"openTapHand", "openTapArea", "Indication_Hand_Anim_1.png", RecipeStep::centreOf(l->openTapArea.area), 1, 1,
+        // The hands' pictures alternate from the build on.
+        {"openTapHand", "openTapArea", nullptr, RecipeStep::centreOf(l->openTapArea.area), 1, 1,
          0, true, 0},
-        {"closeTapHand", "closeTapArea", "Indication_Hand_Anim_1.png", RecipeStep::centreOf(l->closeTapArea.area), 1,
+        {"closeTapHand", "closeTapArea", nullptr, RecipeStep::centreOf(l->closeTapArea.area), 1,
          1, 0, true, 0},
         {"tray", "Tiramisu_Level5", "tiramisu5_tray.png", l->m(-500, 358), rm, rm, 0, true, 255},
         {"trayBase", "tray", "tiramisu5_tray1.png", trayCentre, 1, 1, 0, true, 255},
@@ -73,7 +74,9 @@ TEST_F(FreezerTallBuild, StageTable) {
         ASSERT_NE(node, nullptr);
         ASSERT_NE(node->getParent(), nullptr);
         EXPECT_EQ(node->getParent()->getName(), row.parent);
-        EXPECT_EQ(picture(node), row.picture);
+        if (row.picture) {
+            EXPECT_EQ(picture(node), row.picture);
+        }
         if (std::string(row.name).rfind("handPointer", 0) != 0) expectAt(node, row.at);
         EXPECT_FLOAT_EQ(node->getScaleX(), row.scaleX);
         EXPECT_FLOAT_EQ(node->getScaleY(), row.scaleY);
@@ -86,10 +89,8 @@ TEST_F(FreezerTallBuild, StageTable) {
     const auto indexOf = [&](const eng::Node* n) { return std::find(children.begin(), children.end(), n); };
     EXPECT_LT(indexOf(l->freezer), indexOf(l->tray));
     // Nothing is armed before the card closes.
-    for (const eng::Node* target : {static_cast<const eng::Node*>(l->openTapArea.area), l->closeTapArea.area,
-                                    static_cast<const eng::Node*>(l->powerSwitch), static_cast<const eng::Node*>(l->tray)}) {
-        EXPECT_NE(target->getTag(), recipe::armedTag) << target->getName();
-    }
+    const eng::Sprite* targets[] = {l->openTapArea.area, l->closeTapArea.area, l->powerSwitch, l->tray};
+    for (const eng::Sprite* target : targets) EXPECT_NE(target->getTag(), recipe::armedTag) << target->getName();
 }
 
 class FreezerBuild : public FreezerFixture {};

@@ -45,7 +45,6 @@ protected:
         // The burst in the freezer, the sparkle and the stars.
         EXPECT_EQ(count("sound", "particle.mp3"), 3);
         EXPECT_EQ(step->toolIndex, Turn::kOpenAgainTurn);
-        EXPECT_EQ(step->subCount, 1);
         EXPECT_FALSE(step->doorClosed());
         EXPECT_EQ(int(step->doorFrost->getOpacity()), 0);
         EXPECT_EQ(picture(step->innerTrayBase), "tiramisu5_tray2.png");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SceneKit.h"
 #include "tiramisu_level5_fixture.h"
 
 using namespace eng;
@@ -106,12 +107,12 @@ TEST_F(FreezerTurns, TheTrayGoesInWhenItsOwnBoxMeetsTheZone) {
     // tray's left half reaches over the zone's right edge.
     const Rect zone = step->dropZone->getBoundingBox();
     const float halfTray = step->tray->getBoundingBox().size.width * 0.5f;
-    const Vec2 clear{zone.getMaxX() + halfTray + 2.f, zone.getMidY()};
+    const Vec2 clear{zone.maxX() + halfTray + 2.f, zone.midY()};
     move(clear);
     frames(1);
     EXPECT_EQ(step->tray->getTag(), armedTag);
     expectAt(step->tray, clear);
-    const Vec2 touching{zone.getMaxX() + halfTray - 2.f, zone.getMidY()};
+    const Vec2 touching{zone.maxX() + halfTray - 2.f, zone.midY()};
     ASSERT_FALSE(zone.containsPoint(touching));
     move(touching);
     frames(1);
@@ -260,11 +261,8 @@ TEST_F(FreezerTurns, TapsDuringTheFreezingDoNothing) {
     tapOn(step->powerSwitch);
     wait(2.0);
     clearTrace();
-    for (const Node* target :
-         {static_cast<const Node*>(step->powerSwitch), static_cast<const Node*>(step->openTapArea.area),
-          static_cast<const Node*>(step->closeTapArea.area)}) {
-        tapOn(target);
-    }
+    const Sprite* targets[] = {step->powerSwitch, step->openTapArea.area, step->closeTapArea.area};
+    for (const Sprite* target : targets) tapOn(target);
     key();
     EXPECT_TRUE(traced("sound").empty());
     EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
