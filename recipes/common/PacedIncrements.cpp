@@ -47,8 +47,10 @@ void PacedIncrements::stopRipples() const {
 }
 
 bool PacedIncrements::move(RecipeStep& step) const {
-    tool->setPosition(step.touchPoint);
-    if (probe) probe->setPosition(step.touchPoint + probeOffset);
+    if (followsFinger) {
+        tool->setPosition(step.touchPoint);
+        if (probe) probe->setPosition(step.touchPoint + probeOffset);
+    }
     const bool onArea = meetsArea();
     if (onContact) onContact(onArea);
     if (!onArea) return false;

@@ -69,6 +69,9 @@ struct PacedIncrements {
     // finger plus probeOffset while the tool is carried.
     eng::Node* probe = nullptr;
     eng::Vec2 probeOffset;
+    // False when the step moves the tool (and probe) itself before move():
+    // move() then only tests and takes units where they stand.
+    bool followsFinger = true;
 
     // stirTimer: a unit is taken only while this node runs no action; taking
     // one starts a bare delay of `period` on it.

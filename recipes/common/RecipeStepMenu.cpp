@@ -35,19 +35,21 @@ void RecipeStep::addMenuItem() {
         return button;
     };
 
-    soundButton = item(kSoundPicture, "soundButton", s(68, 950), &RecipeStep::onSound);
+    const recipe::MenuLayout& at = params_.menu;
+    soundButton = item(kSoundPicture, "soundButton", s(at.leftX, at.rowY), &RecipeStep::onSound);
     soundButton->setVisible(false);
-    homeButton = item("BT_Home.png", "homeButton", s(68, 950), &RecipeStep::onHome);
+    homeButton = item("BT_Home.png", "homeButton", s(at.leftX, at.rowY), &RecipeStep::onHome);
     homeButton->setVisible(false);
-    moreGamesButton = item("BT_Level_MoreApps.png", "moreGamesButton", s(710, 950), &RecipeStep::onMoreGame);
+    moreGamesButton =
+        item("BT_Level_MoreApps.png", "moreGamesButton", s(at.rightX, at.rowY), &RecipeStep::onMoreGame);
     moreGamesButton->runAction(act::forever(act::sequence({
         act::rotateTo(0.5f, 8.f),
         act::rotateTo(0.5f, 0.f),
         act::rotateTo(0.5f, -8.f),
         act::rotateTo(0.5f, 0.f),
     })));
-    menuButton = item("BT_Menu.png", "menuButton", s(68, 950), &RecipeStep::onMenu);
-    nextButton = item("BT_Level_Next.png", "nextButton", s(710, 830), &RecipeStep::onNextLevel);
+    menuButton = item("BT_Menu.png", "menuButton", s(at.leftX, at.rowY), &RecipeStep::onMenu);
+    nextButton = item("BT_Level_Next.png", "nextButton", s(at.rightX, at.nextY), &RecipeStep::onNextLevel);
     nextButton->runAction(act::forever(act::sequence({
         act::scaleTo(0.5f, 0.95f * ratioMin),
         act::scaleTo(0.5f, 1.05f * ratioMin),
@@ -123,13 +125,14 @@ void RecipeStep::boardPresentation(bool fromBuild) {
 
 void RecipeStep::onMenu(Node*) {
     game::playEffect(game::kButtonSound);
+    const recipe::MenuLayout& at = params_.menu;
     if (!menuOpen) {
-        homeButton->runAction(act::sequence({act::show(), act::moveTo(0.2f, s(178, 950))}));
-        soundButton->runAction(act::sequence({act::show(), act::moveTo(0.2f, s(288, 950))}));
+        homeButton->runAction(act::sequence({act::show(), act::moveTo(0.2f, s(at.homeX, at.rowY))}));
+        soundButton->runAction(act::sequence({act::show(), act::moveTo(0.2f, s(at.soundX, at.rowY))}));
         menuOpen = true;
     } else {
-        homeButton->runAction(act::sequence({act::moveTo(0.2f, s(68, 950)), act::hide()}));
-        soundButton->runAction(act::sequence({act::moveTo(0.2f, s(68, 950)), act::hide()}));
+        homeButton->runAction(act::sequence({act::moveTo(0.2f, s(at.leftX, at.rowY)), act::hide()}));
+        soundButton->runAction(act::sequence({act::moveTo(0.2f, s(at.leftX, at.rowY)), act::hide()}));
         menuOpen = false;
     }
     homeButton->setEnabled(false);

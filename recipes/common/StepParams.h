@@ -50,6 +50,18 @@ struct BoardGuards {
     bool sound = false;
 };
 
+// Where the step menu's buttons sit, on the design canvas (s() positions):
+// Menu, Home and Sound on the left of the top row (Home and Sound slide out
+// to homeX and soundX), More games on the right of it, Next below that.
+struct MenuLayout {
+    float rowY = 950.f;
+    float leftX = 68.f;
+    float homeX = 178.f;
+    float soundX = 288.f;
+    float rightX = 710.f;
+    float nextY = 830.f;
+};
+
 // How Next_Wait leaves. `go` is the ScreenManager switch.
 struct LeaveRule {
     int number = 1;
@@ -87,6 +99,7 @@ struct StepParams {
 
     std::string boardPicture = "ingredients_pizza.png";
     BoardGuards guards;
+    MenuLayout menu;
 
     float hintDelay = 0.3f;  // HandIndication: input returns this long after the call
 

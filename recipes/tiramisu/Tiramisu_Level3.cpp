@@ -164,16 +164,15 @@ bool Tiramisu_Level3::qualifies(int index) const {
 
 void Tiramisu_Level3::touchBegan() {
     const bool fresh = soakedFlag == 0;
-    const int index = biscuits.pieceAt(*this, [this](int i) { return qualifies(i); });
-    if (index < 0) return;
-    // Where the picked biscuit is to go: the coffee, or the right plate.
+    // Where a biscuit picked now is to go: the coffee, or the right plate.
     dropHints[kBiscuitTurn] = fresh ? Hint{t(405, 520), 210.f, 2} : Hint{t(610, 900), 210.f, 2};
-    ToolTapCommon();
+    const int index = biscuits.pick(*this, [this](int i) { return qualifies(i); });
+    if (index < 0) return;
     selectedBiscuit = index;
     Sprite* picked = biscuit[index];
     if (fresh) {
         // One still sliding back to its slot keeps its turn.
-        if (index >= kLayerSize && recipe::cooldownIdle(picked)) picked->setRotation(0.f);
+        if (index >= kLayerSize && picked->getNumberOfRunningActions() == 0) picked->setRotation(0.f);
         coffeeBack->setLocalZOrder(kCoffeeBackZ);
         coffeeFront->setLocalZOrder(kCoffeeFrontZ);
     }

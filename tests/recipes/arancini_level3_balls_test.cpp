@@ -130,3 +130,20 @@ TEST_F(ShapingBalls, ThreeBallsFinishOnThePlateInTheMiddleAndNextLeavesForTheEgg
     EXPECT_EQ(adTypeIndex, 0);
     EXPECT_EQ(loadingScreenTag, 0);
 }
+
+// On a screen much wider than the design canvas (ratioMin is the height's),
+// where screen and ratioMin points part ways in x as well as y.
+class ShapingWide : public ShapingFixture {
+protected:
+    ShapingWide() : ShapingFixture({1200, 1024}) {}
+};
+
+TEST_F(ShapingWide, PlaysThroughToTheEggDipRequest) {
+    ASSERT_LT(step->ratioMin, step->ratioX);
+    throughCard();
+    ballshaping::Playbook book = playbook();
+    ASSERT_TRUE(book.play()) << book.failure();
+    EXPECT_EQ(count("switch", "onArancini_Level4"), 1);
+    EXPECT_EQ(step->scoopCount, 6);
+    EXPECT_EQ(step->ballCount, 3);
+}

@@ -91,15 +91,18 @@ TEST_F(EggDipEggs, TheDroppedEggFliesOntoTheRimAndCracksIntoTheBowl) {
     Sprite* egg = step->rimEgg[1];
     EXPECT_TRUE(egg->isVisible());
     EXPECT_FALSE(step->rimEgg[2]->isVisible());
-    wait(0.3 + 0.7);
-    expectNear(egg->getPosition(), {41, 202}, "on the rim");
+    // 0.3 s, then 0.7 s onto the rim, then a jump there.
+    wait(0.3 + 0.7 + 1.0 / 60);
+    EXPECT_NEAR(egg->getPosition().x, 41.f, 1e-3f);
     wait(0.5);
     EXPECT_GT(egg->getPosition().y, 202.f + 30.f);
     EXPECT_EQ(picture(egg), "AR_screen4_egg_ani1.png");
-    wait(0.5 + 1.0 / 60);
+    wait(0.5);
     EXPECT_EQ(picture(egg), "AR_screen4_egg_ani2.png");
+    wait(0.1);
+    expectNear(egg->getPosition(), {41, 202}, "on the rim");
     EXPECT_EQ(count("sound", "crack_egg.mp3"), 0);
-    wait(0.2 + 0.5);
+    wait(0.1 + 0.5);
     expectNear(egg->getPosition(), step->crackSpot[1], "at its crack spot");
     EXPECT_EQ(count("sound", "crack_egg.mp3"), 1);
     EXPECT_EQ(step->subCount, 1);

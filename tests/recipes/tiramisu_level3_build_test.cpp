@@ -55,8 +55,7 @@ TEST_F(SoakingBuild, StageNodesSitWhereTheyBelong) {
         {"coffeeFrontSprite", "coffeeFront", step->t(405, 363), rm, rm, 0, true, 255, "tiramisu3_coffee1.png"},
         {"leftPlate", "Tiramisu_Level3", step->t(-545, 685), rm, rm, 2, true, 255, "tiramisu3_plate.png"},
         {"rightPlate", "Tiramisu_Level3", step->t(1391, 685), rm, rm, 2, true, 255, "tiramisu3_plate.png"},
-        {"dropZone", "Tiramisu_Level3", step->t(405, 475), 2 * rx, 1.5f * ry, 11, false, 50,
-         "detect_hotizontal.png"},
+        {"dropZone", "Tiramisu_Level3", step->t(405, 475), 2 * rx, 1.5f * ry, 11, false, 50, "detect_hotizontal.png"},
         {"tipProbe", "Tiramisu_Level3", step->s(502, 394), rx, ry, 11, false, 50, "detectSpr_img.png"},
     };
     for (const Row& row : rows) {

@@ -1,0 +1,208 @@
+// The whisking turn: the whisk's box that it never leaves, the strokes over
+// the egg with their sound gate, ripple and flipping, the five stages paced
+// three seconds apart, a release that keeps the stage, and the finish.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "arancini_level4_fixture.h"
+
+using namespace eng;
+
+namespace {
+
+class EggDipWhisk : public EggDipFixture {
+protected:
+    void SetUp() override {
+        EggDipFixture::SetUp();
+        reachTurn(Turn::kWhiskTurn);
+    }
+    void pickWhisk() {
+        press(dough::worldPosition(step->whisk));
+        frames(1);
+    }
+    // Picks the whisk and brings it over the egg: the first stroke.
+    void firstStroke() {
+        pickWhisk();
+        move(whiskingPoint());
+        frames(1);
+    }
+};
+
+}  // namespace
+
+TEST_F(EggDipWhisk, PickingTheWhiskShowsNoHint) {
+    clearTrace();
+    pickWhisk();
+    EXPECT_EQ(step->dragging, 1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 1);
+    for (const Sprite* hand : step->handPointer) EXPECT_FALSE(hand->isVisible());
+}
+
+TEST_F(EggDipWhisk, TheWhiskFollowsOnlyInsideItsBoxButStrokesStillCountWhereItStands) {
+    pickWhisk();
+    const Rect area = step->whiskArea();
+    const Vec2 inside{area.midX(), area.midY()};
+    move(inside);
+    frames(1);
+    expectNear(step->whisk->getPosition(), inside, "follows inside");
+    // The box's edges count as inside.
+    const Vec2 corner{area.minX(), area.maxY()};
+    move(corner);
+    frames(1);
+    expectNear(step->whisk->getPosition(), corner, "follows onto the edge");
+    move(whiskingPoint());
+    frames(1);
+    ASSERT_TRUE(whiskOverZone());
+    const Vec2 held = step->whisk->getPosition();
+    const int stage = step->mixStage;
+    // Far outside the box: the whisk stays over the egg and the next stage
+    // comes all the same once the pause has run out.
+    wait(3.0);
+    move(step->m(700, 900));
+    frames(1);
+    expectNear(step->whisk->getPosition(), held, "stays put");
+    EXPECT_EQ(step->mixStage, stage + 1);
+}
+
+TEST_F(EggDipWhisk, TheFirstStrokeOverTheEggStartsTheBeating) {
+    clearTrace();
+    firstStroke();
+    ASSERT_TRUE(whiskOverZone());
+    EXPECT_EQ(step->mixStage, 1);
+    EXPECT_EQ(picture(step->whisk), "tiramisu4_spoon2.png");
+    EXPECT_FALSE(step->rimEgg[1]->isVisible());
+    EXPECT_FALSE(step->rimEgg[2]->isVisible());
+    EXPECT_TRUE(step->mixtureSprite->isVisible());
+    EXPECT_EQ(count("sound", "yogurt.mp3"), 1);
+    EXPECT_GT(step->background->getNumberOfRunningActions(), 0u);
+    EXPECT_GT(step->bowlFront->getNumberOfRunningActions(), 0u);
+    frames(1);
+    EXPECT_TRUE(step->mixtureGrid->isDeforming());
+    EXPECT_TRUE(step->mixtureSprite->isFlippedX());
+    // The flip comes back after half a second.
+    wait(0.5);
+    EXPECT_FALSE(step->mixtureSprite->isFlippedX());
+}
+
+TEST_F(EggDipWhisk, StagesComeThreeSecondsApartAndTheSoundEveryGatePeriod) {
+    firstStroke();
+    clearTrace();
+    // 2.9 s of strokes: no new stage; the sound again after its 0.76 s gate.
+    strokes(framesOf(2.9), whiskingPoint());
+    EXPECT_EQ(step->mixStage, 1);
+    const long sounds = count("sound", "yogurt.mp3");
+    EXPECT_GE(sounds, 3);
+    EXPECT_LE(sounds, 4);
+    strokes(framesOf(0.2), whiskingPoint());
+    EXPECT_EQ(step->mixStage, 2);
+    EXPECT_EQ(picture(step->mixtureSprite), "AR_screen4_egg_ani_2.png");
+    // The ripple is renewed with each stage and keeps going.
+    wait(12.0);
+    EXPECT_TRUE(step->mixtureGrid->isDeforming());
+    EXPECT_EQ(step->mixtureGrid->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(EggDipWhisk, StrokesAwayFromTheEggChangeNothing) {
+    firstStroke();
+    frames(1);
+    ASSERT_TRUE(step->mixtureGrid->isDeforming());
+    // Right at the top of the box the whisk no longer meets the zone.
+    const Rect area = step->whiskArea();
+    move({area.maxX(), area.minY()});
+    frames(1);
+    ASSERT_FALSE(whiskOverZone());
+    wait(3.0);
+    strokes(10, {area.maxX() - 4.f, area.minY() + 4.f});
+    EXPECT_EQ(step->mixStage, 1);
+    EXPECT_EQ(picture(step->whisk), "tiramisu4_spoon2.png");
+    EXPECT_TRUE(step->mixtureGrid->isDeforming());
+}
+
+TEST_F(EggDipWhisk, ReleasingKeepsTheStageAndTheNextStrokeGoesOnFromIt) {
+    firstStroke();
+    wait(3.0);
+    strokes(2, whiskingPoint());
+    ASSERT_EQ(step->mixStage, 2);
+    const long stops = stopCalls();
+    clearTrace();
+    release(whiskingPoint());
+    frames(1);
+    EXPECT_EQ(step->dragging, 0);
+    EXPECT_FALSE(inputOn());
+    EXPECT_GT(stopCalls(), stops);
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{});
+    EXPECT_EQ(picture(step->whisk), "tiramisu4_spoon1.png");
+    EXPECT_EQ(step->mixtureGrid->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(step->mixtureSprite->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(step->mixStage, 2);
+    // Half a second still, half a second back, then the hint.
+    const Vec2 let = step->whisk->getPosition();
+    wait(0.45);
+    expectNear(step->whisk->getPosition(), let, "waits first");
+    wait(0.55 + 1.0 / 60);
+    expectNear(step->whisk->getPosition(), step->m(455, 479), "back");
+    EXPECT_TRUE(step->handPointer[1]->isVisible());
+    wait(0.3);
+    ASSERT_TRUE(inputOn());
+    // The stage's pause is still running: over the egg the whisk keeps its
+    // resting picture until the next stage.
+    pickWhisk();
+    move(whiskingPoint());
+    frames(1);
+    EXPECT_EQ(step->mixStage, 2);
+    EXPECT_EQ(picture(step->whisk), "tiramisu4_spoon1.png");
+    framesUntil([&] {
+        move(whiskingPoint());
+        return step->mixStage == 3;
+    }, 3.0);
+    EXPECT_EQ(step->mixStage, 3);
+    EXPECT_EQ(picture(step->whisk), "tiramisu4_spoon2.png");
+    EXPECT_EQ(picture(step->mixtureSprite), "AR_screen4_egg_ani_3.png");
+}
+
+TEST_F(EggDipWhisk, TheFifthStageFinishesAndTheBallsComeIn) {
+    firstStroke();
+    for (int stage = 2; stage <= 4; ++stage) {
+        wait(3.0);
+        strokes(1, whiskingPoint());
+        ASSERT_EQ(step->mixStage, stage);
+        EXPECT_EQ(picture(step->mixtureSprite), "AR_screen4_egg_ani_" + std::to_string(stage) + ".png");
+    }
+    wait(3.0);
+    const long stops = stopCalls();
+    strokes(1, whiskingPoint());
+    EXPECT_EQ(step->mixStage, 5);
+    EXPECT_EQ(picture(step->mixtureSprite), "AR_screen4_egg_ani_5.png");
+    EXPECT_EQ(step->whisk->getTag(), recipe::usedTag);
+    EXPECT_EQ(picture(step->whisk), "tiramisu4_spoon1.png");
+    EXPECT_TRUE(step->whiskedEgg->isVisible());
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(step->dragging, 0);
+    EXPECT_GT(stopCalls(), stops);
+    EXPECT_EQ(step->mixtureGrid->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(step->mixtureSprite->getNumberOfRunningActions(), 0u);
+    // Further strokes do nothing.
+    strokes(5, whiskingPoint());
+    EXPECT_EQ(step->mixStage, 5);
+    // (One burst is the eggs'.)
+    EXPECT_EQ(particlesNamed(step->bowlFront, "successBurst"), 1);
+    wait(0.5 + 2.0 / 60);
+    expectNear(step->whisk->getPosition(), step->s(1402, 411), "whisk away");
+    EXPECT_EQ(particlesNamed(step->bowlFront, "successBurst"), 2);
+    EXPECT_EQ(step->toolIndex, Turn::kDipTurn);
+    EXPECT_EQ(step->mixStage, 0);
+    release(whiskingPoint());
+    // The zone goes back over the bowl; the plate and the balls come in.
+    expectNear(step->dropZone->getPosition(), step->m(362, 520), "zone over the bowl");
+    wait(0.7 + 1.0 / 60);
+    expectNear(step->leftPlate->getPosition(), step->m(139, 529), "left plate in");
+    for (int n = 1; n <= Arancini_Level4::kBalls; ++n) {
+        expectNear(step->dipBall[n]->getPosition(), step->leftPlace(n), "ball " + std::to_string(n));
+    }
+    EXPECT_EQ(step->leftPlate->getTag(), recipe::armedTag);
+    expectNear(step->handPointer[1]->getPosition(), step->m(145, 730), "hint at the balls", 10.5f);
+    wait(0.3);
+    EXPECT_TRUE(inputOn());
+}
