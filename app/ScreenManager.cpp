@@ -19,10 +19,13 @@
 #include "recipes/tiramisu/Tiramisu_Level3.h"
 #include "recipes/tiramisu/Tiramisu_Level4.h"
 #include "recipes/tiramisu/Tiramisu_Level5.h"
+#include "recipes/tiramisu/Tiramisu_Level6.h"
 #include "recipes/arancini/Arancini_Level1.h"
 #include "recipes/arancini/Arancini_Level2.h"
 #include "recipes/arancini/Arancini_Level3.h"
 #include "recipes/arancini/Arancini_Level4.h"
+#include "recipes/arancini/Arancini_Level5.h"
+#include "recipes/arancini/Arancini_Level6.h"
 
 namespace {
 
@@ -131,7 +134,9 @@ void ScreenManager::onTiramisu_Level5() {
     toStep({"onTiramisu_Level5", 1, &Tiramisu_Level5::createScene, fade()});
 }
 
-void ScreenManager::onTiramisu_Level6() { toStep({"onTiramisu_Level6", 1, nullptr, fade()}); }
+void ScreenManager::onTiramisu_Level6() {
+    toStep({"onTiramisu_Level6", 1, &Tiramisu_Level6::createScene, fade()});
+}
 
 void ScreenManager::onArancini_Level1() {
     toStep({"onArancini_Level1", 1, &Arancini_Level1::createScene, fade()});
@@ -149,7 +154,13 @@ void ScreenManager::onArancini_Level4() {
     toStep({"onArancini_Level4", 3, &Arancini_Level4::createScene, fade()});
 }
 
-void ScreenManager::onArancini_Level5() { toStep({"onArancini_Level5", 5, nullptr, fade()}); }
+void ScreenManager::onArancini_Level5() {
+    toStep({"onArancini_Level5", 5, &Arancini_Level5::createScene, fade()});
+}
+
+void ScreenManager::onArancini_Level6() {
+    toStep({"onArancini_Level6", 6, &Arancini_Level6::createScene, fade()});
+}
 
 ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
     // Destinations whose scenes are built; the others make no switch.
@@ -166,10 +177,13 @@ ScreenManager::Switch ScreenManager::switchFor(int destinationCode) {
         case kDestTiramisuLevel3: return &ScreenManager::onTiramisu_Level3;
         case kDestTiramisuLevel4: return &ScreenManager::onTiramisu_Level4;
         case kDestTiramisuLevel5: return &ScreenManager::onTiramisu_Level5;
+        case kDestTiramisuLevel6: return &ScreenManager::onTiramisu_Level6;
         case kDestAranciniLevel1: return &ScreenManager::onArancini_Level1;
         case kDestAranciniLevel2: return &ScreenManager::onArancini_Level2;
         case kDestAranciniLevel3: return &ScreenManager::onArancini_Level3;
         case kDestAranciniLevel4: return &ScreenManager::onArancini_Level4;
+        case kDestAranciniLevel5: return &ScreenManager::onArancini_Level5;
+        case kDestAranciniLevel6: return &ScreenManager::onArancini_Level6;
         default: return nullptr;
     }
 }

@@ -32,6 +32,7 @@ public:
     static void onArancini_Level3();
     static void onArancini_Level4();
     static void onArancini_Level5();
+    static void onArancini_Level6();
     // Takes a scene its caller built; ignores null.
     static void goToScene(eng::Scene* scene);
 

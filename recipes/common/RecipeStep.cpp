@@ -279,6 +279,7 @@ void RecipeStep::DelayParticle(int kind, Node* node, Vec2 point) {
     particles->setPosition(point);
     if (globalZ) particles->setGlobalZOrder(*globalZ);
     node->addChild(particles);
+    if (kind == 1 && params_.burstPraises) onFeedBackSound();
 }
 
 void RecipeStep::onFeedBackSound() { game::playEffect(praiseVoiceTable[random::next() % praiseVoiceTable.size()]); }

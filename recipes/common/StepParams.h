@@ -117,6 +117,9 @@ struct StepParams {
     // A tool let go off target stops all effects and plays the return sound.
     bool releaseSounds = true;
 
+    // Every success burst is followed by a praise voice.
+    bool burstPraises = false;
+
     // The step's own DelaySound numbers (1, 2 and 99 are common to all).
     std::vector<SoundCue> sounds;
 

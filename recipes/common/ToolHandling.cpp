@@ -165,6 +165,11 @@ Action* shakeSequence(const ShakePlan& plan) {
     appendCall(parts, plan.pouring);
     parts.push_back(act::delay(plan.settle));
     parts.push_back(act::jumpTo(plan.jumpTime, plan.at, plan.jumpHeight, plan.jumps));
+    for (const ShakePlan::Station& station : plan.furtherStations) {
+        parts.push_back(act::delay(station.pause));
+        parts.push_back(act::moveTo(station.moveTime, station.at));
+        parts.push_back(act::jumpTo(plan.jumpTime, station.at, plan.jumpHeight, plan.jumps));
+    }
     parts.push_back(act::delay(plan.hold));
     appendCall(parts, plan.held);
     parts.push_back(act::spawn({act::moveTo(plan.homeTime, plan.home), act::rotateTo(plan.turnBackTime, 0.f)}));

@@ -142,7 +142,8 @@ struct PourPlan {
 eng::Action* pourSequence(const PourPlan& plan);
 
 // Shake of a shaker over the dish: to the shake point while turning, the
-// pouring picture, a short settle, jumps in place, a hold, the held picture,
+// pouring picture, a short settle, jumps in place (then at each further
+// station: pause, move, jumps), a hold, the held picture,
 // back home while turning upright, burst, pause, off the table, finish.
 struct ShakePlan {
     eng::Vec2 at;
@@ -154,6 +155,15 @@ struct ShakePlan {
     float jumpTime = 1.0f;
     float jumpHeight = 15.f;
     int jumps = 2;
+    // Further places the shaker dusts after the first, in order: each after
+    // its pause, a move there and the same jumps in place. The hold follows
+    // the last of them.
+    struct Station {
+        float pause = 0.5f;
+        eng::Vec2 at;
+        float moveTime = 0.5f;
+    };
+    std::vector<Station> furtherStations = {};
     float hold = 1.5f;
     std::function<void()> held = {};
     eng::Vec2 home;

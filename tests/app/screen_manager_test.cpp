@@ -106,10 +106,17 @@ const BuiltSwitch kBuilt[] = {
     // The switch writes 1; the step opens its card (page 5) in its build step.
     {"onTiramisu_Level5", &ScreenManager::onTiramisu_Level5, "Tiramisu_Level5", 5, true, false,
      eng::TransitionKind::Fade, 30},
+    // The switch writes 1; the step opens its card (page 6) in its build step.
+    {"onTiramisu_Level6", &ScreenManager::onTiramisu_Level6, "Tiramisu_Level6", 6, true, false,
+     eng::TransitionKind::Fade, 30},
     {"onArancini_Level3", &ScreenManager::onArancini_Level3, "Arancini_Level3", 3, true, false,
      eng::TransitionKind::Fade, 30},
     // The switch writes 3; the step opens its card (page 4) in its build step.
     {"onArancini_Level4", &ScreenManager::onArancini_Level4, "Arancini_Level4", 4, true, false,
+     eng::TransitionKind::Fade, 30},
+    {"onArancini_Level5", &ScreenManager::onArancini_Level5, "Arancini_Level5", 5, true, false,
+     eng::TransitionKind::Fade, 30},
+    {"onArancini_Level6", &ScreenManager::onArancini_Level6, "Arancini_Level6", 6, true, false,
      eng::TransitionKind::Fade, 30},
 };
 
@@ -160,10 +167,9 @@ TEST_F(Switches, NotBuiltDestinationsOnlyRecordTheSwitch) {
         const char* name;
         void (*go)();
     };
-    const Case cases[] = {
-        {"onTiramisu_Level6", &ScreenManager::onTiramisu_Level6},
-        {"onArancini_Level5", &ScreenManager::onArancini_Level5},
-    };
+    // Every destination is built now; a switch whose scene is not yet built
+    // goes here while it waits for it.
+    const std::vector<Case> cases = {};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clearTrace();
@@ -218,12 +224,13 @@ TEST_F(Switches, SwitchForNamesTheSwitchOfEachBuiltDestination) {
         {kDestTiramisuLevel3, &ScreenManager::onTiramisu_Level3},
         {kDestTiramisuLevel4, &ScreenManager::onTiramisu_Level4},
         {kDestTiramisuLevel5, &ScreenManager::onTiramisu_Level5},
+        {kDestTiramisuLevel6, &ScreenManager::onTiramisu_Level6},
         {kDestAranciniLevel1, &ScreenManager::onArancini_Level1},
         {kDestAranciniLevel2, &ScreenManager::onArancini_Level2},
         {kDestAranciniLevel3, &ScreenManager::onArancini_Level3},
         {kDestAranciniLevel4, &ScreenManager::onArancini_Level4},
-        {kDestAranciniLevel5, nullptr},
-        {kDestAranciniLevel6, nullptr},
+        {kDestAranciniLevel5, &ScreenManager::onArancini_Level5},
+        {kDestAranciniLevel6, &ScreenManager::onArancini_Level6},
         {1, nullptr},
         {17, nullptr},
         {-1, nullptr},

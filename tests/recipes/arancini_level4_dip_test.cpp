@@ -1,7 +1,7 @@
 // The dipping turn: a ball into the egg and over the bowl, the right plate
 // sliding in after the first dip, a dipped ball that must be delivered
 // before any other is picked, releases on the way, the deliveries, and the
-// whole step played by the playbook up to Next's switch request.
+// whole step played by the playbook up to Next's switch to the bread crumbs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -235,9 +235,12 @@ TEST_F(EggDipEndToEnd, TheThirdDeliveryShowsNextAndNextLeavesForTheBreadCrumbs) 
     clearTrace();
     ASSERT_TRUE(book.tapNext()) << book.failure();
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level5"});
-    EXPECT_EQ(running()->getName(), "Arancini_Level4");
-    EXPECT_NE(logLines().back().find("not built"), std::string::npos);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(adTypeIndex, kInterstitialCheck);
     EXPECT_EQ(loadingScreenTag, kDestAranciniLevel5);
+    // The bread crumb step takes over after the fade.
+    step = nullptr;
+    wait(0.6);
+    ASSERT_NE(running(), nullptr);
+    EXPECT_EQ(running()->getName(), "Arancini_Level5");
 }

@@ -111,7 +111,7 @@ protected:
     // Scrolls the list so that item n of the open tab shows, then taps it.
     void tapItem(int t, int n) {
         eng::ScrollView* list = step->decorationPanel.itemList;
-        const float viewHeight = list->getViewSize().height;
+        const float viewHeight = list->getContentSize().height;
         const float y = item(t, n)->getPositionY();
         list->setInnerPosition({0, std::min(0.f, viewHeight / 2.f - y)});
         tapNode(item(t, n));

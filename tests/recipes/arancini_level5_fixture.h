@@ -1,0 +1,70 @@
+// A running bread crumb step at a chosen screen size, with the player's
+// gestures of its playbook and fast-forward to the ball turn.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "arancini_level5_playbook.h"
+#include "engine/audio.h"
+#include "recipes/arancini/Arancini_Level5.h"
+#include "step_fixture.h"
+
+class CrumbFixture : public StepFixture<Arancini_Level5> {
+protected:
+    explicit CrumbFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
+
+    dough::Pilot pilot() {
+        dough::Pilot p;
+        p.find = [this](const std::string& name) { return find(name); };
+        p.press = [this](eng::Vec2 at) { press(at); };
+        p.move = [this](eng::Vec2 at) { move(at); };
+        p.release = [this](eng::Vec2 at) { release(at); };
+        p.frames = [this](int n) { frames(n); };
+        return p;
+    }
+    crumbs::Playbook playbook() { return crumbs::Playbook(pilot()); }
+
+    // Closes the card; returns once the first plate is in and input is on.
+    void reachBalls() {
+        closeCard();
+        framesUntil([&] {
+            return step->toolIndex == Arancini_Level5::kBallTurn && inputOn() &&
+                   step->dippedPlate->getNumberOfRunningActions() == 0;
+        });
+        ASSERT_EQ(step->toolIndex, Arancini_Level5::kBallTurn);
+        ASSERT_TRUE(inputOn());
+    }
+
+    // Layer and world points agree (the layer sits at the origin).
+    eng::Vec2 zoneCentre() const { return dough::worldCentre(step->dropZone); }
+    eng::Vec2 ballPoint(int n) const { return dough::worldCentre(step->riceBall[n]); }
+    // A point of the rolling box where the probe meets the zone.
+    eng::Vec2 rollingPoint() const { return zoneCentre(); }
+    int coat(int n) const { return int(step->crumbCoat[n]->getOpacity()); }
+
+    static long stopCalls() {
+        long n = 0;
+        for (const eng::AudioCall& c : eng::Audio::instance().calls()) n += c.call == "stopAllEffects";
+        return n;
+    }
+    static void expectNear(eng::Vec2 actual, eng::Vec2 expected, const std::string& what, float tolerance = 1e-3f) {
+        EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+        EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    }
+    static int childrenNamed(const eng::Node* node, const std::string& name) {
+        int n = 0;
+        for (eng::Node* child : node->getChildren()) n += child->getName() == name;
+        return n;
+    }
+    static bool isPraise(const std::string& file) {
+        const auto& table = RecipeStep::praiseVoiceTable;
+        return std::find(table.begin(), table.end(), file) != table.end();
+    }
+    long praiseCount() const {
+        const auto sounds = traced("sound");
+        return std::count_if(sounds.begin(), sounds.end(), isPraise);
+    }
+};
