@@ -158,14 +158,26 @@ void Tiramisu_Level6::touchBegan() {
 
 void Tiramisu_Level6::touchMoved() {
     if (dragging != 1 || toolIndex != kShakerTurn) return;
-    // On the drop, input stays off until the scene changes.
-    if (shakerTool.carry(*this)) dust();
+    if (!shakerTool.carry(*this)) return;
+    // Input stays off until the scene changes.
+    dropPendingUnlock();
+    dust();
 }
 
 void Tiramisu_Level6::touchEnded() {
     if (dragging != 1) return;
     releaseCommon();
+    // Input returns only with the hint at the end of the flight home.
+    dropPendingUnlock();
     if (toolIndex == kShakerTurn) cocoaShaker->runAction(shakerTool.returnSequence(*this));
+}
+
+void Tiramisu_Level6::dropPendingUnlock() {
+    // The plate's arrival gives input back 0.05 s before the hint's own
+    // unlock, which then still waits on this layer: a shaker picked up and
+    // let go (or dropped) in between would have input turned on again under
+    // the flight home or the dusting. Nothing else runs on the layer by now.
+    stopAllActions();
 }
 
 void Tiramisu_Level6::dust() {

@@ -61,6 +61,8 @@ protected:
 private:
     eng::Sprite* addSprite(const char* picture, const char* name, eng::Node* parent, eng::Vec2 at, int z);
     void bringStage();
+    // Cancels an input unlock still waiting from the last hint.
+    void dropPendingUnlock();
     // The drop: the shaker's route, the powder and the cocoa layer together.
     void dust();
 };

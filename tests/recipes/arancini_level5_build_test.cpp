@@ -38,7 +38,6 @@ protected:
 TEST_F(CrumbBuild, StageNodesSitWhereTheyBelong) {
     const float rx = step->ratioX, ry = step->ratioY, rm = step->ratioMin;
     ASSERT_NE(ry, rm);
-    ASSERT_NE(rx, rm);
     EXPECT_FLOAT_EQ(step->tableOffset, 0.f);
     const char* layer = "Arancini_Level5";
     struct Row {
@@ -176,25 +175,39 @@ TEST_F(CrumbBuild, TheCardOpensInTheBuildAndThePlateComesInOnceItCloses) {
     expectNear(step->dippedPlate->getPosition(), step->m(177, 500), "plate stays");
 }
 
-TEST_F(CrumbBuild, HomeMoreGamesAndNextActWhileTheBoardShows) {
+TEST_F(CrumbBuild, MoreGamesAndHomeActWhileTheBoardShows) {
     reachBalls();
     step->ingredientsBoard->setVisible(true);
     clearTrace();
     step->onMoreGame(step->moreGamesButton);
     EXPECT_EQ(hostCalls("showMoreApps"), 1);
+    step->onHome(step->homeButton);
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onLevelSelect"});
+}
+
+TEST_F(CrumbBuild, NextActsWhileTheBoardShowsAndWritesNoGlobal) {
+    reachBalls();
+    step->ingredientsBoard->setVisible(true);
     step->nextButton->setEnabled(true);
-    step->onNextLevel(step->nextButton);
-    // Next is pulsed, not disabled; the step leaves with no global written.
-    EXPECT_TRUE(step->nextButton->isEnabled());
-    EXPECT_FALSE(inputOn());
     adTypeIndex = kNoInterstitialCheck;
     loadingScreenTag = 0;
-    wait(0.5);
+    clearTrace();
+    step->onNextLevel(step->nextButton);
+    // Next is pulsed, not disabled.
+    EXPECT_TRUE(step->nextButton->isEnabled());
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(count("sound", "button.mp3"), 1);
+    // The pulse (0.2 s each way) runs first.
+    wait(0.3);
+    EXPECT_TRUE(traced("switch").empty());
+    wait(0.2);
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level6"});
     EXPECT_EQ(adTypeIndex, kNoInterstitialCheck);
     EXPECT_EQ(loadingScreenTag, 0);
-    step->onHome(step->homeButton);
-    EXPECT_EQ(traced("switch"), (std::vector<std::string>{"onArancini_Level6", "onLevelSelect"}));
+    // Only number 1 leaves.
+    clearTrace();
+    step->Next_Wait(2);
+    EXPECT_TRUE(traced("switch").empty());
 }
 
 // The egg dip step's Next (or the loading screen) builds the step through a

@@ -81,7 +81,9 @@ TEST_P(DecoratingBuild, HidesTheBannerOpensNoCardAndSetsTheStage) {
     EXPECT_GT(tab(1)->getPositionY(), s(0, -200).y);
     EXPECT_LT(tab(1)->getPositionY(), s(0, 85).y);
     for (int t = 1; t <= 3; ++t) {
-        if (t > 1) EXPECT_EQ(tab(t)->getPosition(), s(150.f + 200.f * float(t - 1), -200)) << t;
+        if (t > 1) {
+            EXPECT_EQ(tab(t)->getPosition(), s(150.f + 200.f * float(t - 1), -200)) << t;
+        }
         EXPECT_EQ(tab(t)->getTag(), t);
         EXPECT_FLOAT_EQ(tab(t)->getScaleX(), rm);
     }

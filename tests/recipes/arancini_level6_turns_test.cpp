@@ -1,0 +1,254 @@
+// The frying step's oil, stove and breaded-ball turns, their releases off
+// target and the stove switching off into the completion.
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+#include "arancini_level6_fixture.h"
+
+namespace {
+
+using FryingTurns = FryingFixture;
+
+TEST_F(FryingTurns, TheBottleIsTestedWithItsOwnBoxAndPoursForAboutFourSeconds) {
+    reachTurn(Turn::kOilTurn);
+    const eng::Vec2 home = step->oilBottle->getPosition();
+    press(dough::worldCentre(step->oilBottle));
+    frames(1);
+    EXPECT_EQ(step->dragging, 1);
+    EXPECT_EQ(step->oilBottle->pictureName(), "AR_screen6_oliv_oil.png");
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 1);
+    // The probe stays where it was: the bottle itself is tested.
+    const eng::Vec2 probeBefore = step->tipProbe->getPosition();
+    const eng::Vec2 zone = step->panDropZone->getPosition();
+    move(layerToWorld(zone));
+    frames(1);
+    EXPECT_TRUE(near(step->tipProbe->getPosition(), probeBefore));
+    ASSERT_EQ(step->oilBottle->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->dragging, 0);
+    EXPECT_FALSE(inputOn());
+    EXPECT_FALSE(step->handPointer[1]->isVisible());
+    ASSERT_NE(step->oilStream, nullptr);
+    EXPECT_EQ(step->oilStream->getParent(), step->oilBottle);
+    EXPECT_FLOAT_EQ(step->oilStream->getRotation(), 90.f);
+
+    wait(0.6);
+    EXPECT_EQ(step->oilStream->getOpacity(), 255);
+    EXPECT_EQ(count("sound", "pouring_juice.mp3"), 1);
+    EXPECT_FLOAT_EQ(step->oilBottle->getRotation(), -90.f);
+    wait(3.0);  // 3.6 s: the stream stopped, the oil in the pan full
+    EXPECT_EQ(step->oilStream->getOpacity(), 0);
+    EXPECT_EQ(step->panOil->getOpacity(), 255);
+    EXPECT_EQ(particlesNamed(step->panOil, "successBurst"), 1);
+    EXPECT_EQ(praiseCount(), 1);
+    // Tilt back at 4.2-4.4 s, then home and off the table; the resting
+    // picture comes back.
+    wait(1.2);
+    EXPECT_FLOAT_EQ(step->oilBottle->getRotation(), 0.f);
+    EXPECT_EQ(step->oilBottle->pictureName(), "AR_screen6_oliv_oil_shadow.png");
+    framesUntil([&] { return step->toolIndex == Turn::kStoveOnTurn; }, 3.0);
+    EXPECT_EQ(step->toolIndex, Turn::kStoveOnTurn);
+    EXPECT_NEAR(step->oilBottle->getPosition().x, 1000.f, 0.5f);
+    EXPECT_NEAR(step->oilBottle->getPosition().y, home.y, 0.5f);
+    EXPECT_EQ(step->stoveKnob->getTag(), recipe::armedTag);
+}
+
+// Let go off target, each carried tool flies back to where it was taken,
+// plays the return sound without cutting other effects and is armed again.
+struct ReleaseCase {
+    Arancini_Level6::Turn turn;
+    const char* tool;
+    const char* restingPicture;
+};
+
+class FryingRelease : public FryingFixture, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(FryingRelease, OffTargetTheToolFliesBackWithoutStoppingEffects) {
+    const ReleaseCase& c = GetParam();
+    reachTurn(c.turn);
+    auto* tool = dynamic_cast<eng::Sprite*>(find(c.tool));
+    ASSERT_NE(tool, nullptr);
+    const eng::Vec2 taken = tool->getPosition();
+    press(dough::worldCentre(tool));
+    frames(1);
+    const eng::Vec2 away = layerToWorld({700, 100});
+    move(away);
+    frames(1);
+    const long stopsBefore = stopCalls();
+    clearTrace();
+    release(away);
+    frames(1);
+    EXPECT_EQ(count("sound", "tool_back_to_place.mp3"), 1);
+    EXPECT_EQ(stopCalls(), stopsBefore);
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(step->dragging, 0);
+    framesUntil([&] { return inputOn(); }, 2.0);
+    EXPECT_TRUE(inputOn());
+    const eng::Vec2 anchor = c.turn == Turn::kStrainerTurn ? step->m(580, 530) : taken;
+    EXPECT_TRUE(near(tool->getPosition(), anchor, 0.5f));
+    EXPECT_EQ(tool->getTag(), recipe::armedTag);
+    EXPECT_EQ(tool->pictureName(), c.restingPicture);
+    EXPECT_TRUE(step->handPointer[1]->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(CarriedTools, FryingRelease,
+                         ::testing::Values(ReleaseCase{Arancini_Level6::kOilTurn, "oilBottle",
+                                                       "AR_screen6_oliv_oil_shadow.png"},
+                                           ReleaseCase{Arancini_Level6::kBallsTurn, "breadedPlate",
+                                                       "AR_screen3_plate.png"},
+                                           ReleaseCase{Arancini_Level6::kStrainerTurn, "strainer",
+                                                       "AR_screen6_strainer.png"}));
+
+TEST_F(FryingTurns, TheKnobSwitchesOnWithABurstAPraiseAndTheOilBubbling) {
+    reachTurn(Turn::kStoveOnTurn);
+    EXPECT_TRUE(step->tapHand.hand->isVisible());
+    EXPECT_TRUE(near(step->tapHand.hand->getPosition(), step->m(290, 275)));
+    // Taps elsewhere do nothing, not even a sound.
+    tap(layerToWorld({700, 100}));
+    frames(1);
+    EXPECT_EQ(count("sound", "beep.mp3"), 0);
+    const long praiseBefore = praiseCount();
+    tap(knobPoint());
+    frames(1);
+    EXPECT_EQ(count("sound", "beep.mp3"), 1);
+    EXPECT_EQ(step->stoveKnob->getTag(), recipe::usedTag);
+    EXPECT_FALSE(step->tapHand.hand->isVisible());
+    EXPECT_FALSE(inputOn());
+    EXPECT_EQ(particlesNamed(step->fryingPan, "successBurst"), 1);
+    EXPECT_EQ(praiseCount(), praiseBefore + 1);
+    wait(0.55);
+    EXPECT_TRUE(step->fryOilParticle->isVisible());
+    EXPECT_EQ(step->stoveGlow->getOpacity(), 255);
+    EXPECT_EQ(step->toolIndex, Turn::kBallsTurn);
+    wait(0.5);
+    EXPECT_FLOAT_EQ(step->stoveKnob->getRotation(), 0.f);
+}
+
+TEST_F(FryingTurns, TheBreadedPlateLeadsToTheStrainerExactlyThirteenAndAHalfSecondsAfterItsDrop) {
+    reachTurn(Turn::kBallsTurn);
+    press(dough::worldCentre(step->breadedPlate));
+    frames(1);
+    const eng::Vec2 zone = step->panDropZone->getPosition();
+    // The finger on the zone puts the probe 50 units below it: off the flat
+    // zone, so no drop yet.
+    move(layerToWorld(zone + eng::Vec2{0, 95.f * step->ratioMin}));
+    frames(1);
+    EXPECT_TRUE(near(step->tipProbe->getPosition(), zone + eng::Vec2{0, 45.f * step->ratioMin}));
+    EXPECT_EQ(step->breadedPlate->getTag(), recipe::armedTag);
+    const eng::Vec2 anchor = step->carryAnchor;
+    move(layerToWorld(zone + eng::Vec2{0, 50.f * step->ratioMin}));
+    frames(1);
+    ASSERT_EQ(step->breadedPlate->getTag(), recipe::usedTag);
+    clearTrace();
+
+    struct Check {
+        double at;
+        std::vector<bool> fryingShown;
+        std::vector<bool> breadedShown;
+    };
+    // Sampled a little after each event.
+    const Check checks[] = {
+        {1.4, {false, false, false}, {true, true, true}},
+        {1.6, {true, false, false}, {true, true, false}},
+        {2.6, {true, true, false}, {true, false, false}},
+        {3.6, {true, true, true}, {false, false, false}},
+    };
+    int elapsed = 0;
+    const auto run = [&](double seconds) {
+        frames(framesOf(seconds));
+        elapsed += framesOf(seconds);
+    };
+    for (const Check& c : checks) {
+        SCOPED_TRACE(c.at);
+        run(c.at - double(elapsed) / 60.0);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(step->fryingBall[i]->isVisible(), c.fryingShown[i]) << i;
+            EXPECT_EQ(step->breadedBall[i]->isVisible(), c.breadedShown[i]) << i;
+        }
+    }
+    EXPECT_EQ(count("sound", "whoo_came.mp3"), 3);
+    EXPECT_EQ(count("sound", "waterSplash.mp3"), 3);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(particlesNamed(step->fryingBall[i], "oilSplash"), 1) << i;
+    EXPECT_EQ(count("sound", "fry_donut.mp3"), 0);
+    run(1.0);  // 4.6 s
+    EXPECT_EQ(count("sound", "fry_donut.mp3"), 1);
+    EXPECT_EQ(praiseCount(), 0);
+    // The plate goes home, waits, is rescaled and leaves the table.
+    run(2.0);  // 6.6 s
+    EXPECT_NEAR(step->breadedPlate->getPosition().x, 1000.f, 0.5f);
+    EXPECT_NEAR(step->breadedPlate->getPosition().y, anchor.y, 0.5f);
+    EXPECT_FLOAT_EQ(step->breadedPlate->getScaleX(), step->ratioMin);
+    // The frying pictures step by 3 s and keep the last.
+    run(6.5);  // 13.1 s
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(step->fryingBall[i]->pictureName(), "AR_screen6_fry_ani_4_1.png") << i;
+    EXPECT_EQ(step->toolIndex, Turn::kBallsTurn);
+    EXPECT_FALSE(inputOn());
+    elapsed += framesUntil([&] { return step->toolIndex != Turn::kBallsTurn; }, 2.0);
+    EXPECT_NEAR(elapsed, framesOf(13.5), 2);
+    // Never 4: the strainer comes at once.
+    EXPECT_EQ(step->toolIndex, Turn::kStrainerTurn);
+    EXPECT_EQ(step->strainer->getTag(), recipe::armedTag);
+}
+
+TEST_F(FryingTurns, TheBallsWobbleAgainstEachOther) {
+    reachTurn(Turn::kStrainerTurn);
+    // 0.5 s into a wobble leg after the frying started: balls 0 and 2 lean
+    // one way, ball 1 the other (the legs run in step).
+    const float r0 = step->fryingBall[0]->getRotation();
+    const float r1 = step->fryingBall[1]->getRotation();
+    const float r2 = step->fryingBall[2]->getRotation();
+    EXPECT_FLOAT_EQ(r0, r2);
+    EXPECT_FLOAT_EQ(r1, -r0);
+    wait(0.25);
+    EXPECT_NE(step->fryingBall[0]->getRotation(), 0.f);
+    EXPECT_FLOAT_EQ(step->fryingBall[1]->getRotation(), -step->fryingBall[0]->getRotation());
+}
+
+TEST_F(FryingTurns, StoveOffBeepsThenSilencesEverythingAndCompletes) {
+    reachTurn(Turn::kStoveOffTurn);
+    ASSERT_NE(step->fryOilParticle, nullptr);
+    clearTrace();
+    eng::Audio::instance().reset();
+    const long praiseBefore = praiseCount();
+    tap(knobPoint());
+    frames(1);
+    const std::vector<std::string> calls = eng::Audio::instance().callNames();
+    const auto beep = std::find(calls.begin(), calls.end(), "playEffect");
+    const auto stop = std::find(calls.begin(), calls.end(), "stopAllEffects");
+    ASSERT_NE(beep, calls.end());
+    ASSERT_NE(stop, calls.end());
+    EXPECT_LT(beep, stop);
+    EXPECT_EQ(eng::Audio::instance().effectsPlayed().front(), "beep.mp3");
+    EXPECT_EQ(step->stoveKnob->getTag(), recipe::usedTag);
+    EXPECT_EQ(particlesNamed(step->fryingPan, "successBurst"), 2);
+    EXPECT_EQ(praiseCount(), praiseBefore + 1);
+    wait(0.55);
+    EXPECT_EQ(step->stoveGlow->getOpacity(), 0);
+    EXPECT_EQ(step->toolIndex, Turn::kDoneTurn);
+    EXPECT_EQ(step->fryOilParticle, nullptr);
+    EXPECT_EQ(particlesNamed(step->fryingPan, "fryOilParticle"), 0);
+    EXPECT_TRUE(step->nextButton->isEnabled());
+    EXPECT_FALSE(inputOn());
+    wait(0.5);
+    EXPECT_FLOAT_EQ(step->stoveKnob->getRotation(), -90.f);
+    EXPECT_EQ(particlesNamed(step->background, "fullScreenSparkle"), 1);
+    wait(1.1);
+    EXPECT_TRUE(step->nextButton->isVisible());
+    EXPECT_TRUE(inputOn());
+}
+
+TEST_F(FryingTurns, NextGoesStraightToTheServingSceneAfterWritingTheAdCheck) {
+    reachTurn(Turn::kStoveOffTurn);
+    frying::Playbook book = playbook();
+    ASSERT_TRUE(book.playTurn(Turn::kStoveOffTurn)) << book.failure();
+    clearTrace();
+    ASSERT_TRUE(book.tapNext()) << book.failure();
+    EXPECT_EQ(count("sound", "button.mp3"), 1);
+    EXPECT_TRUE(step->nextButton->isEnabled());
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onPizza_Eat_Serve"});
+    EXPECT_EQ(adTypeIndex, kInterstitialCheck);
+    EXPECT_EQ(loadingScreenTag, kDestPizzaEatServe);
+}
+
+}  // namespace
