@@ -30,7 +30,8 @@ struct Rgba {
 inline constexpr Rgba kPlate{200, 200, 200};
 inline constexpr Rgba kCake{210, 140, 60};
 inline constexpr Rgba kCocoa{90, 50, 20};
-// The placed decorations of the three tabs (item 2 and item 5 each).
+// The placed decorations: item 2 of each tab in the tab's colour, items 4
+// and 6 in another.
 inline constexpr Rgba kSprinkle{30, 200, 30};
 inline constexpr Rgba kCandy{230, 230, 30};
 inline constexpr Rgba kFruit{200, 30, 200};
@@ -157,10 +158,12 @@ private:
             const char* kind;
             Rgba colour;
         } kinds[] = {{"sprinkle", decorating::kSprinkle}, {"candy", decorating::kCandy}, {"fruit", decorating::kFruit}};
+        // Item 2 (the one placed without a choice) in its tab's colour, two
+        // more that the tests choose; the thumbnails and the other items
+        // keep the engine's stand-ins (the list sizes its buttons itself).
         for (const auto& k : kinds) {
             const std::string kind = k.kind;
-            for (int n = 1; n <= 16; ++n) {
-                picture(kind + "_thumb" + std::to_string(n) + ".png", 60, 60, Rgba{120, 120, 160});
+            for (int n : {2, 4, 6}) {
                 picture(kind + "_" + std::to_string(n) + ".png", decorating::kDecorationSide,
                         decorating::kDecorationSide, n == 2 ? k.colour : decorating::kOtherItem);
             }
