@@ -45,9 +45,9 @@ Tiramisu_Level7::~Tiramisu_Level7() = default;
 
 bool Tiramisu_Level7::init() {
     if (!RecipeStep::init()) return false;
-    // The frame locks only its own listener and menu while building: the
-    // tabs and the list answer at once, so a tab may be pressed while the
-    // tabs are still flying in.
+    // The build keeps only the touch listener and the menu locked: the tabs
+    // and the list answer at once, so a tab may be pressed while the tabs
+    // still fly in; the rest comes on when they are in.
     decorationPanel.setInput(true);
     DelayTask(kTabsFlyInTask);
     return true;

@@ -50,7 +50,8 @@ TEST_F(FryingStrainer, BallsMayBeLiftedInAnyOrderAndTheHintSuggestsTheLowestLeft
             pickStrainer();
             EXPECT_EQ(step->carryAnchor, step->m(580, 530));
             EXPECT_TRUE(hand()->isVisible());
-            EXPECT_TRUE(near(hand()->getPosition(), ballHint(left.front()), 0.5f));
+            // The hand bobs up to 10 units around its point.
+            EXPECT_TRUE(near(hand()->getPosition(), ballHint(left.front()), 10.5f));
             EXPECT_FLOAT_EQ(hand()->getRotation(), 210.f);
             scoop(ball);
             ASSERT_EQ(step->fryingBall[std::size_t(ball)]->getTag(), Arancini_Level6::kLiftedTag);
