@@ -121,7 +121,9 @@ TEST_F(DecoratingPanel, TheOddItemsAreLockedAndEachKeyHidesItsOwnLock) {
         frames(1);
         for (const Tab& t : tabs) {
             for (int n = 1; n <= t.items; ++n) {
-                if (const int k = keyOf(t, n)) EXPECT_EQ(lockOf(t.tab, n)->isVisible(), k > key) << t.tab << "/" << n;
+                const int k = keyOf(t, n);
+                if (k == 0) continue;
+                EXPECT_EQ(lockOf(t.tab, n)->isVisible(), k > key) << t.tab << "/" << n;
             }
         }
     }
