@@ -44,12 +44,11 @@ void present(eng::Scene* scene, eng::Transition transition) {
         director.replaceScene(scene, transition);
 }
 
-// A recipe-step or serving-scene destination. A destination becomes
-// reachable by naming its factory in its switch and its code in switchFor.
+// A recipe-step or serving-scene destination.
 struct StepRoute {
     const char* name;  // the switch function, traced
     int levelNumber;   // default recipe-card page
-    Factory build;     // null while the destination scene is not built
+    Factory build;
     eng::Transition transition;
     bool purgeAfterBuild = false;
 };
@@ -58,10 +57,6 @@ eng::Transition fade() { return eng::Transition::fade(0.5f); }
 
 void toStep(const StepRoute& route) {
     eng::trace::emit("switch", route.name);
-    if (!route.build) {
-        eng::log("%s: destination not built", route.name);
-        return;
-    }
     indexScene = kOtherScene;
     LevelNumber = route.levelNumber;
     purgeTextures();

@@ -19,8 +19,6 @@ public:
     static void onPizza_Level4();
     static void onPizza_Level5();
     static void onPizza_Eat_Serve();
-    // First steps of the other two dishes (the dish chooser leaves through
-    // them); they record the switch and do nothing while the steps are not built.
     static void onTiramisu_Level1();
     static void onTiramisu_Level2();
     static void onTiramisu_Level3();
@@ -37,7 +35,7 @@ public:
     static void goToScene(eng::Scene* scene);
 
     // The switch for a DestinationCode, or null when the code names no
-    // switch (or its scene does not exist yet). The loading screen uses it.
+    // switch. The loading screen uses it.
     using Switch = void (*)();
     static Switch switchFor(int destinationCode);
 };

@@ -50,13 +50,6 @@ Arancini_Level1::Arancini_Level1() : RecipeStep(riceParams()) {}
 
 Arancini_Level1::~Arancini_Level1() = default;
 
-Sprite* Arancini_Level1::addSprite(const char* picture, const char* name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 void Arancini_Level1::addSprites() {
     tapHand = recipe::TapHand::onLayer(this, t(444, 202), ratioMin, 16, /*looping=*/true);

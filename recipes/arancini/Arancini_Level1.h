@@ -67,7 +67,6 @@ protected:
     void touchEnded() override;
 
 private:
-    eng::Sprite* addSprite(const char* picture, const char* name, eng::Node* parent, eng::Vec2 at, int z);
     void addStove();
     void addTools();
     void setUpTools();

@@ -79,13 +79,6 @@ Arancini_Level2::Arancini_Level2() : RecipeStep(mixingParams()) {}
 
 Arancini_Level2::~Arancini_Level2() = default;
 
-Sprite* Arancini_Level2::addSprite(const char* picture, const char* name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 Sprite* Arancini_Level2::addLayer(const char* picture, const char* name) {
     return addSprite(picture, name, mixingPlate, riceLayer->getPosition(), 0);

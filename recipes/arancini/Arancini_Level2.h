@@ -65,7 +65,6 @@ protected:
     void touchEnded() override;
 
 private:
-    eng::Sprite* addSprite(const char* picture, const char* name, eng::Node* parent, eng::Vec2 at, int z);
     eng::Sprite* addLayer(const char* picture, const char* name);
     eng::ParticleSystem* addStream(const char* file, const char* name, eng::Node* parent, eng::Vec2 at);
     void setUpTools();

@@ -92,13 +92,6 @@ std::string Arancini_Level3::heapPicture(int number) {
     return "AR_screen3_plate_rice_" + std::to_string(number) + ".png";
 }
 
-Sprite* Arancini_Level3::addSprite(const char* picture, const char* name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 void Arancini_Level3::addSprites() {
     const float rm = ratioMin;

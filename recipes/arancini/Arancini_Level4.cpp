@@ -68,13 +68,6 @@ Rect Arancini_Level4::whiskArea() const {
     return {342.f * ratioX, 386.f * ratioMin, (524.f - 342.f) * ratioX, (497.f - 386.f) * ratioMin};
 }
 
-Sprite* Arancini_Level4::addSprite(const char* picture, const std::string& name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 void Arancini_Level4::addSprites() {
     crackSpot = {Vec2{}, Vec2{225, 207}, Vec2{120, 220}};

@@ -82,7 +82,6 @@ protected:
     void touchEnded() override;
 
 private:
-    eng::Sprite* addSprite(const char* picture, const std::string& name, eng::Node* parent, eng::Vec2 at, int z);
     void addBowl();
     void addEggs();
     void addBalls();

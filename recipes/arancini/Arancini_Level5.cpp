@@ -78,13 +78,6 @@ Rect Arancini_Level5::rollingArea() const {
     return {280.f * ratioX, 365.f * ratioMin, (465.f - 280.f) * ratioX, (485.f - 365.f) * ratioMin};
 }
 
-Sprite* Arancini_Level5::addSprite(const char* picture, const std::string& name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 void Arancini_Level5::addSprites() {
     tipProbe = addSprite("detectSpr_img.png", "tipProbe", this, s(502, 394), 11);

@@ -76,7 +76,6 @@ protected:
     void touchEnded() override;
 
 private:
-    eng::Sprite* addSprite(const char* picture, const std::string& name, eng::Node* parent, eng::Vec2 at, int z);
     eng::Sprite* carriedBall() const;
     // The ball is drawn inside the bowl (true) or above it.
     void ballInsideBowl(bool inside);

@@ -60,13 +60,6 @@ Arancini_Level6::Arancini_Level6() : RecipeStep(fryingParams()) {}
 
 Arancini_Level6::~Arancini_Level6() = default;
 
-Sprite* Arancini_Level6::addSprite(const char* picture, const std::string& name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 recipe::CircleTarget Arancini_Level6::scoopTarget(int i) const {
     return {scoopSpot.at(std::size_t(i)), 35.f * ratioMin};

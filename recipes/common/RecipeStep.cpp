@@ -372,3 +372,12 @@ Action* RecipeStep::callHandIndication() {
 Action* RecipeStep::callTouchStatus(bool on) {
     return act::call([this, on] { TouchStatus(on); });
 }
+
+eng::Sprite* RecipeStep::addSprite(const std::string& picture, const std::string& name, eng::Node* parent, eng::Vec2 at,
+                                   int z) {
+    eng::Sprite* sprite = eng::Sprite::create(picture);
+    sprite->setName(name);
+    sprite->setPosition(at);
+    parent->addChild(sprite, z);
+    return sprite;
+}

@@ -198,6 +198,11 @@ protected:
         return scene;
     }
 
+    // A named sprite of `picture` at `at` in `parent`'s space, at local z `z`:
+    // how every step puts its stage together.
+    eng::Sprite* addSprite(const std::string& picture, const std::string& name, eng::Node* parent, eng::Vec2 at,
+                           int z);
+
     // ---- hooks --------------------------------------------------------------
     // The step's stage, built after the menu.
     virtual void addSprites() = 0;

@@ -37,13 +37,6 @@ Pizza_Level1::Pizza_Level1() : RecipeStep(doughParams()) {}
 
 Pizza_Level1::~Pizza_Level1() = default;
 
-Sprite* Pizza_Level1::addSprite(const char* picture, const char* name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 void Pizza_Level1::addSprites() {
     const float rm = ratioMin;

@@ -74,7 +74,6 @@ protected:
     void touchEnded() override;
 
 private:
-    eng::Sprite* addSprite(const char* picture, const char* name, eng::Node* parent, eng::Vec2 at, int z);
     void setUpTools();
     void setUpStirring();
     void toolIn(eng::Node* tool, eng::Vec2 readySpot, int voice);

@@ -41,13 +41,6 @@ Pizza_Level2::Pizza_Level2() : RecipeStep(rollingParams()) {}
 
 Pizza_Level2::~Pizza_Level2() = default;
 
-Sprite* Pizza_Level2::addSprite(const char* picture, const char* name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 Sprite* Pizza_Level2::addInGrid(const char* picture, const char* name, Node* parent, Vec2 at, int z,
                                 GridNode*& grid, const char* gridName) {

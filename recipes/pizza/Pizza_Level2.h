@@ -54,7 +54,6 @@ protected:
     void touchEnded() override;
 
 private:
-    eng::Sprite* addSprite(const char* picture, const char* name, eng::Node* parent, eng::Vec2 at, int z);
     eng::Sprite* addInGrid(const char* picture, const char* name, eng::Node* parent, eng::Vec2 at, int z,
                            eng::GridNode*& grid, const char* gridName);
     void setUpRolling();

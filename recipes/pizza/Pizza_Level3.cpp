@@ -90,13 +90,6 @@ Pizza_Level3::Pizza_Level3() : RecipeStep(level3Params()) {}
 
 Pizza_Level3::~Pizza_Level3() = default;
 
-Sprite* Pizza_Level3::addSprite(const char* picture, const char* name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 void Pizza_Level3::addSprites() {
     const float rm = ratioMin;

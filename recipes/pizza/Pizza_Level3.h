@@ -72,7 +72,6 @@ protected:
     void touchEnded() override;
 
 private:
-    eng::Sprite* addSprite(const char* picture, const char* name, eng::Node* parent, eng::Vec2 at, int z);
     void pickUp(eng::Node* item, int z, Hint dropHint);
     void paintMove();
     void finishLayer();

@@ -44,14 +44,6 @@ Tiramisu_Level1::Tiramisu_Level1() : RecipeStep(eggsAndSugarParams()) {}
 
 Tiramisu_Level1::~Tiramisu_Level1() = default;
 
-Sprite* Tiramisu_Level1::addSprite(const std::string& picture, const std::string& name, Node* parent, Vec2 at,
-                                   int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 void Tiramisu_Level1::addSprites() {
     const float rm = ratioMin;

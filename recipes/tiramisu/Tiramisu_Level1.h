@@ -70,8 +70,6 @@ protected:
     void touchEnded() override;
 
 private:
-    eng::Sprite* addSprite(const std::string& picture, const std::string& name, eng::Node* parent, eng::Vec2 at,
-                           int z);
     void addEggStation();
     void setUpTools();
     void setUpStirring();

@@ -46,13 +46,6 @@ Tiramisu_Level2::Tiramisu_Level2() : RecipeStep(creamParams()) {}
 
 Tiramisu_Level2::~Tiramisu_Level2() = default;
 
-Sprite* Tiramisu_Level2::addSprite(const char* picture, const char* name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 // ---- stage -------------------------------------------------------------------
 

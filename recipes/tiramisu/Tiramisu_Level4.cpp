@@ -63,13 +63,6 @@ Tiramisu_Level4::Tiramisu_Level4() : RecipeStep(layeringParams()) {}
 
 Tiramisu_Level4::~Tiramisu_Level4() = default;
 
-Sprite* Tiramisu_Level4::addSprite(const char* picture, const std::string& name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 // ---- stage -------------------------------------------------------------------
 

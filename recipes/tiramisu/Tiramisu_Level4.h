@@ -81,7 +81,6 @@ protected:
     void touchEnded() override;
 
 private:
-    eng::Sprite* addSprite(const char* picture, const std::string& name, eng::Node* parent, eng::Vec2 at, int z);
     void addTray();
     void addTools();
     void setUpTools();

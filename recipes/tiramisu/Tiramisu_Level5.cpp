@@ -49,13 +49,6 @@ Tiramisu_Level5::Tiramisu_Level5() : RecipeStep(freezerParams()) {}
 
 Tiramisu_Level5::~Tiramisu_Level5() = default;
 
-Sprite* Tiramisu_Level5::addSprite(const char* picture, const char* name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 // ---- stage ---------------------------------------------------------------------
 

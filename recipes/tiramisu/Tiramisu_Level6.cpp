@@ -43,13 +43,6 @@ Tiramisu_Level6::Tiramisu_Level6() : RecipeStep(dustingParams()) {}
 
 Tiramisu_Level6::~Tiramisu_Level6() = default;
 
-Sprite* Tiramisu_Level6::addSprite(const char* picture, const char* name, Node* parent, Vec2 at, int z) {
-    Sprite* sprite = Sprite::create(picture);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
 
 // ---- stage ---------------------------------------------------------------------
 

@@ -59,7 +59,6 @@ protected:
     void touchEnded() override;
 
 private:
-    eng::Sprite* addSprite(const char* picture, const char* name, eng::Node* parent, eng::Vec2 at, int z);
     void bringStage();
     // Cancels an input unlock still waiting from the last hint.
     void dropPendingUnlock();

@@ -162,32 +162,6 @@ TEST_F(Switches, BuiltSwitchTable) {
     }
 }
 
-TEST_F(Switches, NotBuiltDestinationsOnlyRecordTheSwitch) {
-    struct Case {
-        const char* name;
-        void (*go)();
-    };
-    // Every destination is built now; a switch whose scene is not yet built
-    // goes here while it waits for it.
-    const std::vector<Case> cases = {};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        clearTrace();
-        const std::size_t logBefore = logLines().size();
-        c.go();
-        frames(1);
-        EXPECT_EQ(traced("switch"), std::vector<std::string>{c.name});
-        EXPECT_EQ(running()->getName(), "Base");
-        EXPECT_FALSE(eng::director().isInTransition());
-        EXPECT_EQ(indexScene, kTitleScene);
-        EXPECT_EQ(LevelNumber, kSentinelLevel);
-        EXPECT_TRUE(staleCached());
-        EXPECT_FALSE(sawBuild_);
-        ASSERT_GT(logLines().size(), logBefore);
-        EXPECT_NE(logLines().back().find("not built"), std::string::npos) << logLines().back();
-    }
-}
-
 TEST_F(Switches, GoToScenePurgesThenSwitchesAtOnce) {
     auto* given = eng::Scene::create();
     given->setName("Given");

@@ -240,7 +240,7 @@ TEST_F(MediaNodes, WaveOnANodeThatIsNoGridDoesNothing) {
 // ---- skeletons ----------------------------------------------------------------------
 
 TEST_F(MediaNodes, SkeletonKnowsItsAnimationsAndWhichOnePlays) {
-    asset("boy.json", R"({"skeleton":{"hash":"x","spine":"3.8"},"bones":[{"name":"root"}],
+    asset("boy.json", R"({"skeleton":{"hash":"x","version":"1.0"},"bones":[{"name":"root"}],
         "animations":{"Boy1_eating":{"bones":{"root":{"rotate":[{"time":0,"angle":1.5e1}]}}},
                       "Boy1_happy":{},"Boy1_\u0073erve":{"slots":[]}}})");
     asset("boy.atlas", "boy.png\nsize: 64,64\n");

@@ -47,7 +47,7 @@ protected:
         const std::string dir = eng::Files::join(writableDir(), "card_assets");
         std::filesystem::create_directories(dir);
         eng::Files::writeAtomic(eng::Files::join(dir, "Zendrika_girl1_eating.json"),
-                                R"({"skeleton":{"spine":"3.8.99","width":300,"height":600},)"
+                                R"({"skeleton":{"version":"1.0","width":300,"height":600},)"
                                 R"("bones":[{"name":"root"}],"slots":[],)"
                                 R"("animations":{"Girl1_Story_speak":{},"Girl1_Story_idle":{}}})");
         eng::Files::writeAtomic(eng::Files::join(dir, "Zendrika_girl1_eating.atlas"),
