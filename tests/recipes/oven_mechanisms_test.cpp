@@ -68,6 +68,8 @@ TEST(CircleTargetTest, TestsTheProbeBoxInItsParentSpaceHiddenOrNot) {
     probe->setPosition(100, 125.5f);
     EXPECT_FALSE(target.hit(probe));
     EXPECT_FALSE(target.hit(static_cast<const Node*>(nullptr)));
+    // No director frame runs here to give the sprite back.
+    AutoreleasePool::drain();
 }
 
 class GaugeTest : public test::EngineFixture {
