@@ -2,61 +2,13 @@
 // step's tests (tests/recipes/arancini_level2_playbook.h), with a screenshot
 // at each turn. The recipe card, opened by the step's build, closes by
 // itself.
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <string>
-
-#include "engine/log.h"
-#include "host/autopilot.h"
+#include "host/step_driver.h"
 #include "tests/recipes/arancini_level2_playbook.h"
 
 namespace {
 
-bool traced(const std::string& kind, const std::string& detail) {
-    const auto all = eng::trace::of(kind);
-    return std::find(all.begin(), all.end(), detail) != all.end();
-}
-
-// "mixing: basil" -> "Arancini_Level2_basil"
-std::string shotName(const std::string& note) {
-    std::string name = mixing::kStepName;
-    const std::size_t colon = note.find(':');
-    for (char c : note.substr(colon == std::string::npos ? 0 : colon + 1)) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            name += c;
-        } else if (name.back() != '_') {
-            name += '_';
-        }
-    }
-    while (name.back() == '_') name.pop_back();
-    return name;
-}
-
 runner::DriverResult playSeasoningAndMixing(runner::Pilot& pilot) {
-    dough::Pilot gestures;
-    gestures.find = [&pilot](const std::string& name) { return pilot.find(name); };
-    gestures.press = [&pilot](eng::Vec2 at) { pilot.press(at); };
-    gestures.move = [&pilot](eng::Vec2 at) { pilot.move(at); };
-    gestures.release = [&pilot](eng::Vec2 at) { pilot.release(at); };
-    gestures.frames = [&pilot](int n) { pilot.frames(n); };
-    gestures.note = [&pilot](const std::string& text) {
-        std::fprintf(stderr, "autopilot: %s\n", text.c_str());
-        pilot.shot(shotName(text));
-    };
-
-    pilot.settle();
-    mixing::Playbook book(gestures);
-    const std::uint64_t starts = pilot.sceneStarts();
-    if (!book.play()) pilot.fail(std::string(mixing::kStepName) + ": " + book.failure());
-    pilot.shot("Arancini_Level2_done");
-
-    pilot.require([] { return traced("switch", "onArancini_Level3"); }, 2, "the switch onArancini_Level3");
-    if (!pilot.waitUntil([&] { return pilot.sceneStarts() != starts; }, 1.0)) {
-        std::fprintf(stderr, "autopilot: arancini asked for onArancini_Level3, whose scene is not built yet\n");
-        return runner::DriverResult::Finished;
-    }
-    return runner::DriverResult::Continue;
+    return runner::playStep<mixing::Playbook>(pilot, mixing::kStepName, "onArancini_Level3");
 }
 
 const runner::SceneDriverRegistration seasoningDriver("Arancini_Level2", playSeasoningAndMixing);

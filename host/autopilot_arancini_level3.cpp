@@ -2,61 +2,15 @@
 // tests (tests/recipes/arancini_level3_playbook.h), with a screenshot at each
 // turn of each ball. The recipe card, opened by the step's build, closes by
 // itself.
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <string>
-
-#include "engine/log.h"
-#include "host/autopilot.h"
+#include "host/step_driver.h"
 #include "tests/recipes/arancini_level3_playbook.h"
 
 namespace {
 
-bool traced(const std::string& kind, const std::string& detail) {
-    const auto all = eng::trace::of(kind);
-    return std::find(all.begin(), all.end(), detail) != all.end();
-}
-
-// "ball 2: second scoop" -> "Arancini_Level3_ball_2_second_scoop"
-std::string shotName(const std::string& note) {
-    std::string name = ballshaping::kStepName;
-    name += '_';
-    for (char c : note) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            name += c;
-        } else if (name.back() != '_') {
-            name += '_';
-        }
-    }
-    while (name.back() == '_') name.pop_back();
-    return name;
-}
-
 runner::DriverResult playBallShaping(runner::Pilot& pilot) {
-    dough::Pilot gestures;
-    gestures.find = [&pilot](const std::string& name) { return pilot.find(name); };
-    gestures.press = [&pilot](eng::Vec2 at) { pilot.press(at); };
-    gestures.move = [&pilot](eng::Vec2 at) { pilot.move(at); };
-    gestures.release = [&pilot](eng::Vec2 at) { pilot.release(at); };
-    gestures.frames = [&pilot](int n) { pilot.frames(n); };
-    gestures.note = [&pilot](const std::string& text) {
-        std::fprintf(stderr, "autopilot: %s\n", text.c_str());
-        pilot.shot(shotName(text));
-    };
-
-    pilot.settle();
-    ballshaping::Playbook book(gestures);
-    const std::uint64_t starts = pilot.sceneStarts();
-    if (!book.play()) pilot.fail(std::string(ballshaping::kStepName) + ": " + book.failure());
-    pilot.shot("Arancini_Level3_done");
-
-    pilot.require([] { return traced("switch", "onArancini_Level4"); }, 2, "the switch onArancini_Level4");
-    if (!pilot.waitUntil([&] { return pilot.sceneStarts() != starts; }, 1.0)) {
-        std::fprintf(stderr, "autopilot: arancini asked for onArancini_Level4, whose scene is not built yet\n");
-        return runner::DriverResult::Finished;
-    }
-    return runner::DriverResult::Continue;
+    return runner::playStep<ballshaping::Playbook>(
+        pilot, ballshaping::kStepName, runner::stepGestures(pilot, runner::wholeNoteShots(ballshaping::kStepName)),
+        "onArancini_Level4");
 }
 
 const runner::SceneDriverRegistration ballShapingDriver("Arancini_Level3", playBallShaping);

@@ -5,13 +5,11 @@
 
 #include "engine/log.h"
 #include "host/autopilot.h"
+#include "host/step_driver.h"
 
 namespace {
 
-bool traced(const std::string& kind, const std::string& detail) {
-    const auto all = eng::trace::of(kind);
-    return std::find(all.begin(), all.end(), detail) != all.end();
-}
+using runner::traced;
 
 runner::DriverResult playLastScreen(runner::Pilot& pilot) {
     pilot.settle();

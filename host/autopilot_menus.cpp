@@ -9,8 +9,11 @@
 #include "engine/node.h"
 #include "engine/ui.h"
 #include "host/autopilot.h"
+#include "host/step_driver.h"
 
 namespace {
+
+using runner::traced;
 
 // The title screen arms its play sprite at 5 s (it then carries its stars);
 // the dish chooser follows 3 s after the tap.
@@ -32,11 +35,6 @@ constexpr DishRoute kRoutes[] = {
     {"tiramisu", 1, "onTiramisu_Level1"},
     {"arancini", 2, "onArancini_Level1"},
 };
-
-bool traced(const std::string& kind, const std::string& detail) {
-    const auto all = eng::trace::of(kind);
-    return std::find(all.begin(), all.end(), detail) != all.end();
-}
 
 // Brings the dish into the list's view with a finger, as a player would.
 void scrollTo(runner::Pilot& pilot, eng::ScrollView* list, eng::Node* button) {

@@ -2,62 +2,13 @@
 // step's end-to-end test (tests/recipes/tiramisu_level4_playbook.h), through
 // the runner's pilot, with a screenshot at each scoop, drop, spreading and
 // biscuit. The recipe card closes by its own timer.
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
-#include <string>
-
-#include "engine/log.h"
-#include "engine/node.h"
-#include "host/autopilot.h"
+#include "host/step_driver.h"
 #include "tests/recipes/tiramisu_level4_playbook.h"
 
 namespace {
 
-bool traced(const std::string& kind, const std::string& detail) {
-    const auto all = eng::trace::of(kind);
-    return std::find(all.begin(), all.end(), detail) != all.end();
-}
-
-// "layering: spread 2" -> "Tiramisu_Level4_spread_2"
-std::string shotName(const std::string& note) {
-    std::string name = layering::kStepName;
-    const std::size_t colon = note.find(':');
-    for (char c : note.substr(colon == std::string::npos ? 0 : colon + 1)) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            name += c;
-        } else if (name.back() != '_') {
-            name += '_';
-        }
-    }
-    while (name.back() == '_') name.pop_back();
-    return name;
-}
-
 runner::DriverResult playLayering(runner::Pilot& pilot) {
-    dough::Pilot gestures;
-    gestures.find = [&pilot](const std::string& name) { return pilot.find(name); };
-    gestures.press = [&pilot](eng::Vec2 at) { pilot.press(at); };
-    gestures.move = [&pilot](eng::Vec2 at) { pilot.move(at); };
-    gestures.release = [&pilot](eng::Vec2 at) { pilot.release(at); };
-    gestures.frames = [&pilot](int n) { pilot.frames(n); };
-    gestures.note = [&pilot](const std::string& text) {
-        std::fprintf(stderr, "autopilot: %s\n", text.c_str());
-        pilot.shot(shotName(text));
-    };
-
-    pilot.settle();
-    layering::Playbook book(gestures);
-    const std::uint64_t starts = pilot.sceneStarts();
-    if (!book.play()) pilot.fail(std::string(layering::kStepName) + ": " + book.failure());
-    pilot.shot("Tiramisu_Level4_done");
-
-    pilot.require([] { return traced("switch", "onTiramisu_Level5"); }, 2, "the switch onTiramisu_Level5");
-    if (!pilot.waitUntil([&] { return pilot.sceneStarts() != starts; }, 1.0)) {
-        std::fprintf(stderr, "autopilot: tiramisu asked for onTiramisu_Level5, whose scene is not built yet\n");
-        return runner::DriverResult::Finished;
-    }
-    return runner::DriverResult::Continue;
+    return runner::playStep<layering::Playbook>(pilot, layering::kStepName, "onTiramisu_Level5");
 }
 
 const runner::SceneDriverRegistration layeringDriver(layering::kStepName, playLayering);

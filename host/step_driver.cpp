@@ -1,0 +1,70 @@
+#include "host/step_driver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "engine/log.h"
+
+namespace runner {
+
+bool traced(const std::string& kind, const std::string& detail) {
+    const auto all = eng::trace::of(kind);
+    return std::find(all.begin(), all.end(), detail) != all.end();
+}
+
+std::string foldShotName(std::string prefix, const std::string& text) {
+    std::string name = std::move(prefix);
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += c;
+        } else if (name.empty() || name.back() != '_') {
+            name += '_';
+        }
+    }
+    while (!name.empty() && name.back() == '_') name.pop_back();
+    return name;
+}
+
+std::string shotName(const std::string& step, const std::string& note) {
+    const std::size_t colon = note.find(':');
+    return foldShotName(step, note.substr(colon == std::string::npos ? 0 : colon + 1));
+}
+
+ShotNamer wholeNoteShots(const std::string& step) {
+    return [prefix = step + "_"](const std::string& note) { return foldShotName(prefix, note); };
+}
+
+dough::Pilot stepGestures(Pilot& pilot, ShotNamer name) {
+    dough::Pilot gestures;
+    gestures.find = [&pilot](const std::string& node) { return pilot.find(node); };
+    gestures.press = [&pilot](eng::Vec2 at) { pilot.press(at); };
+    gestures.move = [&pilot](eng::Vec2 at) { pilot.move(at); };
+    gestures.release = [&pilot](eng::Vec2 at) { pilot.release(at); };
+    gestures.frames = [&pilot](int n) { pilot.frames(n); };
+    gestures.note = [&pilot, name = std::move(name)](const std::string& text) {
+        std::fprintf(stderr, "autopilot: %s\n", text.c_str());
+        const std::string shot = name(text);
+        if (!shot.empty()) pilot.shot(shot);
+    };
+    return gestures;
+}
+
+dough::Pilot stepGestures(Pilot& pilot, const std::string& step) {
+    return stepGestures(pilot, [step](const std::string& note) { return shotName(step, note); });
+}
+
+DriverResult leaveThrough(Pilot& pilot, const std::string& step, std::uint64_t starts, const std::string& switchName,
+                          double timeout, const std::string& why) {
+    pilot.require([&] { return traced("switch", switchName); }, timeout, "the switch " + switchName);
+    if (!pilot.waitUntil([&] { return pilot.sceneStarts() != starts; }, 1.0)) {
+        // "Tiramisu_Level2" -> "tiramisu"
+        std::string dish = step.substr(0, step.find('_'));
+        for (char& c : dish) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::fprintf(stderr, "autopilot: %s asked for %s, %s\n", dish.c_str(), switchName.c_str(), why.c_str());
+        return DriverResult::Finished;
+    }
+    return DriverResult::Continue;
+}
+
+}  // namespace runner
