@@ -11,6 +11,8 @@
 #include "arancini_level1_fixture.h"
 #include "engine/particles.h"
 #include "engine/progress.h"
+#include "step_switch_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -21,10 +23,7 @@ protected:
     RiceBuild() : RiceFixture({800, 1280}) {}
 };
 
-void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-}
+using recipetest::expectNear;
 
 }  // namespace
 
@@ -158,26 +157,9 @@ TEST_F(RiceBuild, TheRecipeCardOpensOnlyAfterTheBoardWithPageOne) {
 }
 
 // The dish chooser's switch builds the step through a 0.5 s fade.
-class RiceSwitch : public eng::test::EngineFixture {};
+class RiceSwitch : public recipetest::StepSwitchFixture {};
 
 TEST_F(RiceSwitch, OnArancini_Level1BuildsTheStep) {
-    resetGameState();
-    installGameHost();
-    Scene* base = Scene::create();
-    base->setName("Base");
-    runScene(base);
-    indexScene = kTitleScene;
-    ScreenManager::onArancini_Level1();
-    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level1"});
-    EXPECT_EQ(indexScene, kOtherScene);
-    EXPECT_EQ(LevelNumber, 1);
-    frames(1);
-    EXPECT_TRUE(director().isInTransition());
-    seconds(0.6);
-    EXPECT_FALSE(director().isInTransition());
-    ASSERT_NE(running(), nullptr);
-    EXPECT_EQ(running()->getName(), "Arancini_Level1");
-    EXPECT_NE(dynamic_cast<Arancini_Level1*>(running()->getChildByName("Arancini_Level1")), nullptr);
-    EXPECT_EQ(ScreenManager::switchFor(kDestAranciniLevel1), &ScreenManager::onArancini_Level1);
-    resetGameState();
+    expectSwitchBuilds<Arancini_Level1>(&ScreenManager::onArancini_Level1, "onArancini_Level1", "Arancini_Level1",
+                                        kDestAranciniLevel1, 1);
 }

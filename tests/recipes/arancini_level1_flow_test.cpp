@@ -8,6 +8,7 @@
 
 #include "arancini_level1_fixture.h"
 #include "engine/particles.h"
+#include "test_helpers.h"
 
 using namespace eng;
 using recipe::armedTag;
@@ -17,10 +18,7 @@ namespace {
 
 class RiceFlow : public RiceFixture {};
 
-void expectNear(Vec2 actual, Vec2 expected, const char* what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-}
+using recipetest::expectNear;
 
 // A bobbing hint hand is within its 10-unit bob of its point.
 void expectHintAt(const Node* hand, Vec2 expected, const char* what) {

@@ -11,28 +11,22 @@
 #include "app/ScreenManager.h"
 #include "arancini_level2_fixture.h"
 #include "engine/particles.h"
+#include "step_switch_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
 namespace {
 
+using recipetest::hostCalls;
+
 class MixingBuild : public MixingFixture {
 protected:
     MixingBuild() : MixingFixture({800, 1280}) {}
 
-    long hostCalls(const std::string& method) const {
-        long n = 0;
-        for (const std::string& call : traced("host")) {
-            n += call == method || call.rfind(method + "(", 0) == 0 || call.rfind(method + " ", 0) == 0;
-        }
-        return n;
-    }
 };
 
-void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-}
+using recipetest::expectNear;
 
 }  // namespace
 
@@ -166,28 +160,10 @@ TEST_F(MixingBuild, TheCardClosingItselfStartsTheSalt) {
 
 // The first step's Next (or the loading screen) builds the step through a
 // 0.5 s fade.
-class MixingSwitch : public eng::test::EngineFixture {};
+class MixingSwitch : public recipetest::StepSwitchFixture {};
 
 TEST_F(MixingSwitch, OnArancini_Level2BuildsTheStep) {
-    resetGameState();
-    installGameHost();
-    Scene* base = Scene::create();
-    base->setName("Base");
-    runScene(base);
-    indexScene = kTitleScene;
-    LevelNumber = 9;
-    ScreenManager::onArancini_Level2();
-    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level2"});
-    EXPECT_EQ(indexScene, kOtherScene);
     // The switch writes 2 and the build's card writes its page, 2 as well.
-    EXPECT_EQ(LevelNumber, 2);
-    frames(1);
-    EXPECT_TRUE(director().isInTransition());
-    seconds(0.6);
-    EXPECT_FALSE(director().isInTransition());
-    ASSERT_NE(running(), nullptr);
-    EXPECT_EQ(running()->getName(), "Arancini_Level2");
-    EXPECT_NE(dynamic_cast<Arancini_Level2*>(running()->getChildByName("Arancini_Level2")), nullptr);
-    EXPECT_EQ(ScreenManager::switchFor(kDestAranciniLevel2), &ScreenManager::onArancini_Level2);
-    resetGameState();
+    expectSwitchBuilds<Arancini_Level2>(&ScreenManager::onArancini_Level2, "onArancini_Level2", "Arancini_Level2",
+                                        kDestAranciniLevel2, 2, 9);
 }

@@ -9,6 +9,7 @@
 
 #include "arancini_level2_fixture.h"
 #include "engine/particles.h"
+#include "test_helpers.h"
 
 using namespace eng;
 using recipe::armedTag;
@@ -30,10 +31,7 @@ protected:
     int bursts() const { return particlesNamed(step->mixingPlate, "successBurst"); }
 };
 
-void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-}
+using recipetest::expectNear;
 
 // A bobbing hint hand is within its 10-unit bob of its point.
 void expectHintAt(const Node* hand, Vec2 expected, float rotation, const std::string& what) {

@@ -10,6 +10,7 @@
 #include "app/GameState.h"
 #include "arancini_level2_fixture.h"
 #include "engine/particles.h"
+#include "test_helpers.h"
 
 using namespace eng;
 using recipe::armedTag;
@@ -29,10 +30,7 @@ protected:
     }
 };
 
-void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-}
+using recipetest::expectNear;
 
 }  // namespace
 

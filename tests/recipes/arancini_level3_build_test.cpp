@@ -11,28 +11,22 @@
 #include "app/ScreenManager.h"
 #include "arancini_level3_fixture.h"
 #include "engine/progress.h"
+#include "step_switch_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
 namespace {
 
+using recipetest::hostCalls;
+
 class ShapingBuild : public ShapingFixture {
 protected:
     ShapingBuild() : ShapingFixture({800, 1280}) {}
 
-    long hostCalls(const std::string& method) const {
-        long n = 0;
-        for (const std::string& call : traced("host")) {
-            n += call == method || call.rfind(method + "(", 0) == 0 || call.rfind(method + " ", 0) == 0;
-        }
-        return n;
-    }
 };
 
-void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-}
+using recipetest::expectNear;
 
 }  // namespace
 
@@ -170,27 +164,9 @@ TEST_F(ShapingBuild, TheMenuIgnoresHomeMoreGamesAndNextWhileTheBoardShows) {
 
 // The seasoning step's Next (or the loading screen) builds the step through
 // a 0.5 s fade.
-class ShapingSwitch : public eng::test::EngineFixture {};
+class ShapingSwitch : public recipetest::StepSwitchFixture {};
 
 TEST_F(ShapingSwitch, OnArancini_Level3BuildsTheStep) {
-    resetGameState();
-    installGameHost();
-    Scene* base = Scene::create();
-    base->setName("Base");
-    runScene(base);
-    indexScene = kTitleScene;
-    LevelNumber = 9;
-    ScreenManager::onArancini_Level3();
-    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level3"});
-    EXPECT_EQ(indexScene, kOtherScene);
-    EXPECT_EQ(LevelNumber, 3);
-    frames(1);
-    EXPECT_TRUE(director().isInTransition());
-    seconds(0.6);
-    EXPECT_FALSE(director().isInTransition());
-    ASSERT_NE(running(), nullptr);
-    EXPECT_EQ(running()->getName(), "Arancini_Level3");
-    EXPECT_NE(dynamic_cast<Arancini_Level3*>(running()->getChildByName("Arancini_Level3")), nullptr);
-    EXPECT_EQ(ScreenManager::switchFor(kDestAranciniLevel3), &ScreenManager::onArancini_Level3);
-    resetGameState();
+    expectSwitchBuilds<Arancini_Level3>(&ScreenManager::onArancini_Level3, "onArancini_Level3", "Arancini_Level3",
+                                        kDestAranciniLevel3, 3, 9);
 }

@@ -9,6 +9,7 @@
 
 #include "arancini_level3_fixture.h"
 #include "engine/audio.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -24,10 +25,7 @@ protected:
     Vec2 inPalm(Vec2 world) const { return step->palmHand->convertToNodeSpace(world); }
 };
 
-void expectNear(Vec2 actual, Vec2 expected, const std::string& what, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-}
+using recipetest::expectNear;
 
 }  // namespace
 

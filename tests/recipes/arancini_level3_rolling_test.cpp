@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "arancini_level3_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -38,10 +39,7 @@ protected:
     float bar() const { return step->progressBar.fillPercent(); }
 };
 
-void expectNear(Vec2 actual, Vec2 expected, const std::string& what, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-}
+using recipetest::expectNear;
 
 }  // namespace
 

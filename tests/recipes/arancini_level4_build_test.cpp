@@ -11,22 +11,19 @@
 #include "app/GameState.h"
 #include "app/ScreenManager.h"
 #include "arancini_level4_fixture.h"
+#include "step_switch_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
 namespace {
 
+using recipetest::hostCalls;
+
 class EggDipBuild : public EggDipFixture {
 protected:
     EggDipBuild() : EggDipFixture({800, 1280}) {}
 
-    long hostCalls(const std::string& method) const {
-        long n = 0;
-        for (const std::string& call : traced("host")) {
-            n += call == method || call.rfind(method + "(", 0) == 0 || call.rfind(method + " ", 0) == 0;
-        }
-        return n;
-    }
 };
 
 }  // namespace
@@ -183,28 +180,10 @@ TEST_F(EggDipBuild, NoMenuButtonActsWhileTheBoardShows) {
 
 // The shaping step's Next (or the loading screen) builds the step through a
 // 0.5 s fade.
-class EggDipSwitch : public eng::test::EngineFixture {};
+class EggDipSwitch : public recipetest::StepSwitchFixture {};
 
 TEST_F(EggDipSwitch, OnArancini_Level4BuildsTheStep) {
-    resetGameState();
-    installGameHost();
-    Scene* base = Scene::create();
-    base->setName("Base");
-    runScene(base);
-    indexScene = kTitleScene;
-    LevelNumber = 9;
-    ScreenManager::onArancini_Level4();
-    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level4"});
-    EXPECT_EQ(indexScene, kOtherScene);
     // The switch wrote 3; the step's own card then wrote its page.
-    EXPECT_EQ(LevelNumber, 4);
-    frames(1);
-    EXPECT_TRUE(director().isInTransition());
-    seconds(0.6);
-    EXPECT_FALSE(director().isInTransition());
-    ASSERT_NE(running(), nullptr);
-    EXPECT_EQ(running()->getName(), "Arancini_Level4");
-    EXPECT_NE(dynamic_cast<Arancini_Level4*>(running()->getChildByName("Arancini_Level4")), nullptr);
-    EXPECT_EQ(ScreenManager::switchFor(kDestAranciniLevel4), &ScreenManager::onArancini_Level4);
-    resetGameState();
+    expectSwitchBuilds<Arancini_Level4>(&ScreenManager::onArancini_Level4, "onArancini_Level4", "Arancini_Level4",
+                                        kDestAranciniLevel4, 4, 9);
 }

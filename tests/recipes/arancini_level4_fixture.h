@@ -11,6 +11,9 @@
 #include "engine/audio.h"
 #include "recipes/arancini/Arancini_Level4.h"
 #include "step_fixture.h"
+#include "test_helpers.h"
+
+using recipetest::expectNear;
 
 class EggDipFixture : public StepFixture<Arancini_Level4> {
 protected:
@@ -87,10 +90,6 @@ protected:
         long n = 0;
         for (const eng::AudioCall& c : eng::Audio::instance().calls()) n += c.call == "stopAllEffects";
         return n;
-    }
-    static void expectNear(eng::Vec2 actual, eng::Vec2 expected, const std::string& what, float tolerance = 1e-3f) {
-        EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-        EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     }
     static std::string picture(const eng::Node* node) {
         auto* sprite = dynamic_cast<const eng::Sprite*>(node);

@@ -11,22 +11,19 @@
 #include "app/GameState.h"
 #include "app/ScreenManager.h"
 #include "arancini_level5_fixture.h"
+#include "step_switch_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
 namespace {
 
+using recipetest::hostCalls;
+
 class CrumbBuild : public CrumbFixture {
 protected:
     CrumbBuild() : CrumbFixture({800, 1280}) {}
 
-    long hostCalls(const std::string& method) const {
-        long n = 0;
-        for (const std::string& call : traced("host")) {
-            n += call == method || call.rfind(method + "(", 0) == 0 || call.rfind(method + " ", 0) == 0;
-        }
-        return n;
-    }
     static std::string picture(const Node* node) {
         auto* sprite = dynamic_cast<const Sprite*>(node);
         return sprite ? sprite->pictureName() : std::string();
@@ -212,27 +209,9 @@ TEST_F(CrumbBuild, NextActsWhileTheBoardShowsAndWritesNoGlobal) {
 
 // The egg dip step's Next (or the loading screen) builds the step through a
 // 0.5 s fade.
-class CrumbSwitch : public eng::test::EngineFixture {};
+class CrumbSwitch : public recipetest::StepSwitchFixture {};
 
 TEST_F(CrumbSwitch, OnArancini_Level5BuildsTheStep) {
-    resetGameState();
-    installGameHost();
-    Scene* base = Scene::create();
-    base->setName("Base");
-    runScene(base);
-    indexScene = kTitleScene;
-    LevelNumber = 9;
-    ScreenManager::onArancini_Level5();
-    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onArancini_Level5"});
-    EXPECT_EQ(indexScene, kOtherScene);
-    EXPECT_EQ(LevelNumber, 5);
-    frames(1);
-    EXPECT_TRUE(director().isInTransition());
-    seconds(0.6);
-    EXPECT_FALSE(director().isInTransition());
-    ASSERT_NE(running(), nullptr);
-    EXPECT_EQ(running()->getName(), "Arancini_Level5");
-    EXPECT_NE(dynamic_cast<Arancini_Level5*>(running()->getChildByName("Arancini_Level5")), nullptr);
-    EXPECT_EQ(ScreenManager::switchFor(kDestAranciniLevel5), &ScreenManager::onArancini_Level5);
-    resetGameState();
+    expectSwitchBuilds<Arancini_Level5>(&ScreenManager::onArancini_Level5, "onArancini_Level5", "Arancini_Level5",
+                                        kDestAranciniLevel5, 5, 9);
 }

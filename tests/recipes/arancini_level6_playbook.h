@@ -5,12 +5,10 @@
 // and the runner's autopilot drive the same gestures through a dough::Pilot.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "dough_playbook.h"
-#include "engine/menu.h"
 #include "recipes/arancini/Arancini_Level6.h"
+#include "step_gestures.h"
 
 namespace frying {
 
@@ -18,64 +16,34 @@ inline constexpr const char* kStepName = "Arancini_Level6";
 
 class Playbook {
 public:
-    explicit Playbook(dough::Pilot pilot) : p_(std::move(pilot)) {}
+    explicit Playbook(dough::Pilot pilot) : g_(std::move(pilot), kStepName) {}
 
-    const std::string& failure() const { return failure_; }
-    eng::Node* node(const std::string& name) const { return p_.find(name); }
-    Arancini_Level6* step() const {
-        eng::Node* found = p_.find(kStepName);
-        if (found && !found->getParent()) found = found->getChildByName(kStepName);
-        return dynamic_cast<Arancini_Level6*>(found);
-    }
+    const std::string& failure() const { return g_.failure(); }
+    eng::Node* node(const std::string& name) const { return g_.node(name); }
+    Arancini_Level6* step() const { return dynamic_cast<Arancini_Level6*>(g_.step()); }
     eng::Vec2 world(eng::Vec2 layerPoint) const { return step()->convertToWorldSpace(layerPoint); }
 
-    bool waitUntil(const std::function<bool()>& ready, double seconds, const std::string& what) {
-        const int limit = int(seconds * dough::kFramesPerSecond) + 1;
-        for (int i = 0; i < limit; ++i) {
-            if (ready()) return true;
-            p_.frames(1);
-        }
-        if (ready()) return true;
-        failure_ = "stuck waiting for " + what;
-        return false;
-    }
     // The first wait covers the recipe card, which closes by itself.
-    bool waitArmed(const std::string& name, double seconds = 30.0) {
-        return waitUntil(
-            [&] {
-                eng::Node* n = node(name);
-                return n && n->getTag() == dough::kArmed && dough::inputOn(step());
-            },
-            seconds, name + " armed");
-    }
+    bool waitArmed(const std::string& name) { return g_.waitArmed(name, dough::kArmed, 30.0); }
     bool fail(const std::string& why) {
-        failure_ = why;
+        g_.fail(why);
         return false;
     }
+    void say(const std::string& text) const { g_.say(text); }
 
     // Press on the tool, slide so that what is tested lands on the pan's
     // zone (the plate's probe sits 50 units below the finger), let go.
     bool carryOntoPan(const std::string& tool, float probeBelow) {
         if (!waitArmed(tool)) return false;
         const eng::Vec2 zone = dough::worldPosition(node("panDropZone"));
-        const eng::Vec2 target{zone.x, zone.y + probeBelow * step()->ratioMin};
-        p_.press(dough::worldCentre(node(tool)));
-        p_.frames(1);
-        p_.move(target);
-        p_.frames(1);
-        p_.release(target);
-        p_.frames(1);
+        g_.drag(tool, {zone.x, zone.y + probeBelow * step()->ratioMin});
         if (node(tool)->getTag() != dough::kUsed) return fail(tool + " did not reach the pan");
         return true;
     }
 
     bool tapKnob() {
         if (!waitArmed("stoveKnob")) return false;
-        const eng::Vec2 at = dough::worldCentre(node("stoveKnob"));
-        p_.press(at);
-        p_.frames(1);
-        p_.release(at);
-        p_.frames(1);
+        g_.tap("stoveKnob");
         if (node("stoveKnob")->getTag() != dough::kUsed) return fail("the stove knob did not turn");
         return true;
     }
@@ -85,28 +53,25 @@ public:
     bool liftAndDeliver(int ball) {
         if (!waitArmed("strainer")) return false;
         Arancini_Level6* s = step();
+        const dough::Pilot& p = g_.pilot();
         const int before = s->deliveredCount();
-        p_.press(dough::worldCentre(node("strainer")));
-        p_.frames(1);
+        p.press(dough::worldCentre(node("strainer")));
+        p.frames(1);
         const eng::Vec2 spot = world(s->scoopSpot.at(std::size_t(ball)));
-        p_.move(spot);
-        p_.frames(1);
+        p.move(spot);
+        p.frames(1);
         if (s->fryingBall.at(std::size_t(ball))->getTag() != Arancini_Level6::kLiftedTag)
             return fail("ball " + std::to_string(ball) + " was not lifted");
-        if (!waitUntil([&] { return dough::inputOn(s); }, 2.0, "input after the lift")) return false;
+        if (!g_.waitUntil([&] { return dough::inputOn(s); }, 2.0, "input after the lift")) return false;
         // Holding a ball, the probe sits left of and below the finger.
         const eng::Vec2 zone = dough::worldPosition(node("plateDropZone"));
         const eng::Vec2 target{zone.x + 130.f * s->ratioMin, zone.y + 45.f * s->ratioMin};
-        p_.move(target);
-        p_.frames(1);
-        p_.release(target);
-        p_.frames(1);
+        p.move(target);
+        p.frames(1);
+        p.release(target);
+        p.frames(1);
         if (s->deliveredCount() != before + 1) return fail("ball " + std::to_string(ball) + " was not delivered");
         return true;
-    }
-
-    void say(const std::string& text) const {
-        if (p_.note) p_.note(text);
     }
 
     // The turns in order: 1 oil, 2 stove on, 3 breaded balls, 5 strainer
@@ -139,20 +104,7 @@ public:
 
     bool tapNext() {
         say("frying: next");
-        auto* next = dynamic_cast<eng::MenuItemImage*>(node("nextButton"));
-        if (!next) return fail("no nextButton");
-        if (!waitUntil([&] { return next->isVisible() && next->isEnabled() && dough::inputOn(step()); }, 10.0,
-                       "the Next button")) {
-            return false;
-        }
-        const eng::Vec2 at = dough::worldCentre(next);
-        p_.press(at);
-        p_.frames(1);
-        p_.release(at);
-        p_.frames(1);
-        // The tap pulse (0.2 s each way) ends in the switch request.
-        p_.frames(30);
-        return true;
+        return g_.tapNext();
     }
 
     bool play() {
@@ -163,8 +115,7 @@ public:
     }
 
 private:
-    dough::Pilot p_;
-    std::string failure_;
+    steps::Gestures g_;
 };
 
 }  // namespace frying

@@ -13,6 +13,7 @@
 #include "engine/audio.h"
 #include "engine/particles.h"
 #include "oven_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 using recipe::armedTag;
@@ -29,10 +30,7 @@ long praiseCount(const std::vector<std::string>& sounds) {
     return std::count_if(sounds.begin(), sounds.end(), isPraise);
 }
 
-void expectNear(Vec2 actual, Vec2 expected, const char* what, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-}
+using recipetest::expectNear;
 
 long stopCalls() {
     long n = 0;

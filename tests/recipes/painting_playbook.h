@@ -5,12 +5,10 @@
 // the runner's autopilot drive the same gestures through a dough::Pilot.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "dough_playbook.h"
-#include "engine/menu.h"
 #include "engine/node.h"
+#include "step_gestures.h"
 
 namespace painting {
 
@@ -20,37 +18,11 @@ inline constexpr int kGraterArmed = 5;
 
 class Playbook {
 public:
-    explicit Playbook(dough::Pilot pilot) : p_(std::move(pilot)) {}
+    explicit Playbook(dough::Pilot pilot) : g_(std::move(pilot), "Pizza_Level3") {}
 
-    const std::string& failure() const { return failure_; }
-
-    bool waitUntil(const std::function<bool()>& ready, double seconds, const std::string& what) {
-        const int limit = int(seconds * dough::kFramesPerSecond) + 1;
-        for (int i = 0; i < limit; ++i) {
-            if (ready()) return true;
-            p_.frames(1);
-        }
-        if (ready()) return true;
-        failure_ = "stuck waiting for " + what;
-        return false;
-    }
-
-    eng::Node* node(const std::string& name) const { return p_.find(name); }
-    eng::Node* step() const {
-        eng::Node* found = p_.find("Pizza_Level3");
-        if (found && !found->getParent()) found = found->getChildByName("Pizza_Level3");
-        return found;
-    }
-    bool inputOn() const { return dough::inputOn(step()); }
-
-    bool waitArmed(const std::string& item, int tag, double seconds = 20.0) {
-        return waitUntil(
-            [&] {
-                eng::Node* n = node(item);
-                return n && n->getTag() == tag && inputOn();
-            },
-            seconds, item + " armed with " + std::to_string(tag));
-    }
+    const std::string& failure() const { return g_.failure(); }
+    eng::Node* node(const std::string& name) const { return g_.node(name); }
+    bool waitArmed(const std::string& item, int tag, double seconds = 20.0) { return g_.waitArmed(item, tag, seconds); }
 
     int paintedPoints() const {
         int n = 0;
@@ -63,10 +35,11 @@ public:
     // Picks the brush and moves once to `first`; returns the probe's offset
     // from the finger (the painting is then steered by the probe).
     eng::Vec2 pickBrush(eng::Vec2 first) {
-        p_.press(dough::worldCentre(node("brush")));
-        p_.frames(1);
-        p_.move(first);
-        p_.frames(1);
+        const dough::Pilot& p = g_.pilot();
+        p.press(dough::worldCentre(node("brush")));
+        p.frames(1);
+        p.move(first);
+        p.frames(1);
         return dough::worldPosition(node("tipProbe")) - first;
     }
 
@@ -75,14 +48,15 @@ public:
     void stroke(int from, int to) {
         const eng::Vec2 start = pointAt(from);
         const eng::Vec2 offset = pickBrush(start + eng::Vec2{0, 200});
+        const dough::Pilot& p = g_.pilot();
         eng::Vec2 finger = start - offset;
         for (int k = from; k <= to; ++k) {
             finger = pointAt(k) - offset;
-            p_.move(finger);
-            p_.frames(1);
+            p.move(finger);
+            p.frames(1);
         }
-        p_.release(finger);
-        p_.frames(1);
+        p.release(finger);
+        p.frames(1);
     }
 
     // Brushes one layer in one stroke over every point; the layer finishes
@@ -92,23 +66,14 @@ public:
         if (!waitArmed("brush", kPainted, 20.0)) return false;
         stroke(1, kPoints);
         if (paintedPoints() < 47) {
-            failure_ = what + " layer: only " + std::to_string(paintedPoints()) + " points painted";
+            g_.fail(what + " layer: only " + std::to_string(paintedPoints()) + " points painted");
             return false;
         }
         return true;
     }
 
     // Press on the item, bring its centre onto the drop zone's centre.
-    void carryOntoZone(const std::string& item) {
-        const eng::Vec2 start = dough::worldCentre(node(item));
-        const eng::Vec2 target = dough::worldCentre(node("dropZone"));
-        p_.press(start);
-        p_.frames(1);
-        p_.move(target);
-        p_.frames(1);
-        p_.release(target);
-        p_.frames(1);
-    }
+    void carryOntoZone(const std::string& item) { g_.drag(item, dough::worldCentre(node("dropZone"))); }
 
     bool grate() {
         say("painting: grater");
@@ -118,7 +83,7 @@ public:
         if (!waitArmed("cheeseBlock", kPainted)) return false;
         carryOntoZone("cheeseBlock");
         if (node("cheeseBlock")->isVisible()) {
-            failure_ = "the cheese block did not drop onto the grater";
+            g_.fail("the cheese block did not drop onto the grater");
             return false;
         }
         return true;
@@ -126,23 +91,7 @@ public:
 
     bool tapNext() {
         say("painting: next");
-        auto* next = dynamic_cast<eng::MenuItemImage*>(node("nextButton"));
-        if (!next) {
-            failure_ = "no nextButton";
-            return false;
-        }
-        if (!waitUntil([&] { return next->isVisible() && next->isEnabled() && inputOn(); }, 20.0,
-                       "the Next button")) {
-            return false;
-        }
-        const eng::Vec2 at = dough::worldCentre(next);
-        p_.press(at);
-        p_.frames(1);
-        p_.release(at);
-        p_.frames(1);
-        // The tap pulse (0.2 s each way) ends in the switch request.
-        p_.frames(30);
-        return true;
+        return g_.tapNext(20.0);
     }
 
     bool play() { return paintLayer("oil") && paintLayer("sauce") && grate() && tapNext(); }
@@ -150,12 +99,9 @@ public:
     eng::Vec2 pointAt(int k) const { return dough::worldPosition(node("coveragePoint" + std::to_string(k))); }
 
 private:
-    void say(const std::string& text) const {
-        if (p_.note) p_.note(text);
-    }
+    void say(const std::string& text) const { g_.say(text); }
 
-    dough::Pilot p_;
-    std::string failure_;
+    steps::Gestures g_;
 };
 
 }  // namespace painting

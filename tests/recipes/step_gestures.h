@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "dough_playbook.h"
 #include "engine/menu.h"
+#include "step_pilot.h"
 
 namespace steps {
 
@@ -23,11 +23,12 @@ public:
 
     eng::Node* node(const std::string& name) const { return p_.find(name); }
     // A scene and its layer carry the same name: the layer.
-    eng::Node* step() const {
-        eng::Node* found = p_.find(stepName_);
-        if (found && !found->getParent()) found = found->getChildByName(stepName_);
+    eng::Node* layer(const std::string& name) const {
+        eng::Node* found = p_.find(name);
+        if (found && !found->getParent()) found = found->getChildByName(name);
         return found;
     }
+    eng::Node* step() const { return layer(stepName_); }
     bool inputOn() const { return dough::inputOn(step()); }
     void frames(int n) const { p_.frames(n); }
     void say(const std::string& text) const {
@@ -77,6 +78,20 @@ public:
         p_.frames(1);
     }
 
+    // Presses on `grip`, slides straight to `target` (a world point), lets
+    // go: for tools whose probe sits right under the finger.
+    void drag(const std::string& grip, eng::Vec2 target) {
+        p_.press(dough::worldCentre(node(grip)));
+        p_.frames(1);
+        p_.move(target);
+        p_.frames(1);
+        p_.release(target);
+        p_.frames(1);
+    }
+
+    // The finger itself, for gestures a step makes its own way.
+    const dough::Pilot& pilot() const { return p_; }
+
     void tap(eng::Vec2 at) {
         p_.press(at);
         p_.frames(1);
@@ -113,13 +128,13 @@ public:
 
     // Taps the Next button once the step shows it; returns after the tap
     // pulse (0.2 s each way) has run into the switch request.
-    bool tapNext() {
+    bool tapNext(double seconds = 10.0) {
         auto* next = dynamic_cast<eng::MenuItemImage*>(node("nextButton"));
         if (!next) {
             failure_ = "no nextButton";
             return false;
         }
-        if (!waitUntil([&] { return next->isVisible() && next->isEnabled() && inputOn(); }, 10.0,
+        if (!waitUntil([&] { return next->isVisible() && next->isEnabled() && inputOn(); }, seconds,
                        "the Next button")) {
             return false;
         }

@@ -12,6 +12,7 @@
 #include "engine/particles.h"
 #include "engine/texture.h"
 #include "tiramisu_level2_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -22,10 +23,7 @@ protected:
     CreamBuild() : CreamFixture({800, 1280}) {}
 };
 
-void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
-}
+using recipetest::expectNear;
 
 }  // namespace
 

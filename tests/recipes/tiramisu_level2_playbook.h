@@ -5,11 +5,9 @@
 // gestures through a dough::Pilot.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "dough_playbook.h"
-#include "engine/menu.h"
+#include "step_gestures.h"
 
 namespace cream {
 
@@ -17,49 +15,17 @@ inline constexpr const char* kStepName = "Tiramisu_Level2";
 
 class Playbook {
 public:
-    explicit Playbook(dough::Pilot pilot) : p_(std::move(pilot)) {}
+    explicit Playbook(dough::Pilot pilot) : g_(std::move(pilot), kStepName) {}
 
-    const std::string& failure() const { return failure_; }
-    eng::Node* node(const std::string& name) const { return p_.find(name); }
-    eng::Node* step() const {
-        eng::Node* found = p_.find(kStepName);
-        if (found && !found->getParent()) found = found->getChildByName(kStepName);
-        return found;
-    }
-
-    bool waitUntil(const std::function<bool()>& ready, double seconds, const std::string& what) {
-        const int limit = int(seconds * dough::kFramesPerSecond) + 1;
-        for (int i = 0; i < limit; ++i) {
-            if (ready()) return true;
-            p_.frames(1);
-        }
-        if (ready()) return true;
-        failure_ = "stuck waiting for " + what;
-        return false;
-    }
-    // The tool is armed and the step takes input.
-    bool waitArmed(const std::string& name, double seconds = 20.0) {
-        return waitUntil(
-            [&] {
-                eng::Node* n = node(name);
-                return n && n->getTag() == dough::kArmed && dough::inputOn(step());
-            },
-            seconds, name + " armed");
-    }
-
-    void tap(eng::Vec2 at) {
-        p_.press(at);
-        p_.frames(1);
-        p_.release(at);
-        p_.frames(1);
-    }
+    const std::string& failure() const { return g_.failure(); }
+    void say(const std::string& text) const { g_.say(text); }
 
     // The first tap on the empty spoon fills it.
     bool scoop(const std::string& spoon) {
-        if (!waitArmed(spoon)) return false;
-        tap(dough::worldCentre(node(spoon)));
-        if (node(spoon)->getOpacity() != 254) {
-            failure_ = spoon + " did not scoop";
+        if (!g_.waitArmed(spoon)) return false;
+        g_.tap(spoon);
+        if (g_.node(spoon)->getOpacity() != 254) {
+            g_.fail(spoon + " did not scoop");
             return false;
         }
         return true;
@@ -68,22 +34,23 @@ public:
     // Press on the tool, bring its probe onto the drop zone's centre (the
     // first move shows how far the probe sits from the finger), let go.
     bool deliver(const std::string& tool, const std::string& probe) {
-        if (!waitArmed(tool)) return false;
-        const eng::Vec2 target = dough::worldCentre(node("dropZone"));
-        p_.press(dough::worldCentre(node(tool)));
-        p_.frames(1);
-        p_.move(target);
-        p_.frames(1);
+        if (!g_.waitArmed(tool)) return false;
+        const dough::Pilot& p = g_.pilot();
+        const eng::Vec2 target = dough::worldCentre(g_.node("dropZone"));
+        p.press(dough::worldCentre(g_.node(tool)));
+        p.frames(1);
+        p.move(target);
+        p.frames(1);
         eng::Vec2 finger = target;
-        if (node(tool)->getTag() != dough::kUsed) {
-            finger = target - (dough::worldPosition(node(probe)) - target);
-            p_.move(finger);
-            p_.frames(1);
+        if (g_.node(tool)->getTag() != dough::kUsed) {
+            finger = target - (dough::worldPosition(g_.node(probe)) - target);
+            p.move(finger);
+            p.frames(1);
         }
-        p_.release(finger);
-        p_.frames(1);
-        if (node(tool)->getTag() != dough::kUsed) {
-            failure_ = tool + " did not reach the bowl";
+        p.release(finger);
+        p.frames(1);
+        if (g_.node(tool)->getTag() != dough::kUsed) {
+            g_.fail(tool + " did not reach the bowl");
             return false;
         }
         return true;
@@ -92,31 +59,8 @@ public:
     // Small circles with the probe over the stirring zone, one move event a
     // frame, until the spoon is done.
     bool stir() {
-        if (!waitArmed("stirSpoon")) return false;
-        eng::Node* spoon = node("stirSpoon");
-        const eng::Vec2 target = dough::worldCentre(node("stirZone"));
-        p_.press(dough::worldCentre(spoon));
-        p_.frames(1);
-        p_.move(target);
-        p_.frames(1);
-        const eng::Vec2 centre = target - (dough::worldPosition(node("stirProbe")) - target);
-        const eng::Vec2 ring[4] = {{3, 0}, {0, 3}, {-3, 0}, {0, -3}};
-        const int limit = 30 * dough::kFramesPerSecond;
-        for (int i = 0; i < limit && spoon->getTag() != dough::kUsed; ++i) {
-            p_.move(centre + ring[i % 4]);
-            p_.frames(1);
-        }
-        p_.release(centre);
-        p_.frames(1);
-        if (spoon->getTag() != dough::kUsed) {
-            failure_ = "the stirring never finished";
-            return false;
-        }
-        return true;
-    }
-
-    void say(const std::string& text) const {
-        if (p_.note) p_.note(text);
+        if (!g_.waitArmed("stirSpoon")) return false;
+        return g_.stirUntilDone("stirSpoon", "stirProbe", "stirZone", 30.0);
     }
 
     // The turns in order: 1 sugar, 2 mascarpone, 3 first stirring, 4 pour,
@@ -149,19 +93,7 @@ public:
 
     bool tapNext() {
         say("cream: next");
-        auto* next = dynamic_cast<eng::MenuItemImage*>(node("nextButton"));
-        if (!next) {
-            failure_ = "no nextButton";
-            return false;
-        }
-        if (!waitUntil([&] { return next->isVisible() && next->isEnabled() && dough::inputOn(step()); }, 10.0,
-                       "the Next button")) {
-            return false;
-        }
-        tap(dough::worldCentre(next));
-        // The tap pulse (0.2 s each way) ends in the switch request.
-        p_.frames(30);
-        return true;
+        return g_.tapNext();
     }
 
     // From the closed recipe card (closed by the caller, or by the overlay's
@@ -174,8 +106,7 @@ public:
     }
 
 private:
-    dough::Pilot p_;
-    std::string failure_;
+    steps::Gestures g_;
 };
 
 }  // namespace cream

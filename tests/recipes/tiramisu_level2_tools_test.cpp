@@ -7,15 +7,13 @@
 #include <vector>
 
 #include "tiramisu_level2_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
 namespace {
 
-void expectNear(Vec2 actual, Vec2 expected, const std::string& what, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-}
+using recipetest::expectNear;
 
 }  // namespace
 

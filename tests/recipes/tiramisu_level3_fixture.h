@@ -7,6 +7,9 @@
 #include "recipes/tiramisu/Tiramisu_Level3.h"
 #include "step_fixture.h"
 #include "tiramisu_level3_playbook.h"
+#include "test_helpers.h"
+
+using recipetest::expectNear;
 
 class SoakingFixture : public StepFixture<Tiramisu_Level3> {
 protected:
@@ -78,10 +81,6 @@ protected:
         releaseAt(centre(step->rightPlate));
     }
 
-    static void expectNear(eng::Vec2 actual, eng::Vec2 expected, const std::string& what, float tolerance = 1e-3f) {
-        EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
-        EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
-    }
 
     long praiseCount() const {
         long n = 0;

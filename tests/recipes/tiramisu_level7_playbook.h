@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "dough_playbook.h"
 #include "engine/director.h"
 #include "engine/ui.h"
+#include "step_gestures.h"
 
 namespace decorating {
 
 class Playbook {
 public:
-    explicit Playbook(dough::Pilot pilot) : p_(pilot), book_(std::move(pilot)) {}
+    explicit Playbook(dough::Pilot pilot) : g_(std::move(pilot), "Tiramisu_Level7") {}
 
-    const std::string& failure() const { return book_.failure(); }
-    eng::Node* step() const { return book_.layer("Tiramisu_Level7"); }
+    const std::string& failure() const { return g_.failure(); }
+    eng::Node* step() const { return g_.step(); }
 
     static constexpr int kMarkers = 57;
     static constexpr int kFirstInnerMarker = 32;
@@ -29,9 +29,9 @@ public:
 
     bool play() {
         say("decorating: waiting for the tabs");
-        if (!book_.waitUntil(
+        if (!g_.waitUntil(
                 [&] {
-                    auto* tab = dynamic_cast<eng::Button*>(book_.node("tabButtons3"));
+                    auto* tab = dynamic_cast<eng::Button*>(g_.node("tabButtons3"));
                     return tab && tab->isTouchEnabled() && dough::inputOn(step()) &&
                            tab->getNumberOfRunningActions() == 0;
                 },
@@ -41,38 +41,38 @@ public:
         say("decorating: sprinkles");
         if (!openTab(1)) return false;
         // A free sprinkle, when the list shows it (it needs the panel's art).
-        if (eng::Node* sprinkle = book_.node("itemButtons1_4"); sprinkle && shown(sprinkle)) {
+        if (eng::Node* sprinkle = g_.node("itemButtons1_4"); sprinkle && shown(sprinkle)) {
             say("decorating: sprinkle 4");
-            book_.tap(dough::worldCentre(sprinkle));
+            g_.tap(dough::worldCentre(sprinkle));
         }
 
         const std::vector<int> inner = markersOnScreen(kFirstInnerMarker);
         const std::vector<int> any = markersOnScreen(0);
         if (inner.empty() || any.empty()) {
-            book_.waitUntil([] { return false; }, 0, "a placement marker on the screen");
+            g_.waitUntil([] { return false; }, 0, "a placement marker on the screen");
             return false;
         }
         for (int i = 0; i < kSprinklesBeforeNext; ++i) {
-            book_.tap(markerCentre(inner[std::size_t(i) % inner.size()]));
-            p_.frames(6);
+            g_.tap(markerCentre(inner[std::size_t(i) % inner.size()]));
+            g_.frames(6);
         }
         say("decorating: six on the cake");
-        if (!book_.waitUntil([&] { return shown(book_.node("nextButton")); }, 1.0, "the Next button")) return false;
+        if (!g_.waitUntil([&] { return shown(g_.node("nextButton")); }, 1.0, "the Next button")) return false;
 
         say("decorating: candy");
         if (!openTab(2)) return false;
         for (int i = 0; i < kCandyAfterNext; ++i) {
-            book_.tap(markerCentre(any[std::size_t(i) % any.size()]));
-            p_.frames(6);
+            g_.tap(markerCentre(any[std::size_t(i) % any.size()]));
+            g_.frames(6);
         }
         say("decorating: next");
-        book_.tap(dough::worldCentre(book_.node("nextButton")));
+        g_.tap(dough::worldCentre(g_.node("nextButton")));
         return true;
     }
 
     // The centre of marker i in world space (hidden, but its box counts).
     eng::Vec2 markerCentre(int i) const {
-        eng::Node* marker = book_.node("placementMarker" + std::to_string(i));
+        eng::Node* marker = g_.node("placementMarker" + std::to_string(i));
         return marker ? dough::worldCentre(marker) : eng::Vec2{-1e6f, -1e6f};
     }
 
@@ -85,14 +85,14 @@ public:
 
 private:
     bool openTab(int t) {
-        eng::Node* tab = book_.node("tabButtons" + std::to_string(t));
+        eng::Node* tab = g_.node("tabButtons" + std::to_string(t));
         if (!tab) {
-            book_.waitUntil([] { return false; }, 0, "tab " + std::to_string(t));
+            g_.waitUntil([] { return false; }, 0, "tab " + std::to_string(t));
             return false;
         }
-        book_.tap(dough::worldCentre(tab));
+        g_.tap(dough::worldCentre(tab));
         // The panel and the cake slide for 0.5 s.
-        p_.frames(36);
+        g_.frames(36);
         return true;
     }
 
@@ -101,7 +101,7 @@ private:
     std::vector<int> markersOnScreen(int first) const {
         std::vector<int> found;
         const eng::Size screen = eng::director().getVisibleSize();
-        eng::Node* panel = book_.node("panel");
+        eng::Node* panel = g_.node("panel");
         const float panelRight =
             panel ? panel->getParent()->convertToWorldSpace({panel->getBoundingBox().maxX(), 0}).x : 0.f;
         for (int i = first; i < kMarkers; ++i) {
@@ -111,12 +111,9 @@ private:
         return found;
     }
 
-    void say(const std::string& text) const {
-        if (p_.note) p_.note(text);
-    }
+    void say(const std::string& text) const { g_.say(text); }
 
-    dough::Pilot p_;
-    dough::Playbook book_;
+    steps::Gestures g_;
 };
 
 }  // namespace decorating

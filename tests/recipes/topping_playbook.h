@@ -7,18 +7,18 @@
 
 #include <string>
 
-#include "dough_playbook.h"
 #include "engine/ui.h"
+#include "step_gestures.h"
 
 namespace topping {
 
 class Playbook {
 public:
     // The dough step's pilot: find, press, move, release, frames, note.
-    explicit Playbook(dough::Pilot pilot) : p_(pilot), book_(std::move(pilot)) {}
+    explicit Playbook(dough::Pilot pilot) : g_(std::move(pilot), "Pizza_Level4") {}
 
-    const std::string& failure() const { return book_.failure(); }
-    eng::Node* step() const { return book_.layer("Pizza_Level4"); }
+    const std::string& failure() const { return g_.failure(); }
+    eng::Node* step() const { return g_.step(); }
 
     // Taps on the pizza before Next shows and after it.
     static constexpr int kToppingsBeforeNext = 6;
@@ -26,9 +26,9 @@ public:
 
     bool play() {
         say("toppings: waiting for the tabs");
-        if (!book_.waitUntil(
+        if (!g_.waitUntil(
                 [&] {
-                    auto* tab = dynamic_cast<eng::Button*>(book_.node("tabButtons3"));
+                    auto* tab = dynamic_cast<eng::Button*>(g_.node("tabButtons3"));
                     return tab && tab->isTouchEnabled() && dough::inputOn(step()) &&
                            tab->getNumberOfRunningActions() == 0;
                 },
@@ -36,32 +36,32 @@ public:
             return false;
         }
         say("toppings: fruit tab");
-        book_.tap(dough::worldCentre(book_.node("tabButtons1")));
-        p_.frames(36);  // the panel and the dish slide for 0.5 s
+        g_.tap(dough::worldCentre(g_.node("tabButtons1")));
+        g_.frames(36);  // the panel and the dish slide for 0.5 s
 
         // A free fruit, when the list shows it (it needs the panel's art).
-        if (eng::Node* fruit = book_.node("itemButtons1_4"); fruit && shown(fruit)) {
+        if (eng::Node* fruit = g_.node("itemButtons1_4"); fruit && shown(fruit)) {
             say("toppings: fruit 4");
-            book_.tap(dough::worldCentre(fruit));
+            g_.tap(dough::worldCentre(fruit));
         }
 
-        eng::Node* area = book_.node("placementArea");
+        eng::Node* area = g_.node("placementArea");
         if (!area) {
-            book_.waitUntil([] { return false; }, 0, "the placement area");
+            g_.waitUntil([] { return false; }, 0, "the placement area");
             return false;
         }
         for (int i = 0; i < kToppingsBeforeNext + kToppingsAfterNext; ++i) {
-            book_.tap(spot(area, i));
-            p_.frames(6);
+            g_.tap(spot(area, i));
+            g_.frames(6);
             if (i + 1 == kToppingsBeforeNext) {
                 say("toppings: six on the pizza");
-                if (!book_.waitUntil([&] { return shown(book_.node("nextButton")); }, 1.0, "the Next button")) {
+                if (!g_.waitUntil([&] { return shown(g_.node("nextButton")); }, 1.0, "the Next button")) {
                     return false;
                 }
             }
         }
         say("toppings: next");
-        book_.tap(dough::worldCentre(book_.node("nextButton")));
+        g_.tap(dough::worldCentre(g_.node("nextButton")));
         return true;
     }
 
@@ -85,12 +85,9 @@ public:
     }
 
 private:
-    void say(const std::string& text) const {
-        if (p_.note) p_.note(text);
-    }
+    void say(const std::string& text) const { g_.say(text); }
 
-    dough::Pilot p_;
-    dough::Playbook book_;
+    steps::Gestures g_;
 };
 
 }  // namespace topping
