@@ -4,6 +4,7 @@
 
 #include "app/SceneKit.h"
 #include "app/ScreenManager.h"
+#include "recipes/tiramisu/SugarSpoonful.h"
 
 using namespace eng;
 using recipe::armedTag;
@@ -352,31 +353,5 @@ void Tiramisu_Level1::pourSugar() {
     const int j = subCount;
     const bool last = j >= kSpoonfuls;
     spoon.deliver();
-    sugarSpoon->runAction(recipe::pourSequence({
-        .pourPoint = t(515, 620),
-        .moveTime = 0.25f,
-        .angle = 15.f,
-        .tiltTime = 0.25f,
-        .startPour = [this] { DelaySound(9); },
-        .pourTime = 3.0f,
-        .endPour = [this] { DelaySound(99); },
-        .tiltBackTime = 0.25f,
-        .home = t(690, 800),
-        .homeTime = 0.5f,
-        .pause = 0.25f,
-        .leaveTo = t(1458, 800),
-        .leaveTime = last ? 0.5f : -1.f,
-        .burst = [this] { DelayParticle(1, eggWhiteHeap, centreOf(eggWhiteHeap)); },
-        .finish =
-            [this, last] {
-                if (last) {
-                    ToolEntry();
-                } else {
-                    HandIndication();
-                }
-            },
-    }));
-    sugarStream->runAction(recipe::streamSequence(0.5f, 3.0f));
-    sugarHeap->runAction(act::sequence({act::delay(0.5f), act::scaleTo(3.0f, last ? 1.0f : 0.5f)}));
-    if (last) sugarBowl->runAction(act::sequence({act::delay(4.5f), act::moveTo(0.5f, t(1423, 745))}));
+    tiramisu::pourSpoonful(*this, {sugarSpoon, sugarStream, sugarHeap, sugarBowl, eggWhiteHeap}, last);
 }
