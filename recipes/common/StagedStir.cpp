@@ -84,6 +84,10 @@ void StagedStir::move(RecipeStep& step) const {
 void StagedStir::takeStage(RecipeStep& step) const {
     if (step.mixStage >= finalStage) return;
     step.mixStage += 1;
+    if (mixture) {
+        const auto picture = stagePictures.find(step.mixStage);
+        if (picture != stagePictures.end()) mixture->setTexture(picture->second);
+    }
     if (onStage) onStage(step.mixStage);
     if (step.mixStage == finalStage) finish(step);
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,10 @@ struct StagedStir {
     // The stage whose arrival ends the stirring; stages at or beyond it are
     // never taken again.
     int finalStage = 6;
+    // The picture the mixture shows from each stage on (stage -> picture),
+    // set when the stage is reached, before onStage.
+    eng::Sprite* mixture = nullptr;
+    std::map<int, std::string> stagePictures;
     // Called with the stage just reached (1 .. finalStage).
     std::function<void(int reached)> onStage;
     // After the common end (spoon used, input off, effects stopped, nothing

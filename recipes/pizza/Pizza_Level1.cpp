@@ -240,6 +240,9 @@ void Pizza_Level1::setUpStirring() {
     // turns the whole mixture; it is hidden once the dough picture shows.
     stir.turning = {{mixPicture, 5.f, true}, {flourLayer, 5.f, false}};
     stir.finalStage = 6;
+    stir.mixture = mixPicture;
+    stir.stagePictures = {
+        {3, "pizza_bowl_ani2.png"}, {4, "pizza_bowl_ani3.png"}, {5, "pizza_bowl_ani4.png"}, {6, "pizza_bowl_ani5.png"}};
     stir.onStage = [this](int reached) { onStirStage(reached); };
     stir.onFinished = [this] {
         stirSpoon->runAction(act::sequence({
@@ -253,25 +256,10 @@ void Pizza_Level1::setUpStirring() {
 }
 
 void Pizza_Level1::onStirStage(int reached) {
-    switch (reached) {
-        case 2:
-            flourLayer->setVisible(false);
-            mixPicture->setOpacity(255);
-            break;
-        case 3:
-            mixPicture->setTexture("pizza_bowl_ani2.png");
-            break;
-        case 4:
-            mixPicture->setTexture("pizza_bowl_ani3.png");
-            break;
-        case 5:
-            mixPicture->setTexture("pizza_bowl_ani4.png");
-            break;
-        case 6:
-            mixPicture->setTexture("pizza_bowl_ani5.png");
-            break;
-        default:
-            break;
+    // The dough picture takes over from the uncooked layers.
+    if (reached == 2) {
+        flourLayer->setVisible(false);
+        mixPicture->setOpacity(255);
     }
 }
 

@@ -181,6 +181,9 @@ void Tiramisu_Level1::setUpStirring() {
     stir.turning = {{mixtureSprite, 10.f, true}, {eggWhiteHeap, 10.f, false}};
     stir.stopOffZone = {mixtureSprite};
     stir.finalStage = kFinalStage;
+    stir.mixture = mixtureSprite;
+    stir.stagePictures = {
+        {3, "tiramisu1_bowl_ani3.png"}, {4, "tiramisu1_bowl_ani4.png"}, {5, "tiramisu1_bowl_ani5.png"}};
     stir.onStage = [this](int reached) { onStirStage(reached); };
     stir.onFinished = [this] {
         stirSpoon->runAction(act::sequence({
@@ -194,23 +197,11 @@ void Tiramisu_Level1::setUpStirring() {
 }
 
 void Tiramisu_Level1::onStirStage(int reached) {
-    switch (reached) {
-        case 2:
-            eggWhiteHeap->setOpacity(0);
-            mixtureSprite->setOpacity(255);
-            break;
-        case 3:
-            mixtureSprite->setTexture("tiramisu1_bowl_ani3.png");
-            break;
-        case 4:
-            mixtureSprite->setTexture("tiramisu1_bowl_ani4.png");
-            break;
-        case 5:
-            mixtureSprite->setTexture("tiramisu1_bowl_ani5.png");
-            break;
-        default:
-            // The first stroke only starts the period.
-            break;
+    // The first stroke only starts the period; the mixture shows from the
+    // second.
+    if (reached == 2) {
+        eggWhiteHeap->setOpacity(0);
+        mixtureSprite->setOpacity(255);
     }
 }
 

@@ -200,6 +200,9 @@ void Tiramisu_Level2::setUpStirring() {
     // and mascarpone heaps round.
     firstStir.turning = {{mixtureSprite, 5.f, true}, {bowlContents, 5.f, false}};
     firstStir.finalStage = kFirstStirStages;
+    firstStir.mixture = mixtureSprite;
+    firstStir.stagePictures = {
+        {3, "tiramisu2_bowl_ani1.png"}, {4, "tiramisu2_bowl_ani2.png"}, {5, "tiramisu2_bowl_ani3.png"}};
     firstStir.onStage = [this](int reached) { onFirstStirStage(reached); };
     firstStir.onFinished = [this] { leaveAfterStirring(false); };
 
@@ -208,49 +211,28 @@ void Tiramisu_Level2::setUpStirring() {
     secondStir.turning = {{mixtureSprite, 5.f, true}};
     secondStir.onStroke = [this] { mascarponeHeap->setRotation(mixtureSprite->getRotation() + 5.f); };
     secondStir.finalStage = kSecondStirStages;
+    secondStir.mixture = mixtureSprite;
+    secondStir.stagePictures = {{1, "tiramisu2_bowl_ani4.png"},
+                                {2, "tiramisu2_bowl_ani5.png"},
+                                {3, "tiramisu2_bowl_ani6.png"},
+                                {4, "tiramisu2_bowl_ani7.png"}};
     secondStir.onStage = [this](int reached) { onSecondStirStage(reached); };
     secondStir.onFinished = [this] { leaveAfterStirring(true); };
 }
 
 void Tiramisu_Level2::onFirstStirStage(int reached) {
-    switch (reached) {
-        case 2:
-            bowlContents->setOpacity(0);
-            mixtureSprite->setOpacity(255);
-            break;
-        case 3:
-            mixtureSprite->setTexture("tiramisu2_bowl_ani1.png");
-            break;
-        case 4:
-            mixtureSprite->setTexture("tiramisu2_bowl_ani2.png");
-            break;
-        case 5:
-            mixtureSprite->setTexture("tiramisu2_bowl_ani3.png");
-            break;
-        default:
-            // Stage 1 only starts the period.
-            break;
+    // Stage 1 only starts the period; the mixture shows from stage 2.
+    if (reached == 2) {
+        bowlContents->setOpacity(0);
+        mixtureSprite->setOpacity(255);
     }
 }
 
 void Tiramisu_Level2::onSecondStirStage(int reached) {
-    switch (reached) {
-        case 1:
-            pouredLayer->setVisible(false);
-            mixtureSprite->setOpacity(255);
-            mixtureSprite->setTexture("tiramisu2_bowl_ani4.png");
-            break;
-        case 2:
-            mixtureSprite->setTexture("tiramisu2_bowl_ani5.png");
-            break;
-        case 3:
-            mixtureSprite->setTexture("tiramisu2_bowl_ani6.png");
-            break;
-        case 4:
-            mixtureSprite->setTexture("tiramisu2_bowl_ani7.png");
-            break;
-        default:
-            break;
+    // The poured layer gives way to the mixture at the first stage.
+    if (reached == 1) {
+        pouredLayer->setVisible(false);
+        mixtureSprite->setOpacity(255);
     }
 }
 
