@@ -70,11 +70,8 @@ runner::DriverResult playLevelSelect(runner::Pilot& pilot) {
 
     pilot.require([&] { return traced("switch", route->firstStep); }, 4,
                   std::string("the switch ") + route->firstStep);
-    if (!pilot.waitUntil([&] { return pilot.sceneStarts() != starts; }, 1.0)) {
-        std::fprintf(stderr, "autopilot: %s asked for %s, whose scene is not built yet\n", pilot.dish().c_str(),
-                     route->firstStep);
-        return runner::DriverResult::Finished;
-    }
+    pilot.require([&] { return pilot.sceneStarts() != starts; }, 1.0,
+                  std::string("the first step after ") + route->firstStep);
     return runner::DriverResult::Continue;
 }
 

@@ -22,11 +22,7 @@ runner::DriverResult playToppings(runner::Pilot& pilot) {
     }
 
     // The loading bar runs 2 s, or 5 s without an interstitial.
-    if (!pilot.waitUntil([] { return runner::traced("switch", "onPizza_Level5"); }, 6.0)) {
-        std::fprintf(stderr, "autopilot: the loading screen names no oven step yet (its scene is not built)\n");
-        return runner::DriverResult::Finished;
-    }
-    return runner::leaveThrough(pilot, "Pizza_Level4", starts, "onPizza_Level5");
+    return runner::leaveThrough(pilot, "Pizza_Level4", starts, "onPizza_Level5", 6.0);
 }
 
 const runner::SceneDriverRegistration toppingDriver("Pizza_Level4", playToppings);

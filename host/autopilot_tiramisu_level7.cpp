@@ -22,7 +22,7 @@ runner::DriverResult playDecorating(runner::Pilot& pilot) {
         pilot.fail(std::string(kScene) + ": no " + recipe::kBakedSnapshotFile);
     }
     // The loading bar runs 2 s, or 5 s with the interstitial check and none ready.
-    return runner::leaveThrough(pilot, kScene, starts, "onPizza_Eat_Serve", 6.0, "whose scene did not start");
+    return runner::leaveThrough(pilot, kScene, starts, "onPizza_Eat_Serve", 6.0);
 }
 
 const runner::SceneDriverRegistration decoratingDriver(kScene, playDecorating);

@@ -55,15 +55,9 @@ dough::Pilot stepGestures(Pilot& pilot, const std::string& step) {
 }
 
 DriverResult leaveThrough(Pilot& pilot, const std::string& step, std::uint64_t starts, const std::string& switchName,
-                          double timeout, const std::string& why) {
-    pilot.require([&] { return traced("switch", switchName); }, timeout, "the switch " + switchName);
-    if (!pilot.waitUntil([&] { return pilot.sceneStarts() != starts; }, 1.0)) {
-        // "Tiramisu_Level2" -> "tiramisu"
-        std::string dish = step.substr(0, step.find('_'));
-        for (char& c : dish) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::fprintf(stderr, "autopilot: %s asked for %s, %s\n", dish.c_str(), switchName.c_str(), why.c_str());
-        return DriverResult::Finished;
-    }
+                          double timeout) {
+    pilot.require([&] { return traced("switch", switchName); }, timeout, step + ": the switch " + switchName);
+    pilot.require([&] { return pilot.sceneStarts() != starts; }, 1.0, step + ": the scene after " + switchName);
     return DriverResult::Continue;
 }
 

@@ -54,12 +54,10 @@ std::uint64_t playBook(Pilot& pilot, const std::string& step, dough::Pilot gestu
     return starts;
 }
 
-// Requires the switch `switchName` within `timeout` game seconds, then the
-// next scene within a second. A switch whose scene is not built yet starts
-// none: that ends the run, saying "<dish> asked for <switch>, <why>", the
-// dish taken from the step's scene name.
+// Waits up to `timeout` for the switch `switchName` to be traced, then for
+// the next scene to start within a second; either missing fails the run.
 DriverResult leaveThrough(Pilot& pilot, const std::string& step, std::uint64_t starts, const std::string& switchName,
-                          double timeout = 2, const std::string& why = "whose scene is not built yet");
+                          double timeout = 2);
 
 // The whole of most steps: plays the playbook with `gestures`, takes the
 // "<step>_done" shot and leaves through `switchName`.

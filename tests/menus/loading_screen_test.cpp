@@ -221,14 +221,11 @@ TEST_P(LoadingDestination, SwitchesByTheCodeWhenTheBarStops) {
     EXPECT_TRUE(traced("switch").empty());
     while (dialog->loadingTicks() < 203) step();
 
-    // A destination whose scene is not in the game yet makes no switch.
-    const bool built = ScreenManager::switchFor(c.code) != nullptr;
+    // Every code of the table switches; any other code switches nothing.
     const std::vector<std::string> expected =
-        c.expectedSwitch && built ? std::vector<std::string>{c.expectedSwitch} : std::vector<std::string>{};
+        c.expectedSwitch ? std::vector<std::string>{c.expectedSwitch} : std::vector<std::string>{};
     EXPECT_EQ(traced("switch"), expected);
-    if (!c.expectedSwitch) {
-        EXPECT_FALSE(built) << "code " << c.code;
-    }
+    EXPECT_EQ(ScreenManager::switchFor(c.code) != nullptr, c.expectedSwitch != nullptr) << "code " << c.code;
     step(60);
     EXPECT_EQ(traced("switch"), expected);
     if (expected.empty()) {

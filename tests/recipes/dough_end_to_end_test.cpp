@@ -1,6 +1,6 @@
 // From the dish chooser through every tool turn of the dough step to its Next
-// button, with the real recipe card; the rolling step does not exist yet, so
-// the run ends at the switch request.
+// button, with the real recipe card; the run ends at the request to switch
+// to the rolling step.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -58,15 +58,9 @@ TEST_P(ToppingEndToEnd, FromTheSwitchThroughTheToppingsToTheOvenStepsHandOver) {
     for (const char* file : {recipe::kRawSnapshotFile, recipe::kBakedSnapshotFile}) {
         EXPECT_TRUE(Files::exists(recipe::snapshotPath(file))) << file;
     }
-    const bool ovenBuilt = ScreenManager::switchFor(kDestPizzaLevel5) != nullptr;
     wait(5.2);
     const auto switches = traced("switch");
-    if (ovenBuilt) {
-        EXPECT_EQ(std::count(switches.begin(), switches.end(), "onPizza_Level5"), 1);
-    } else {
-        EXPECT_EQ(switches, std::vector<std::string>{"onPizza_Level4"});
-        EXPECT_EQ(running()->getName(), "Pizza_Level4");
-    }
+    EXPECT_EQ(std::count(switches.begin(), switches.end(), "onPizza_Level5"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Art, ToppingEndToEnd, ::testing::Values(true, false),

@@ -146,7 +146,6 @@ TEST_F(ToppingSnapshot, TheLoadingScreenLeavesForTheOvenStepWithBothFilesOnDisk)
     clearTrace();
     tapNode(step->nextButton);
     // No interstitial ready: the bar runs to 99 % (498 ticks of 0.01 s).
-    const bool ovenBuilt = ScreenManager::switchFor(kDestPizzaLevel5) != nullptr;
     wait(4.9);
     EXPECT_TRUE(traced("switch").empty());
     EXPECT_TRUE(Files::exists(recipe::snapshotPath(recipe::kRawSnapshotFile)));
@@ -156,13 +155,7 @@ TEST_F(ToppingSnapshot, TheLoadingScreenLeavesForTheOvenStepWithBothFilesOnDisk)
     EXPECT_EQ(std::count(hostCalls.begin(), hostCalls.end(), "isAvailAd"), 1);
     EXPECT_EQ(std::count(hostCalls.begin(), hostCalls.end(), "loadAdmob"), 1);
     EXPECT_EQ(adTypeIndex, kNoInterstitialCheck);
-    if (ovenBuilt) {
-        EXPECT_EQ(traced("switch"), std::vector<std::string>{"onPizza_Level5"});
-    } else {
-        // The oven step is not built yet: the loading screen names no switch.
-        EXPECT_TRUE(traced("switch").empty());
-        EXPECT_EQ(running()->getName(), "Pizza_Level4");
-    }
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onPizza_Level5"});
 }
 
 // Both pictures take the plate picture's pixel size times ratioMin, cut to
