@@ -1,8 +1,8 @@
 // Autopilot driver of the rice boiling step: the same gestures as the step's
-// tests (tests/recipes/arancini_level1_playbook.h), with a screenshot at each
+// tests (host/autopilot/arancini_level1_playbook.h), with a screenshot at each
 // turn. The recipe card closes by itself.
 #include "host/step_driver.h"
-#include "tests/recipes/arancini_level1_playbook.h"
+#include "host/autopilot/arancini_level1_playbook.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Autopilot driver of the seasoning and mixing step: the same gestures as the
-// step's tests (tests/recipes/arancini_level2_playbook.h), with a screenshot
+// step's tests (host/autopilot/arancini_level2_playbook.h), with a screenshot
 // at each turn. The recipe card, opened by the step's build, closes by
 // itself.
 #include "host/step_driver.h"
-#include "tests/recipes/arancini_level2_playbook.h"
+#include "host/autopilot/arancini_level2_playbook.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Autopilot driver of the ball shaping step: the same gestures as the step's
-// tests (tests/recipes/arancini_level3_playbook.h), with a screenshot at each
+// tests (host/autopilot/arancini_level3_playbook.h), with a screenshot at each
 // turn of each ball. The recipe card, opened by the step's build, closes by
 // itself.
 #include "host/step_driver.h"
-#include "tests/recipes/arancini_level3_playbook.h"
+#include "host/autopilot/arancini_level3_playbook.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Autopilot driver of the egg dip step: the same gestures as the step's tests
-// (tests/recipes/arancini_level4_playbook.h), with a screenshot at each turn.
+// (host/autopilot/arancini_level4_playbook.h), with a screenshot at each turn.
 // The recipe card closes by itself.
 #include "host/step_driver.h"
-#include "tests/recipes/arancini_level4_playbook.h"
+#include "host/autopilot/arancini_level4_playbook.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Autopilot driver of the frying step: the same gestures as the step's tests
-// (tests/recipes/arancini_level6_playbook.h), with a screenshot at each
+// (host/autopilot/arancini_level6_playbook.h), with a screenshot at each
 // turn. The recipe card closes by itself.
 #include <cstdint>
 
 #include "host/step_driver.h"
-#include "tests/recipes/arancini_level6_playbook.h"
+#include "host/autopilot/arancini_level6_playbook.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Autopilot driver of the dough step: the same gestures as the step's
-// end-to-end test (tests/recipes/dough_playbook.h), through the runner's
+// end-to-end test (host/autopilot/dough_playbook.h), through the runner's
 // pilot, with a screenshot at every turn.
 #include "host/step_driver.h"
-#include "tests/recipes/dough_playbook.h"
+#include "host/autopilot/dough_playbook.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Autopilot driver of the serving scene: the same gestures as its
-// end-to-end test (tests/recipes/serving_playbook.h), with a screenshot at
+// end-to-end test (host/autopilot/serving_playbook.h), with a screenshot at
 // each stage.
 #include <cctype>
 #include <cstdint>
 #include <string>
 
 #include "host/step_driver.h"
-#include "tests/recipes/serving_playbook.h"
+#include "host/autopilot/serving_playbook.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Autopilot driver of the rolling step: the same gestures as the step's
-// end-to-end test (tests/recipes/rolling_playbook.h), through the runner's
+// end-to-end test (host/autopilot/rolling_playbook.h), through the runner's
 // pilot, with a screenshot at each turn.
 #include <string>
 #include <utility>
 
 #include "host/step_driver.h"
-#include "tests/recipes/rolling_playbook.h"
+#include "host/autopilot/rolling_playbook.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Autopilot driver of the oil, sauce and cheese step: the same gestures as
-// the step's end-to-end test (tests/recipes/painting_playbook.h), through the
+// the step's end-to-end test (host/autopilot/painting_playbook.h), through the
 // runner's pilot, with a screenshot at every task.
 #include <string>
 
 #include "host/step_driver.h"
-#include "tests/recipes/painting_playbook.h"
+#include "host/autopilot/painting_playbook.h"
 
 namespace {
 

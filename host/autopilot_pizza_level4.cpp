@@ -1,5 +1,5 @@
 // Autopilot driver of the topping step: the same gestures as the step's
-// end-to-end test (tests/recipes/topping_playbook.h), then the loading
+// end-to-end test (host/autopilot/topping_playbook.h), then the loading
 // screen until it hands over to the oven step.
 #include <cstdint>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "engine/files.h"
 #include "host/step_driver.h"
 #include "recipes/common/DishSnapshot.h"
-#include "tests/recipes/topping_playbook.h"
+#include "host/autopilot/topping_playbook.h"
 
 namespace {
 

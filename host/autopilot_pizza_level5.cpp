@@ -1,10 +1,10 @@
 // Autopilot driver of the oven step: the same gestures as the step's
-// end-to-end test (tests/recipes/oven_playbook.h), with a screenshot at each
+// end-to-end test (host/autopilot/oven_playbook.h), with a screenshot at each
 // stage.
 #include <string>
 
 #include "host/step_driver.h"
-#include "tests/recipes/oven_playbook.h"
+#include "host/autopilot/oven_playbook.h"
 
 namespace {
 

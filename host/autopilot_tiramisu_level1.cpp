@@ -1,8 +1,8 @@
 // Autopilot driver of the eggs and sugar step: the same gestures as the
-// step's end-to-end test (tests/recipes/tiramisu_level1_playbook.h), with a
+// step's end-to-end test (host/autopilot/tiramisu_level1_playbook.h), with a
 // screenshot at every egg, spoonful and the stirring.
 #include "host/step_driver.h"
-#include "tests/recipes/tiramisu_level1_playbook.h"
+#include "host/autopilot/tiramisu_level1_playbook.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Autopilot driver of the biscuit soaking step: the same gestures as the
-// step's end-to-end test (tests/recipes/tiramisu_level3_playbook.h), through
+// step's end-to-end test (host/autopilot/tiramisu_level3_playbook.h), through
 // the runner's pilot, with a screenshot as each biscuit is laid. The recipe
 // card closes by its own timer.
 #include <string>
 #include <utility>
 
 #include "host/step_driver.h"
-#include "tests/recipes/tiramisu_level3_playbook.h"
+#include "host/autopilot/tiramisu_level3_playbook.h"
 
 namespace {
 

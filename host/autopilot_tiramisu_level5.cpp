@@ -1,9 +1,9 @@
 // Autopilot driver of the freezer step: the same gestures as the step's
-// end-to-end test (tests/recipes/tiramisu_level5_playbook.h), through the
+// end-to-end test (host/autopilot/tiramisu_level5_playbook.h), through the
 // runner's pilot, with a screenshot at each turn. The recipe card closes by
 // its own timer.
 #include "host/step_driver.h"
-#include "tests/recipes/tiramisu_level5_playbook.h"
+#include "host/autopilot/tiramisu_level5_playbook.h"
 
 namespace {
 

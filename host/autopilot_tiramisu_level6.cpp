@@ -1,11 +1,11 @@
 // Autopilot driver of the cocoa dusting step: the same gestures as the
-// step's end-to-end test (tests/recipes/tiramisu_level6_playbook.h), through
+// step's end-to-end test (host/autopilot/tiramisu_level6_playbook.h), through
 // the runner's pilot, with a screenshot before the drop and one as the
 // shaker leaves. The recipe card closes by its own timer.
 #include <string>
 
 #include "host/step_driver.h"
-#include "tests/recipes/tiramisu_level6_playbook.h"
+#include "host/autopilot/tiramisu_level6_playbook.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Autopilot driver of the decorating step: the same gestures as the step's
-// end-to-end test (tests/recipes/tiramisu_level7_playbook.h), then the
+// end-to-end test (host/autopilot/tiramisu_level7_playbook.h), then the
 // loading screen until it hands over to the serving scene.
 #include <cstdint>
 #include <string>
@@ -7,7 +7,7 @@
 #include "engine/files.h"
 #include "host/step_driver.h"
 #include "recipes/common/DishSnapshot.h"
-#include "tests/recipes/tiramisu_level7_playbook.h"
+#include "host/autopilot/tiramisu_level7_playbook.h"
 
 namespace {
 

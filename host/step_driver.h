@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "host/autopilot.h"
-#include "tests/recipes/dough_playbook.h"
+#include "host/autopilot/dough_playbook.h"
 
 namespace runner {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "arancini_level3_playbook.h"
+#include "host/autopilot/arancini_level3_playbook.h"
 #include "recipes/arancini/Arancini_Level3.h"
 #include "step_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "arancini_level5_playbook.h"
+#include "host/autopilot/arancini_level5_playbook.h"
 #include "engine/audio.h"
 #include "recipes/arancini/Arancini_Level5.h"
 #include "step_fixture.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "dough_playbook.h"
+#include "host/autopilot/dough_playbook.h"
 #include "engine/audio.h"
 #include "recipes/pizza/Pizza_Level2.h"
-#include "rolling_playbook.h"
+#include "host/autopilot/rolling_playbook.h"
 #include "step_fixture.h"
 
 class RollingFixture : public StepFixture<Pizza_Level2> {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "serving_fixture.h"
-#include "serving_playbook.h"
+#include "host/autopilot/serving_playbook.h"
 
 using namespace eng;
 

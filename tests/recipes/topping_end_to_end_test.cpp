@@ -12,7 +12,7 @@
 #include "engine/director.h"
 #include "recipes/common/DishSnapshot.h"
 #include "topping_fixture.h"
-#include "topping_playbook.h"
+#include "host/autopilot/topping_playbook.h"
 
 using namespace eng;
 
