@@ -409,16 +409,17 @@ void Arancini_Level6::dropBalls() {
 }
 
 void Arancini_Level6::ballsIntoPan() {
-    // Each breaded ball slides to where its fried counterpart appears.
+    // Balls 2, 1, 0 slide in turn, the n-th of them to the n-th spot, so
+    // each vanishes where a fried ball appears that same moment.
     const std::array<Vec2, kBallCount> intoPan = {Vec2{-63, -68}, Vec2{87, -58}, Vec2{10, -119}};
     for (int i = kBallCount - 1; i >= 0; --i) {
         const std::size_t k = std::size_t(i);
-        const float wait = float(kBallCount - 1 - i);
+        const std::size_t order = std::size_t(kBallCount - 1 - i);
         breadedBall[k]->runAction(act::sequence({
-            act::delay(wait),
+            act::delay(float(order)),
             callSound(3),
             act::spawn({
-                act::moveTo(1.f, intoPan[k]),
+                act::moveTo(1.f, intoPan[order]),
                 act::scaleTo(1.f, 0.75f),
                 act::rotateTo(1.f, fryingBall[k]->getRotation()),
             }),

@@ -11,6 +11,8 @@ namespace recipe {
 bool StoveKnob::tap(RecipeStep& step) const {
     const TapTarget knobTarget = target();
     if (!knobTarget.hits(step)) return false;
+    // Silencing the frying loop first, so the knob's own sound is heard.
+    if (step.toolIndex == offTurn && offStopsEffects) game::stopAllEffects();
     knobTarget.playSound();
     if (step.toolIndex == onTurn) {
         turn(step, true);
@@ -21,7 +23,6 @@ bool StoveKnob::tap(RecipeStep& step) const {
 }
 
 void StoveKnob::turn(RecipeStep& step, bool switchOn) const {
-    if (!switchOn && offStopsEffects) game::stopAllEffects();
     const TapTarget knobTarget = target();
     knobTarget.takeOver(step);
     step.dragging = 0;

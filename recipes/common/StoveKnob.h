@@ -33,7 +33,7 @@ struct StoveKnob {
     float flameFade = 1.f;
     std::string sound = "beep.mp3";
     // Switching off also silences every effect still playing (a frying
-    // loop), right after the knob's own sound.
+    // loop), just before the knob's own sound.
     bool offStopsEffects = false;
     // The step's additions to a switch, run right after the common reaction.
     std::function<void(bool switchedOn)> onSwitched;

@@ -191,6 +191,53 @@ TEST_F(FryingTurns, TheBreadedPlateLeadsToTheStrainerExactlyThirteenAndAHalfSeco
     EXPECT_EQ(step->strainer->getTag(), recipe::armedTag);
 }
 
+TEST_F(FryingTurns, EachBreadedBallVanishesWhereAFriedBallAppearsThatMoment) {
+    reachTurn(Turn::kBallsTurn);
+    press(dough::worldCentre(step->breadedPlate));
+    frames(1);
+    move(layerToWorld(step->panDropZone->getPosition() + eng::Vec2{0, 50.f * step->ratioMin}));
+    frames(1);
+    ASSERT_EQ(step->breadedPlate->getTag(), recipe::usedTag);
+
+    struct Landing {
+        std::size_t breaded;
+        eng::Vec2 spot;  // in the plate
+        std::size_t fried;
+        double at;  // seconds after the drop
+    };
+    // Balls 2, 1, 0 in turn, each onto the spot of the fried ball that shows
+    // as it lands.
+    const Landing landings[] = {
+        {2, {-63, -68}, 0, 1.5},
+        {1, {87, -58}, 1, 2.5},
+        {0, {10, -119}, 2, 3.5},
+    };
+    int elapsed = 0;
+    const auto until = [&](double seconds) {
+        const int n = framesOf(seconds) - elapsed;
+        frames(n);
+        elapsed += n;
+    };
+    for (const Landing& l : landings) {
+        SCOPED_TRACE(l.breaded);
+        eng::Sprite* ball = step->breadedBall[l.breaded];
+        eng::Sprite* fried = step->fryingBall[l.fried];
+        until(l.at - 0.1);
+        EXPECT_TRUE(ball->isVisible());
+        EXPECT_FALSE(fried->isVisible());
+        EXPECT_FALSE(near(ball->getPosition(), l.spot, 1.f));
+        until(l.at + 0.05);
+        EXPECT_FALSE(ball->isVisible());
+        EXPECT_TRUE(fried->isVisible());
+        EXPECT_TRUE(near(ball->getPosition(), l.spot)) << ball->getPosition().x << "," << ball->getPosition().y;
+        EXPECT_FLOAT_EQ(ball->getScaleX(), 0.75f);
+        // On the table, the spot is where the fried ball stands.
+        const eng::Vec2 landed = step->breadedPlate->convertToWorldSpace(ball->getPosition());
+        EXPECT_TRUE(near(landed, layerToWorld(fried->getPosition()), 4.f * step->ratioMin))
+            << landed.x << "," << landed.y;
+    }
+}
+
 TEST_F(FryingTurns, TheBallsWobbleAgainstEachOther) {
     reachTurn(Turn::kStrainerTurn);
     // 0.5 s into a wobble leg after the frying started: balls 0 and 2 lean
@@ -205,7 +252,7 @@ TEST_F(FryingTurns, TheBallsWobbleAgainstEachOther) {
     EXPECT_FLOAT_EQ(step->fryingBall[1]->getRotation(), -step->fryingBall[0]->getRotation());
 }
 
-TEST_F(FryingTurns, StoveOffBeepsThenSilencesEverythingAndCompletes) {
+TEST_F(FryingTurns, StoveOffSilencesEverythingThenBeepsAndCompletes) {
     reachTurn(Turn::kStoveOffTurn);
     ASSERT_NE(step->fryOilParticle, nullptr);
     clearTrace();
@@ -213,12 +260,14 @@ TEST_F(FryingTurns, StoveOffBeepsThenSilencesEverythingAndCompletes) {
     const long praiseBefore = praiseCount();
     tap(knobPoint());
     frames(1);
+    // The frying loop is silenced first, so the beep is heard.
     const std::vector<std::string> calls = eng::Audio::instance().callNames();
-    const auto beep = std::find(calls.begin(), calls.end(), "playEffect");
     const auto stop = std::find(calls.begin(), calls.end(), "stopAllEffects");
+    const auto beep = std::find(calls.begin(), calls.end(), "playEffect");
     ASSERT_NE(beep, calls.end());
     ASSERT_NE(stop, calls.end());
-    EXPECT_LT(beep, stop);
+    EXPECT_LT(stop, beep);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "stopAllEffects"), 1);
     EXPECT_EQ(eng::Audio::instance().effectsPlayed().front(), "beep.mp3");
     EXPECT_EQ(step->stoveKnob->getTag(), recipe::usedTag);
     EXPECT_EQ(particlesNamed(step->fryingPan, "successBurst"), 2);
