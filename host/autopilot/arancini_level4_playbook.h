@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -68,12 +69,27 @@ public:
         const eng::Vec2 start = dough::worldPosition(tool);
         const eng::Vec2 target = zone();
         press(start);
-        // Towards the egg until the whisk meets the zone (it stops at the
-        // edge of its box; strokes still count where it stands).
+        // Towards the egg until the whisk meets the zone. The whisk follows
+        // the finger only inside its box, so the finger slides one axis at a
+        // time and takes back a step the whisk did not follow: it ends at the
+        // point of the box nearest the egg, with the whisk under it.
         eng::Vec2 finger = start;
-        for (int k = 1; k <= 40 && !whiskOverZone(); ++k) {
-            finger = start + (target - start) * (float(k) / 40.f);
-            move(finger);
+        const eng::Vec2 stride{std::max(1.f, std::abs(target.x - start.x) / 40.f),
+                               std::max(1.f, std::abs(target.y - start.y) / 40.f)};
+        for (int k = 0; k < 120 && !whiskOverZone(); ++k) {
+            bool followed = false;
+            for (float eng::Vec2::*axis : {&eng::Vec2::x, &eng::Vec2::y}) {
+                const float left = target.*axis - finger.*axis;
+                if (std::abs(left) < 0.5f || whiskOverZone()) continue;
+                eng::Vec2 next = finger;
+                next.*axis += std::clamp(left, -(stride.*axis), stride.*axis);
+                move(next);
+                if (samePoint(dough::worldPosition(tool), next)) {
+                    finger = next;
+                    followed = true;
+                }
+            }
+            if (!followed) break;
         }
         const eng::Vec2 ring[4] = {{3, 0}, {0, 3}, {-3, 0}, {0, -3}};
         const int limit = int(seconds * dough::kFramesPerSecond);
@@ -133,6 +149,7 @@ public:
     }
 
 private:
+    static bool samePoint(eng::Vec2 a, eng::Vec2 b) { return std::abs(a.x - b.x) < 0.5f && std::abs(a.y - b.y) < 0.5f; }
     bool whiskOverZone() const {
         return node("whisk")->getBoundingBox().intersectsRect(node("dropZone")->getBoundingBox());
     }

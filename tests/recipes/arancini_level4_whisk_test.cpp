@@ -206,3 +206,31 @@ TEST_F(EggDipWhisk, TheFifthStageFinishesAndTheBallsComeIn) {
     wait(0.3);
     EXPECT_TRUE(inputOn());
 }
+
+namespace {
+
+// The playbook (and so the autopilot) must beat the eggs on every screen
+// shape, the whisk never asked to leave its box.
+class EggDipWhiskScreens : public EggDipFixture, public ::testing::WithParamInterface<Size> {
+protected:
+    EggDipWhiskScreens() : EggDipFixture(GetParam()) {}
+};
+
+}  // namespace
+
+TEST_P(EggDipWhiskScreens, ThePlaybookBeatsTheEggsWithTheWhiskInsideItsBox) {
+    reachTurn(Turn::kWhiskTurn);
+    eggdip::Playbook book = playbook();
+    ASSERT_TRUE(book.whisk()) << book.failure();
+    EXPECT_EQ(step->mixStage, 5);
+    EXPECT_EQ(step->whisk->getTag(), recipe::usedTag);
+    EXPECT_TRUE(step->whiskedEgg->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EggDipWhiskScreens,
+                         ::testing::Values(Size{768, 1024}, Size{1080, 1920}, Size{1536, 2048}, Size{720, 1280},
+                                           Size{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
