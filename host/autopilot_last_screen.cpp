@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/node.h"
 #include "host/autopilot.h"
 #include "host/step_driver.h"
 
@@ -15,6 +16,17 @@ runner::DriverResult playLastScreen(runner::Pilot& pilot) {
     pilot.settle();
     // The poster check runs 0.8 s in; let it pass before pressing anything.
     pilot.wait(1.0);
+    // A cached promotion poster comes up over the screen and keeps its
+    // buttons locked: close it first, as a player would.
+    if (eng::Node* poster = pilot.find("RingAlert")) {
+        eng::Node* close = poster->findDescendant("closeButton");
+        if (!close) pilot.fail("the poster popup has no close button");
+        pilot.shot("LastScreen_poster");
+        pilot.tap(runner::Pilot::worldCenter(close));
+        pilot.require([&pilot] { return pilot.find("RingAlert") == nullptr; }, 2, "the poster popup to close");
+        // The screen's per-frame check gives the buttons back.
+        pilot.frames(1);
+    }
     pilot.shot("LastScreen");
     pilot.tap("shareButton");
     pilot.require([] { return traced("file", "RenderedImage.jpg"); }, 2, "the screenshot RenderedImage.jpg");
