@@ -18,12 +18,12 @@ recipe::StepParams rollingParams() {
     p.card = recipe::CardOpening::InBuild;
     p.cardPage = 2;
     p.boardPicture = "ingredients_pizza.png";
-    // The Next button only answers with isDebug set; it skips ahead to the
-    // step this one leaves for by itself.
+    // The Next button only answers with isDebug set: a developer's shortcut
+    // straight into the tiramisu's freezer step.
     p.leave.number = 1;
-    p.leave.go = &ScreenManager::onPizza_Level3;
+    p.leave.go = &ScreenManager::onTiramisu_Level5;
     p.leave.setsInterstitialCheck = true;
-    p.leave.destination = kDestPizzaLevel3;
+    p.leave.destination = kDestTiramisuLevel5;
     p.leave.locksInput = true;
     p.burstGlobalZ = 1.f;
     p.soundGate = 2.5f;

@@ -150,14 +150,14 @@ TEST_F(RollingStart, TheCardOpensAtOnceWithInputOff) {
     EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
 }
 
-// With isDebug the Next button is there from the start; it skips to the
-// step this one leaves for by itself.
+// With isDebug the Next button is there from the start; it is a developer's
+// shortcut into the tiramisu's freezer step.
 class RollingDebug : public RollingFixture {
 protected:
     void beforeBuild() override { isDebug = true; }
 };
 
-TEST_F(RollingDebug, NextLeavesForTheNextPizzaStep) {
+TEST_F(RollingDebug, NextJumpsToTheFreezerStepThroughTheAdCheck) {
     EXPECT_TRUE(step->nextButton->isVisible());
     EXPECT_TRUE(step->nextButton->isEnabled());
     closeCard();
@@ -168,9 +168,9 @@ TEST_F(RollingDebug, NextLeavesForTheNextPizzaStep) {
     tapNode(step->nextButton);
     EXPECT_FALSE(inputOn());
     wait(0.5);
-    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onPizza_Level3"});
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onTiramisu_Level5"});
     EXPECT_EQ(adTypeIndex, kInterstitialCheck);
-    EXPECT_EQ(loadingScreenTag, kDestPizzaLevel3);
+    EXPECT_EQ(loadingScreenTag, kDestTiramisuLevel5);
 }
 
 }  // namespace
