@@ -30,12 +30,18 @@ recipe::StepParams mixingParams() {
     recipe::StepParams p;
     p.name = "Arancini_Level2";
     p.tableFactor = 394.f;
+    p.backgroundPicture = "bg1.png";
+    p.tablePicture = "bg1_table.png";
+    p.tableAt = {384, 425};
     p.hands = recipe::HandScaling::ByMin;
     p.card = recipe::CardOpening::InBuild;
     p.cardPage = 2;
     p.boardPicture = "ingredients_arancini.png";
     p.guards.home = true;
+    p.guards.moreGames = true;
+    p.guards.ingredients = true;
     p.guards.next = true;
+    p.completionTask = 15;
     p.nextPress = recipe::NextPress::StopPulse;
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onArancini_Level3;
@@ -231,7 +237,7 @@ void Arancini_Level2::onToolEntry(int oldIndex) {
             stirSpoon->runAction(act::sequence({act::moveTo(0.7f, t(560, 615)), callHandIndication()}));
             break;
         case 5:
-            DelayTask(params().completionTask);
+            requestCompletion();
             break;
         default:
             break;

@@ -55,6 +55,9 @@ recipe::StepParams shapingParams() {
     p.hands = recipe::HandScaling::ByMin;
     p.card = recipe::CardOpening::InBuild;
     p.cardPage = 3;
+    // The build step opens the card; number 1 would open it too.
+    p.cardTask = 1;
+    p.completionTask = 15;
     p.boardPicture = "ingredients_arancini.png";
     p.guards.home = true;
     p.guards.moreGames = true;

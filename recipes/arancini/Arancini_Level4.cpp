@@ -34,6 +34,7 @@ recipe::StepParams dipParams() {
     p.name = "Arancini_Level4";
     // Every table position of this step is on the ratioMin grid.
     p.tableFactor = 0.f;
+    p.backgroundPicture = "bg1.png";
     p.tablePicture = "bg_table.png";
     p.tableAt = {384, 324};
     p.tableAtMin = true;
@@ -41,9 +42,9 @@ recipe::StepParams dipParams() {
     p.card = recipe::CardOpening::InBuild;
     p.cardPage = 4;
     // Number 1 puts an egg on the rim here; the card opens in the build.
-    p.taskOneOpensCard = false;
     p.boardPicture = "ingredients_arancini.png";
-    p.guards.moreGames = false;
+    p.guards.ingredients = true;
+    p.completionTask = 15;
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onArancini_Level5;
     p.leave.setsInterstitialCheck = true;
@@ -388,7 +389,7 @@ void Arancini_Level4::deliverBall(Sprite* ball) {
     runAction(act::sequence({
         act::delay(0.3f),
         callParticle(1, ball, centreOf(ball)),
-        subCount < kBalls ? callHandIndication() : callTask(params().completionTask),
+        subCount < kBalls ? callHandIndication() : act::call([this] { requestCompletion(); }),
     }));
 }
 

@@ -41,22 +41,26 @@ recipe::StepParams crumbParams() {
     p.tableScaledByMin = true;
     // The interstitial is asked for on the way into the crumbs.
     p.loadsInterstitial = true;
+    p.hands = recipe::HandScaling::ByAxes;
     p.card = recipe::CardOpening::InBuild;
     p.cardPage = 5;
+    // The build step opens the card; number 1 would open it too.
+    p.cardTask = 1;
     p.boardPicture = "ingredients_arancini.png";
     // Home, More games and Next act even while the board shows.
-    p.guards.moreGames = false;
+    p.guards.ingredients = true;
     p.menu.rowY = 960.f;
     p.menu.rightX = 700.f;
     p.menu.nextY = 840.f;
-    // Next is shown by the last delivery; nothing requests a completion task.
-    p.completionTask = -1;
+    // Next is shown by the last delivery; no number completes.
     p.nextPress = recipe::NextPress::StopPulse;
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onArancini_Level6;
     // Let go off target, a ball goes back silently (effects stop, see
     // touchEnded).
     p.releaseSounds = false;
+    // Every burst is followed by a praise voice.
+    p.burstPraises = true;
     p.sounds = {{kJumpSound, "decoration_tap.mp3", false}};
     return p;
 }
@@ -145,12 +149,7 @@ Sprite* Arancini_Level5::carriedBall() const {
     return currentBall >= 1 && currentBall <= kBalls ? riceBall[currentBall] : nullptr;
 }
 
-Action* Arancini_Level5::callPraise(Node* node) {
-    return act::call([this, node] {
-        DelayParticle(1, node, centreOf(node));
-        onFeedBackSound();
-    });
-}
+Action* Arancini_Level5::callPraise(Node* node) { return callParticle(1, node, centreOf(node)); }
 
 // ---- turn, hints, numbered call-backs ----------------------------------------------
 

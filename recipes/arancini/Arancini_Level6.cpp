@@ -33,6 +33,7 @@ recipe::StepParams fryingParams() {
     p.guards.home = false;
     p.guards.moreGames = false;
     p.guards.ingredients = true;
+    p.completionTask = 15;
     p.nextPress = recipe::NextPress::StopPulse;
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onPizza_Eat_Serve;

@@ -93,7 +93,7 @@ void RecipeStep::addHands() {
     for (int i = 0; i < kHandCount; ++i) {
         Sprite* hand = Sprite::create("Indication_Hand.png");
         hand->setName("handPointer" + std::to_string(i));
-        const float f = i < kHandCount - 1 ? 0.7f : 1.f;
+        const float f = i < params_.firstFullSizeHand ? 0.7f : 1.f;
         if (params_.hands == recipe::HandScaling::ByAxes) {
             hand->setScale(f * ratioX, f * ratioY);
         } else {
@@ -229,9 +229,9 @@ void RecipeStep::DelaySound(int n) {
 }
 
 void RecipeStep::DelayTask(int n) {
-    if (n == 1 && params_.taskOneOpensCard) {
+    if (params_.cardTask && n == *params_.cardTask) {
         openRecipeCard();
-    } else if (n == params_.completionTask) {
+    } else if (params_.completionTask && n == *params_.completionTask) {
         completionTask();
     } else {
         stepTask(n);
@@ -286,7 +286,7 @@ void RecipeStep::onFeedBackSound() { game::playEffect(praiseVoiceTable[random::n
 
 void RecipeStep::Next_Wait(int n) {
     const recipe::LeaveRule& leave = params_.leave;
-    if (n != leave.number) return;
+    if (!leave.number || n != *leave.number) return;
     if (leave.setsInterstitialCheck) adTypeIndex = kInterstitialCheck;
     if (leave.destination) loadingScreenTag = *leave.destination;
     if (leave.locksInput) TouchStatus(false);
@@ -304,6 +304,10 @@ bool RecipeStep::playGated(const std::string& file) {
 }
 
 void RecipeStep::completionTask() { completionVariantA(); }
+
+void RecipeStep::requestCompletion() {
+    if (params_.completionTask) DelayTask(*params_.completionTask);
+}
 
 void RecipeStep::completionVariantA() {
     TouchStatus(false);

@@ -83,6 +83,8 @@ public:
     // call completionVariantB.
     virtual void completionTask();
     void completionVariantA();
+    // The step's completion through its own DelayTask number (none: nothing).
+    void requestCompletion();
     void completionVariantB(int kind, eng::Node* node, eng::Vec2 point, bool locksInput);
 
     // Plays `file` once unless soundBusy; then blocks it for the step's

@@ -1,5 +1,7 @@
 // The step menu (Menu with Home and Sound folded under it, More games, Next,
 // notes icon), the back key and the ingredients board of every recipe step.
+#include <optional>
+
 #include "app/AdmobHelper.h"
 #include "app/GameConfig.h"
 #include "app/GameState.h"
@@ -9,6 +11,8 @@
 #include "engine/settings.h"
 #include "menus/RingAlertExtra.h"
 #include "recipes/common/RecipeStep.h"
+
+#include <optional>
 
 using namespace eng;
 
@@ -205,10 +209,12 @@ void RecipeStep::onNextLevel(Node*) {
     } else {
         nextButton->stopAllActions();
     }
-    const int number = params_.leave.number;
+    const std::optional<int> number = params_.leave.number;
     nextButton->runAction(act::sequence({
         game::pulse(0.95f * ratioMin, ratioMin, 0.2f),
-        act::call([this, number] { Next_Wait(number); }),
+        act::call([this, number] {
+            if (number) Next_Wait(*number);
+        }),
     }));
 }
 

@@ -1,7 +1,13 @@
 // What one recipe step sets of the common step frame: its backdrop, banner,
 // hands, recipe card, ingredients board, hint timing, sounds, particles and
-// how it leaves. A step passes one of these to RecipeStep's constructor; the
-// defaults are the dough step's values, which most steps share.
+// how it leaves. A step passes one of these to RecipeStep's constructor.
+//
+// A step states everything that is its own: backdrop, table rise, card and
+// its page, board picture and guards, numbered tasks, sounds and how it
+// leaves. Those default to "none" here, never to another step's values, so a
+// field a step forgets does nothing rather than something of another step.
+// The rest defaults to how the frame itself does it in every step that does
+// not say otherwise (menu places, hand z-order, hint delay, banner shown).
 #pragma once
 
 #include <optional>
@@ -43,8 +49,8 @@ struct SoundCue {
 
 // Menu handlers that ignore taps while the ingredients board shows.
 struct BoardGuards {
-    bool moreGames = true;
-    bool ingredients = true;
+    bool moreGames = false;
+    bool ingredients = false;
     bool home = false;
     bool next = false;
     bool sound = false;
@@ -62,9 +68,10 @@ struct MenuLayout {
     float nextY = 830.f;
 };
 
-// How Next_Wait leaves. `go` is the ScreenManager switch.
+// How Next_Wait leaves. `go` is the ScreenManager switch. A step without a
+// number has no Next_Wait (its Next does something else, or nothing).
 struct LeaveRule {
-    int number = 1;
+    std::optional<int> number;
     void (*go)() = nullptr;
     bool setsInterstitialCheck = false;  // adTypeIndex = kInterstitialCheck first
     std::optional<int> destination;      // loadingScreenTag written first
@@ -75,12 +82,12 @@ struct StepParams {
     const char* name = "";
 
     // tableOffset = (ratioY - ratioMin) * tableFactor; no factor leaves it 0.
-    std::optional<float> tableFactor = 410.f;
+    std::optional<float> tableFactor;
 
-    std::string backgroundPicture = "bg1.png";
+    std::string backgroundPicture;
     eng::Vec2 backgroundAt{384, 512};
-    std::string tablePicture = "bg1_table.png";  // "" for none
-    eng::Vec2 tableAt{384, 425};
+    std::string tablePicture;  // "" for none
+    eng::Vec2 tableAt;
     // The table goes at s(tableAt) scaled (ratioX, ratioY) unless these say
     // m(tableAt) and / or the scale ratioMin.
     bool tableAtMin = false;
@@ -91,19 +98,25 @@ struct StepParams {
     bool loadsInterstitial = false;  // AdmobHelper::loadAdmob in the build step
 
     HandScaling hands = HandScaling::ByAxes;
+    // Hands from this index on are full size, the ones before at 0.7.
+    int firstFullSizeHand = 6;
     int handZ = 16;
     int hintHand = 1;  // the hand every hint uses
 
-    CardOpening card = CardOpening::AfterBoard;
-    int cardPage = 1;
+    CardOpening card = CardOpening::None;
+    int cardPage = 0;
+    // The DelayTask number that opens the card (the dialog of cardMode);
+    // none: no number does.
+    std::optional<int> cardTask;
 
-    std::string boardPicture = "ingredients_pizza.png";
+    std::string boardPicture;
     BoardGuards guards;
     MenuLayout menu;
 
     float hintDelay = 0.3f;  // HandIndication: input returns this long after the call
 
-    int completionTask = 15;  // the DelayTask number of completionTask
+    // The DelayTask number of completionTask; none: no number completes.
+    std::optional<int> completionTask;
     NextPress nextPress = NextPress::DisableButton;
     LeaveRule leave;
 
@@ -129,12 +142,9 @@ struct StepParams {
     bool pointingHands = true;
     bool notesAndBoard = true;
     bool backKey = true;
-    // The dialog mode DelayTask(1) opens (an AlertExtraMode); only the recipe
+    // The dialog mode the card opens (an AlertExtraMode); only the recipe
     // card writes the card page into LevelNumber.
     int cardMode = kStoryIntro;
-    // DelayTask(1) opens the recipe card, unless the step opens its card in
-    // the build step and keeps number 1 for a call-back of its own.
-    bool taskOneOpensCard = true;
 };
 
 }  // namespace recipe

@@ -29,6 +29,8 @@ recipe::StepParams servingParams() {
     p.backKey = false;
     p.card = recipe::CardOpening::InBuild;
     p.cardMode = kEatOrServeChoice;
+    // Number 1 opens the eat-or-serve choice; nothing completes the scene.
+    p.cardTask = 1;
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onLastScreen;
     return p;

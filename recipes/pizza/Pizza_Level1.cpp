@@ -13,9 +13,17 @@ namespace {
 recipe::StepParams doughParams() {
     recipe::StepParams p;
     p.name = "Pizza_Level1";
+    p.tableFactor = 410.f;
+    p.backgroundPicture = "bg1.png";
+    p.tablePicture = "bg1_table.png";
+    p.tableAt = {384, 425};
     p.boardPicture = "ingredients_pizza.png";
+    p.guards.moreGames = true;
+    p.guards.ingredients = true;
     p.card = recipe::CardOpening::AfterBoard;
     p.cardPage = 1;
+    p.cardTask = 1;
+    p.completionTask = 15;
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onPizza_Level2;
     p.sounds = {

@@ -13,11 +13,18 @@ recipe::StepParams rollingParams() {
     recipe::StepParams p;
     p.name = "Pizza_Level2";
     p.tableFactor = 0.f;
+    p.backgroundPicture = "bg1.png";
+    p.tablePicture = "bg1_table.png";
     p.tableAt = {384, 445};
     p.hands = recipe::HandScaling::ByMin;
     p.card = recipe::CardOpening::InBuild;
     p.cardPage = 2;
     p.boardPicture = "ingredients_pizza.png";
+    p.guards.moreGames = true;
+    p.guards.ingredients = true;
+    // Number 15 is the page turn to the next step once the dough has landed
+    // (completionTask below); no number opens a card.
+    p.completionTask = 15;
     // The Next button only answers with isDebug set: a developer's shortcut
     // straight into the tiramisu's freezer step.
     p.leave.number = 1;

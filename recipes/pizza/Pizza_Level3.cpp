@@ -23,6 +23,8 @@ recipe::StepParams level3Params() {
     recipe::StepParams p;
     p.name = "Pizza_Level3";
     p.tableFactor = 470.f;
+    p.backgroundPicture = "bg1.png";
+    p.tablePicture = "bg1_table.png";
     p.tableAt = {384, 445};
     p.hands = recipe::HandScaling::ByMin;
     p.card = recipe::CardOpening::None;
@@ -32,6 +34,7 @@ recipe::StepParams level3Params() {
     p.guards.home = true;
     p.guards.ingredients = true;
     p.hintDelay = 0.2f;
+    p.completionTask = 15;
     p.burstGlobalZ = 1.f;
     p.releaseSounds = false;
     p.leave.number = 3;

@@ -14,7 +14,11 @@ recipe::StepParams toppingParams() {
     recipe::StepParams p;
     p.name = "Pizza_Level4";
     p.tableFactor = 410.f;
+    p.backgroundPicture = "bg1.png";
+    p.tablePicture = "bg1_table.png";
+    p.tableAt = {384, 425};
     p.hands = recipe::HandScaling::ByMin;
+    p.firstFullSizeHand = 5;
     p.handZ = 12;
     p.hintHand = 6;
     p.card = recipe::CardOpening::InBuild;
@@ -26,8 +30,6 @@ recipe::StepParams toppingParams() {
     p.guards.ingredients = true;
     // No completionTask and no Next_Wait: the panel shows Next, and Next
     // leaves through the loading screen.
-    p.completionTask = -1;
-    p.leave.number = -1;
     return p;
 }
 
@@ -50,8 +52,6 @@ Sprite* Pizza_Level4::addSprite(const char* picture, const char* name, Vec2 at, 
 
 void Pizza_Level4::addSprites() {
     const float rm = ratioMin;
-    // Hands 0-4 stay at 0.7; the two last ones are full size here.
-    handPointer[5]->setScale(rm);
 
     doughPlate = addSprite("pizza_dough_plate.png", "doughPlate", s(1100, 550), rm);
     readyDough = addSprite("pizza_ready_dough.png", "readyDough", s(1100, 550), rm);

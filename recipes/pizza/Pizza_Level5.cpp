@@ -33,6 +33,7 @@ recipe::StepParams ovenParams() {
     p.guards.ingredients = true;
     p.guards.next = true;
     p.hintDelay = 0.3f;
+    p.completionTask = 15;
     p.nextPress = recipe::NextPress::StopPulse;
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onPizza_Eat_Serve;

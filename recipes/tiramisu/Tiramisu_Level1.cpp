@@ -16,9 +16,15 @@ recipe::StepParams eggsAndSugarParams() {
     recipe::StepParams p;
     p.name = "Tiramisu_Level1";
     p.tableFactor = 410.f;
+    p.backgroundPicture = "bg1.png";
+    p.tablePicture = "bg1_table.png";
+    p.tableAt = {384, 425};
     p.boardPicture = "ingredients_tiramisu.png";
+    p.guards.moreGames = true;
+    p.guards.ingredients = true;
     p.card = recipe::CardOpening::AfterBoard;
     p.cardPage = 1;
+    p.cardTask = 1;
     p.hintDelay = 0.3f;
     p.completionTask = 15;
     p.leave.number = 1;

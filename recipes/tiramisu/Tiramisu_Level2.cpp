@@ -14,7 +14,12 @@ recipe::StepParams creamParams() {
     recipe::StepParams p;
     p.name = "Tiramisu_Level2";
     p.tableFactor = 410.f;
+    p.backgroundPicture = "bg1.png";
+    p.tablePicture = "bg1_table.png";
+    p.tableAt = {384, 425};
     p.boardPicture = "ingredients_tiramisu.png";
+    p.guards.moreGames = true;
+    p.guards.ingredients = true;
     // The ingredients board only shows from the notes icon; the build step
     // opens the recipe card itself.
     p.card = recipe::CardOpening::InBuild;

@@ -13,7 +13,12 @@ recipe::StepParams soakingParams() {
     recipe::StepParams p;
     p.name = "Tiramisu_Level3";
     p.tableFactor = 363.f;
+    p.backgroundPicture = "bg1.png";
+    p.tablePicture = "bg1_table.png";
+    p.tableAt = {384, 425};
     p.boardPicture = "ingredients_tiramisu.png";
+    p.guards.moreGames = true;
+    p.guards.ingredients = true;
     // No board at the start: the build step opens the recipe card itself.
     p.card = recipe::CardOpening::InBuild;
     p.cardPage = 3;

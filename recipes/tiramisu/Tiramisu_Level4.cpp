@@ -16,7 +16,12 @@ recipe::StepParams layeringParams() {
     recipe::StepParams p;
     p.name = "Tiramisu_Level4";
     p.tableFactor = 370.f;
+    p.backgroundPicture = "bg1.png";
+    p.tablePicture = "bg1_table.png";
+    p.tableAt = {384, 425};
     p.boardPicture = "ingredients_tiramisu.png";
+    p.guards.moreGames = true;
+    p.guards.ingredients = true;
     // The ingredients board only shows from the notes icon; the build step
     // opens the recipe card itself.
     p.card = recipe::CardOpening::InBuild;
@@ -233,7 +238,7 @@ void Tiramisu_Level4::onToolEntry(int oldIndex) {
             HandIndication();
             break;
         case 5:
-            DelayTask(params().completionTask);
+            requestCompletion();
             break;
         default:
             break;

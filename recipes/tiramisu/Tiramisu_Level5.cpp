@@ -30,9 +30,10 @@ recipe::StepParams freezerParams() {
     p.loadsInterstitial = true;
     p.card = recipe::CardOpening::InBuild;
     p.cardPage = 5;
-    // DelayTask 1 to 3 are the freezing chain's.
-    p.taskOneOpensCard = false;
+    // DelayTask 1 to 3 are the freezing chain's; no number opens a card.
     p.boardPicture = "ingredients_tiramisu.png";
+    p.guards.moreGames = true;
+    p.guards.ingredients = true;
     p.completionTask = Tiramisu_Level5::kCompletionTask;
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onTiramisu_Level6;

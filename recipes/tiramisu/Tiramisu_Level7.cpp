@@ -24,14 +24,13 @@ recipe::StepParams decoratingParams() {
     p.banner = recipe::Banner::Hide;
     p.adManage = true;
     p.hands = recipe::HandScaling::ByMin;
+    p.firstFullSizeHand = 5;
     p.handZ = 12;
     p.hintHand = 6;
     p.card = recipe::CardOpening::None;
     p.notesAndBoard = false;
     // No completionTask and no Next_Wait: the panel shows Next, and Next
     // leaves through the loading screen.
-    p.completionTask = -1;
-    p.leave.number = -1;
     return p;
 }
 
@@ -86,8 +85,6 @@ const std::vector<Vec2>& Tiramisu_Level7::markerPoints() {
 
 void Tiramisu_Level7::addSprites() {
     const float rm = ratioMin;
-    // Hands 0-4 stay at 0.7; the two last ones are full size here.
-    handPointer[5]->setScale(rm);
 
     plateSprite = addSprite("tiramisu6_plate.png", "plateSprite", this, s(344, 355), rm);
     cakeSprite = addSprite("tiramisu6_cake.png", "cakeSprite", this, s(344, 355) + cakeOffset(), rm);

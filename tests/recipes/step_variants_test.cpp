@@ -33,12 +33,18 @@ public:
         recipe::StepParams p;
         p.name = "VariantStep";
         p.tableFactor = std::nullopt;
+        p.backgroundPicture = "bg1.png";
+        p.tablePicture = "bg1_table.png";
+        p.tableAt = {384, 425};
         p.hands = recipe::HandScaling::ByMin;
         p.card = recipe::CardOpening::InBuild;
         p.cardPage = 2;
         p.boardPicture = "ingredients_arancini.png";
         p.guards.home = true;
         p.guards.next = true;
+        p.guards.moreGames = true;
+        p.guards.ingredients = true;
+        p.completionTask = 15;
         p.nextPress = recipe::NextPress::StopPulse;
         p.leave.number = 1;
         p.leave.go = &leaveForTest;

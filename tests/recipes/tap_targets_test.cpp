@@ -40,6 +40,7 @@ protected:
     static recipe::StepParams benchParams() {
         recipe::StepParams p;
         p.name = "TapBench";
+        p.backgroundPicture = "bg.png";
         p.card = recipe::CardOpening::None;
         return p;
     }

@@ -18,8 +18,8 @@ namespace {
 recipe::StepParams markerParams() {
     recipe::StepParams p;
     p.name = "MarkerStep";
+    p.backgroundPicture = "bg1.png";
     p.card = recipe::CardOpening::None;
-    p.completionTask = -1;
     return p;
 }
 

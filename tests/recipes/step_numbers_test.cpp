@@ -1,0 +1,198 @@
+// Every recipe step's numbered call-backs are its own: which DelayTask number
+// opens its card (or the serving choice), which one completes it, and what
+// each DelaySound number plays. A number a step has no case for does nothing,
+// whatever another step does with it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+#include "engine/audio.h"
+#include "engine/settings.h"
+#include "menus/RingAlertExtra.h"
+#include "recipes/arancini/Arancini_Level1.h"
+#include "recipes/arancini/Arancini_Level2.h"
+#include "recipes/arancini/Arancini_Level3.h"
+#include "recipes/arancini/Arancini_Level4.h"
+#include "recipes/arancini/Arancini_Level5.h"
+#include "recipes/arancini/Arancini_Level6.h"
+#include "recipes/common/RecipeStep.h"
+#include "recipes/pizza/Pizza_Eat_Serve.h"
+#include "recipes/pizza/Pizza_Level1.h"
+#include "recipes/pizza/Pizza_Level2.h"
+#include "recipes/pizza/Pizza_Level3.h"
+#include "recipes/pizza/Pizza_Level4.h"
+#include "recipes/pizza/Pizza_Level5.h"
+#include "recipes/tiramisu/Tiramisu_Level1.h"
+#include "recipes/tiramisu/Tiramisu_Level2.h"
+#include "recipes/tiramisu/Tiramisu_Level3.h"
+#include "recipes/tiramisu/Tiramisu_Level4.h"
+#include "recipes/tiramisu/Tiramisu_Level5.h"
+#include "recipes/tiramisu/Tiramisu_Level6.h"
+#include "recipes/tiramisu/Tiramisu_Level7.h"
+#include "support/engine_fixture.h"
+#include "support/game_host.h"
+
+using namespace eng;
+
+namespace {
+
+struct Played {
+    int number;
+    std::string file;
+    bool loop;
+};
+
+struct StepNumbers {
+    const char* name;
+    Scene* (*create)();
+    std::optional<int> cardTask;
+    std::optional<int> completionTask;
+    // DelayTask numbers among the probed ones that the step uses for
+    // something of its own (not probed: they move the stage or leave).
+    std::set<int> ownTasks;
+    // DelaySound beyond the common 1, 2 and 99.
+    std::vector<Played> sounds;
+};
+
+const StepNumbers kSteps[] = {
+    {"Pizza_Level1", &Pizza_Level1::createScene, 1, 15, {7},
+     {{3, "add_powder.mp3", true},
+      {4, "pouring_juice.mp3", true},
+      {9, "put_sugar.mp3", true},
+      {11, "Add flour.mp3", false},
+      {12, "add yeast.mp3", false},
+      {13, "add salt.mp3", false},
+      {14, "add sugar.mp3", false},
+      {15, "add egg.mp3", false},
+      {16, "add water.mp3", false}}},
+    // 15 is the page turn to the next step.
+    {"Pizza_Level2", &Pizza_Level2::createScene, std::nullopt, std::nullopt, {15},
+     {{3, "whoo_came.mp3", false}, {7, "add_powder.mp3", true}}},
+    {"Pizza_Level3", &Pizza_Level3::createScene, std::nullopt, 15, {},
+     {{3, "gel.mp3", false}, {11, "apply oil.mp3", false}, {12, "apply sauce.mp3", false},
+      {13, "grater cheese.mp3", false}}},
+    {"Pizza_Level4", &Pizza_Level4::createScene, std::nullopt, std::nullopt, {}, {}},
+    {"Pizza_Level5", &Pizza_Level5::createScene, std::nullopt, 15, {},
+     {{3, "whoo_came.mp3", false}, {8, "maker_cake_fly_on_table.mp3", false}}},
+    {"Pizza_Eat_Serve", &Pizza_Eat_Serve::createScene, 1, std::nullopt, {}, {}},
+    {"Tiramisu_Level1", &Tiramisu_Level1::createScene, 1, 15, {7},
+     {{9, "put_sugar.mp3", true},
+      {10, "crack_egg.mp3", false},
+      {11, "add egg.mp3", false},
+      {12, "add sugar.mp3", false}}},
+    {"Tiramisu_Level2", &Tiramisu_Level2::createScene, std::nullopt, 15, {},
+     {{4, "buter.mp3", false},
+      {9, "put_sugar.mp3", true},
+      {12, "add sugar.mp3", false},
+      {13, "add mascarpone cheese.mp3", false}}},
+    {"Tiramisu_Level3", &Tiramisu_Level3::createScene, std::nullopt, 15, {}, {{6, "gel.mp3", false}}},
+    {"Tiramisu_Level4", &Tiramisu_Level4::createScene, std::nullopt, 15, {}, {{9, "buter.mp3", false}}},
+    // 1 frosts the door; 7 completes.
+    {"Tiramisu_Level5", &Tiramisu_Level5::createScene, std::nullopt, 7, {1}, {}},
+    {"Tiramisu_Level6", &Tiramisu_Level6::createScene, std::nullopt, std::nullopt, {},
+     {{7, "add_powder.mp3", true}}},
+    {"Tiramisu_Level7", &Tiramisu_Level7::createScene, std::nullopt, std::nullopt, {}, {}},
+    {"Arancini_Level1", &Arancini_Level1::createScene, 1, 15, {},
+     {{4, "pouring_juice.mp3", true},
+      {7, "add_powder.mp3", true},
+      {101, "add water in pot.mp3", false},
+      {102, "add rice.mp3", false}}},
+    {"Arancini_Level2", &Arancini_Level2::createScene, std::nullopt, 15, {},
+     {{3, "whoo_came.mp3", false},
+      {7, "add_powder.mp3", true},
+      {101, "add salt.mp3", false},
+      {102, "add peper.mp3", false},
+      {103, "add parmesan cheese.mp3", false},
+      {104, "add basil 1.mp3", false}}},
+    {"Arancini_Level3", &Arancini_Level3::createScene, 1, 15, {},
+     {{3, "whoo_came.mp3", false}, {4, "decoration_tap.mp3", false}}},
+    // 1 puts an egg on the rim.
+    {"Arancini_Level4", &Arancini_Level4::createScene, std::nullopt, 15, {1}, {}},
+    {"Arancini_Level5", &Arancini_Level5::createScene, 1, std::nullopt, {}, {{4, "decoration_tap.mp3", false}}},
+    {"Arancini_Level6", &Arancini_Level6::createScene, std::nullopt, 15, {},
+     {{3, "whoo_came.mp3", false},
+      {4, "pouring_juice.mp3", true},
+      {10, "fry_donut.mp3", true},
+      {101, "add oil.mp3", false}}},
+};
+
+void PrintTo(const StepNumbers& row, std::ostream* os) { *os << row.name; }
+
+class StepNumbersTest : public test::EngineFixture, public ::testing::WithParamInterface<StepNumbers> {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        resetGameState();
+        installGameHost();
+        Settings::instance().setBool(keys::kIsSound, true);
+        runScene(GetParam().create());
+        step = dynamic_cast<RecipeStep*>(running()->getChildByName(GetParam().name));
+        ASSERT_NE(step, nullptr);
+        // A card the build step opened is closed out of the way.
+        for (RingAlertExtra* dialog = dialog55(); dialog; dialog = dialog55()) dialog->removeFromParent();
+        AlertIndexEx = kNoExtraPopup;
+    }
+    void TearDown() override {
+        step = nullptr;
+        EngineFixture::TearDown();
+        resetGameState();
+    }
+    RingAlertExtra* dialog55() const {
+        for (Node* child : step->getChildren()) {
+            auto* dialog = dynamic_cast<RingAlertExtra*>(child);
+            if (dialog && child->getLocalZOrder() == RecipeStep::kCardZ) return dialog;
+        }
+        return nullptr;
+    }
+
+    RecipeStep* step = nullptr;
+};
+
+TEST_P(StepNumbersTest, OnlyItsOwnTaskNumbersOpenTheCardOrComplete) {
+    const StepNumbers& row = GetParam();
+    for (int n : {1, 7, 15}) {
+        if (row.ownTasks.count(n)) continue;
+        SCOPED_TRACE(n);
+        ASSERT_EQ(dialog55(), nullptr);
+        ASSERT_FALSE(step->nextButton->isEnabled());
+        step->DelayTask(n);
+        RingAlertExtra* opened = dialog55();
+        EXPECT_EQ(opened != nullptr, row.cardTask == n);
+        EXPECT_EQ(step->nextButton->isEnabled(), row.completionTask == n);
+        if (opened) {
+            EXPECT_EQ(AlertIndexEx, step->params().cardMode);
+            opened->removeFromParent();
+            AlertIndexEx = kNoExtraPopup;
+        }
+        step->nextButton->setEnabled(false);
+    }
+}
+
+TEST_P(StepNumbersTest, DelaySoundPlaysItsOwnTableAndNothingElse) {
+    std::vector<Played> heard;
+    for (int n = 3; n <= 120; ++n) {
+        if (n == 99) continue;
+        Audio::instance().reset();
+        step->DelaySound(n);
+        for (const AudioCall& call : Audio::instance().calls()) {
+            if (call.call == "playEffect") heard.push_back({n, call.file, call.loop});
+        }
+    }
+    const std::vector<Played>& table = GetParam().sounds;
+    ASSERT_EQ(heard.size(), table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(heard[i].number, table[i].number) << i;
+        EXPECT_EQ(heard[i].file, table[i].file) << i;
+        EXPECT_EQ(heard[i].loop, table[i].loop) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepNumbersTest, ::testing::ValuesIn(kSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
