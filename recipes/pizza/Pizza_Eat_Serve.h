@@ -69,8 +69,6 @@ protected:
     // DelayTask(1) opens the eat-or-serve choice (the frame's card opening,
     // in this scene's mode); 2 plays the landing of the dish.
     void stepTask(int n) override;
-    // The scene has no completion of its own.
-    void completionTask() override {}
     void touchBegan() override;
 
 private:
