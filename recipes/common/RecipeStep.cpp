@@ -108,8 +108,18 @@ void RecipeStep::addHands() {
 // ---- input -------------------------------------------------------------------
 
 void RecipeStep::TouchStatus(bool on) {
-    if (touchListener) touchListener->setEnabled(on);
-    if (stepMenu) stepMenu->setEnabled(on);
+    const bool live = on && !dialogUp();
+    if (touchListener) touchListener->setEnabled(live);
+    if (stepMenu) stepMenu->setEnabled(live);
+    setOwnInput(live);
+}
+
+bool RecipeStep::dialogUp() const {
+    if (boardShowing()) return true;
+    for (const Node* child : getChildren()) {
+        if (dynamic_cast<const RingAlertExtra*>(child)) return true;
+    }
+    return false;
 }
 
 bool RecipeStep::inputEnabled() const {

@@ -60,9 +60,16 @@ public:
 
     // ---- input ----------------------------------------------------------
     // Every input lock and unlock of a step goes through here: the touch
-    // listener and the step menu together.
-    virtual void TouchStatus(bool on);
+    // listener, the step menu and the step's own controls together. An unlock
+    // that comes while one of the step's dialogs or its ingredients board is
+    // up leaves input off: timed unlocks started before a back key or a tap
+    // opened it would otherwise make the scene live under it. The dialog's
+    // close signal (checkSchedule) or the board's end gives input back.
+    void TouchStatus(bool on);
     bool inputEnabled() const;
+    // One of the dialogs this step opened (recipe card, exit prompt, video
+    // offer, loading screen) is still there, or the ingredients board shows.
+    bool dialogUp() const;
     // Every frame: consumes the dialog's close signal.
     void checkSchedule();
 
@@ -228,6 +235,9 @@ protected:
     virtual void onFirstPopupClosed();
     // Every frame, after checkSchedule has handled the close signal.
     virtual void onEveryFrame() {}
+    // The step's own controls beyond the touch listener and the menu, locked
+    // and unlocked with them (a decoration panel's list and tabs).
+    virtual void setOwnInput(bool /*on*/) {}
     // The step's three touch handlers, with touchPoint already stored.
     virtual void touchBegan() {}
     virtual void touchMoved() {}

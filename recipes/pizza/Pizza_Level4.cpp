@@ -126,10 +126,7 @@ recipe::DecorationPanel::Config Pizza_Level4::panelConfig() {
     return c;
 }
 
-void Pizza_Level4::TouchStatus(bool on) {
-    RecipeStep::TouchStatus(on);
-    decorationPanel.setInput(on);
-}
+void Pizza_Level4::setOwnInput(bool on) { decorationPanel.setInput(on); }
 
 void Pizza_Level4::onFirstPopupClosed() {
     // The dish slides in from the right; the tabs follow when it arrives and

@@ -21,9 +21,6 @@ public:
     Pizza_Level4();
     ~Pizza_Level4() override;
 
-    // Input lock: the touch listener, the step menu, the list and the tabs.
-    void TouchStatus(bool on) override;
-
     // Panel handlers.
     void btnAction(eng::Node* sender);
     void FruitChange(eng::Node* sender);
@@ -50,6 +47,8 @@ public:
     static constexpr int kLoadingTag = 101;
 
 protected:
+    // The panel's list and tabs lock and unlock with the rest of the input.
+    void setOwnInput(bool on) override;
     void addSprites() override;
     void onToolEntry(int) override {}
     void stepTask(int n) override;

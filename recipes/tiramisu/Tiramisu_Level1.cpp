@@ -217,7 +217,10 @@ void Tiramisu_Level1::onToolEntry(int oldIndex) {
     switch (oldIndex) {
         case 0:
             TouchStatus(false);
-            eggBowl->runAction(act::sequence({act::moveTo(0.75f, t(650, 740)), callHandIndication()}));
+            // Only the separator's arrival hands over: a second hint from the
+            // bowl's, 0.05 s later, would unlock input a second time, under an
+            // egg let go (or a prompt opened) in between.
+            eggBowl->runAction(act::moveTo(0.75f, t(650, 740)));
             eggSeparator->runAction(act::sequence({act::moveTo(0.7f, t(397, 640)), callHandIndication()}));
             background->runAction(act::sequence({act::delay(0.2f), callSound(11)}));
             break;

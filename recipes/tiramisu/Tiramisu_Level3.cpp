@@ -168,6 +168,9 @@ bool Tiramisu_Level3::qualifies(int index) const {
 }
 
 void Tiramisu_Level3::touchBegan() {
+    // One biscuit at a time: a second finger picks nothing while one is
+    // carried, or the first would be left lying where it was.
+    if (dragging != 0) return;
     const bool fresh = soakedFlag == 0;
     // Where a biscuit picked now is to go: the coffee, or the right plate.
     dropHints[kBiscuitTurn] = fresh ? Hint{t(405, 520), 210.f, 2} : Hint{t(610, 900), 210.f, 2};

@@ -109,12 +109,14 @@ void Tiramisu_Level6::onToolEntry(int oldIndex) {
 
 void Tiramisu_Level6::bringStage() {
     TouchStatus(false);
+    // Input comes back once, with the shaker's hint: an unlock of the plate's
+    // own 0.05 s before it would let a back key open the exit prompt in
+    // between, or the shaker be picked and let go, and the hint's unlock
+    // would then turn input on under the prompt or the flight home.
     plateSprite->runAction(act::sequence({
         act::moveTo(1.f, plateSpot()),
         callSound(2),
         callTask(kRestingTask),
-        act::delay(1.f),
-        callTouchStatus(true),
     }));
     cakeSprite->runAction(act::moveTo(1.f, cakeSpot()));
     cocoaShaker->runAction(act::sequence({
@@ -153,7 +155,6 @@ void Tiramisu_Level6::touchMoved() {
     if (dragging != 1 || toolIndex != kShakerTurn) return;
     if (!shakerTool.carry(*this)) return;
     // Input stays off until the scene changes.
-    dropPendingUnlock();
     dust();
 }
 
@@ -161,16 +162,7 @@ void Tiramisu_Level6::touchEnded() {
     if (dragging != 1) return;
     releaseCommon();
     // Input returns only with the hint at the end of the flight home.
-    dropPendingUnlock();
     if (toolIndex == kShakerTurn) cocoaShaker->runAction(shakerTool.returnSequence(*this));
-}
-
-void Tiramisu_Level6::dropPendingUnlock() {
-    // The plate's arrival gives input back 0.05 s before the hint's own
-    // unlock, which then still waits on this layer: a shaker picked up and
-    // let go (or dropped) in between would have input turned on again under
-    // the flight home or the dusting. Nothing else runs on the layer by now.
-    stopAllActions();
 }
 
 void Tiramisu_Level6::dust() {

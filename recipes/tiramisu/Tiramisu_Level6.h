@@ -60,8 +60,6 @@ protected:
 
 private:
     void bringStage();
-    // Cancels an input unlock still waiting from the last hint.
-    void dropPendingUnlock();
     // The drop: the shaker's route, the powder and the cocoa layer together.
     void dust();
 };

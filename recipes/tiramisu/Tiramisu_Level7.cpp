@@ -166,10 +166,7 @@ recipe::DecorationPanel::Config Tiramisu_Level7::panelConfig() {
     return c;
 }
 
-void Tiramisu_Level7::TouchStatus(bool on) {
-    RecipeStep::TouchStatus(on);
-    decorationPanel.setInput(on);
-}
+void Tiramisu_Level7::setOwnInput(bool on) { decorationPanel.setInput(on); }
 
 // No recipe card opens here, so every close signal (exit prompt, video
 // offer) only gives input back.

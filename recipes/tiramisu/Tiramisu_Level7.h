@@ -26,9 +26,6 @@ public:
 
     bool init() override;
 
-    // Input lock: the touch listener, the step menu, the list and the tabs.
-    void TouchStatus(bool on) override;
-
     // Panel handlers.
     void btnAction(eng::Node* sender);
     void FruitChange(eng::Node* sender);
@@ -58,6 +55,8 @@ public:
     eng::Sprite* snapshotPreview = nullptr;
 
 protected:
+    // The panel's list and tabs lock and unlock with the rest of the input.
+    void setOwnInput(bool on) override;
     void addSprites() override;
     void onToolEntry(int) override {}
     void stepTask(int n) override;

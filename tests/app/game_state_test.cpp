@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "app/GameConfig.h"
 #include "app/GameState.h"
@@ -43,6 +45,44 @@ const IntGlobal kIntGlobals[] = {
     {"BannerNo", &BannerNo, 0},
 };
 
+// What the globals hold, all of them.
+struct Values {
+    std::vector<int> ints;  // in the order of kIntGlobals
+    bool isAvail = false, IsBannerShow = false, AdManage = false, isDebug = false;
+    float loadingRate = 0.f;
+    std::string appActivity, internet;
+};
+
+Values current() {
+    Values v;
+    for (const auto& g : kIntGlobals) v.ints.push_back(*g.global);
+    v.isAvail = isAvail.load();
+    v.IsBannerShow = IsBannerShow.load();
+    v.AdManage = AdManage;
+    v.isDebug = isDebug;
+    v.loadingRate = loading_Rate;
+    v.appActivity = AppActivityClassName;
+    v.internet = InternetClassName;
+    return v;
+}
+
+// Taken as the test program loads, before any test can change a global: the
+// globals are constant-initialised, so they hold their load values before
+// any dynamic initialiser runs, this one included.
+const Values kSeenAtLoad = current();
+
+void expectLoadValues(const Values& v) {
+    ASSERT_EQ(v.ints.size(), std::size(kIntGlobals));
+    for (std::size_t i = 0; i < v.ints.size(); ++i) EXPECT_EQ(v.ints[i], kIntGlobals[i].atLoad) << kIntGlobals[i].name;
+    EXPECT_FALSE(v.isAvail);
+    EXPECT_FALSE(v.IsBannerShow);
+    EXPECT_FALSE(v.AdManage);
+    EXPECT_FALSE(v.isDebug);
+    EXPECT_EQ(v.loadingRate, 0.2f);
+    EXPECT_EQ(v.appActivity, config::kHostActivityClass);
+    EXPECT_EQ(v.internet, config::kHostActivityClass);
+}
+
 void scribbleOverEverything() {
     for (const auto& g : kIntGlobals) *g.global = 77;
     isAvail = true;
@@ -54,25 +94,16 @@ void scribbleOverEverything() {
     InternetClassName = "other/Class";
 }
 
-void expectLoadValues() {
-    for (const auto& g : kIntGlobals) EXPECT_EQ(*g.global, g.atLoad) << g.name;
-    EXPECT_FALSE(isAvail.load());
-    EXPECT_FALSE(IsBannerShow.load());
-    EXPECT_FALSE(AdManage);
-    EXPECT_FALSE(isDebug);
-    EXPECT_EQ(loading_Rate, 0.2f);
-    EXPECT_STREQ(AppActivityClassName, config::kHostActivityClass);
-    EXPECT_STREQ(InternetClassName, config::kHostActivityClass);
-}
-
 }  // namespace
 
-// Other tests change the globals, so the values of library load are checked
-// through the reset, which must restore exactly them.
+TEST(GameState, EveryGlobalHoldsItsValueOfLibraryLoad) { expectLoadValues(kSeenAtLoad); }
+
+// Tests change the globals; the reset must bring back exactly the values of
+// library load.
 TEST(GameState, ResetRestoresEveryValueOfLibraryLoad) {
     scribbleOverEverything();
     resetGameState();
-    expectLoadValues();
+    expectLoadValues(current());
 }
 
 TEST(GameState, StoredKeyNamesUsePlainDecimal) {

@@ -26,6 +26,8 @@ int count(const std::vector<std::string>& v, const std::string& s) {
 
 class LevelSelectTest : public eng::test::EngineFixture {
 protected:
+    explicit LevelSelectTest(eng::Size visible = {768, 1024}) : EngineFixture(visible) {}
+
     void SetUp() override {
         EngineFixture::SetUp();
         resetGameState();
@@ -78,7 +80,21 @@ protected:
     double start = 0;
 };
 
-TEST_F(LevelSelectTest, BuildsTheStripTheDishesAndTheMenu) {
+// The layout at screen sizes whose ratios all differ: on a tall screen the
+// smaller ratio is the width's, on a wide one the height's, so a ratio used
+// in place of another moves something.
+class LevelSelectLayout : public LevelSelectTest, public ::testing::WithParamInterface<eng::Size> {
+protected:
+    LevelSelectLayout() : LevelSelectTest(GetParam()) {}
+};
+
+TEST_P(LevelSelectLayout, BuildsTheStripTheDishesAndTheMenu) {
+    const float rx = GetParam().width / 768.f, ry = GetParam().height / 1024.f, rmin = std::min(rx, ry);
+    auto expectAt = [](const eng::Node* node, eng::Vec2 at, const std::string& what) {
+        ASSERT_NE(node, nullptr) << what;
+        EXPECT_NEAR(node->getPositionX(), at.x, 1e-3) << what;
+        EXPECT_NEAR(node->getPositionY(), at.y, 1e-3) << what;
+    };
     enter(5);
     EXPECT_EQ(indexScene, kOtherScene);
     EXPECT_FALSE(AdManage);
@@ -86,9 +102,17 @@ TEST_F(LevelSelectTest, BuildsTheStripTheDishesAndTheMenu) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0], "showAd");
     EXPECT_EQ(calls[1], "loadAdmob");
-    EXPECT_EQ(list()->getPosition(), (eng::Vec2{0.f, 130.f}));
-    EXPECT_EQ(list()->getContentSize(), (eng::Size{768.f, 650.f}));
-    EXPECT_EQ(list()->getInnerContainerSize(), (eng::Size{2800.f, 651.f}));
+
+    const eng::Node* background = find("background");
+    expectAt(background, {384.f * rx, 512.f * ry}, "background");
+    EXPECT_NEAR(background->getScaleX(), rx, 1e-4);
+    EXPECT_NEAR(background->getScaleY(), ry, 1e-4);
+
+    expectAt(list(), {0.f, 130.f * ry}, "dishList");
+    EXPECT_NEAR(list()->getContentSize().width, 768.f * rx, 1e-3);
+    EXPECT_NEAR(list()->getContentSize().height, 650.f * ry, 1e-3);
+    EXPECT_NEAR(list()->getInnerContainerSize().width, 2800.f * rmin, 1e-3);
+    EXPECT_NEAR(list()->getInnerContainerSize().height, 651.f * ry, 1e-3);
     const int tags[3] = {11, 21, 31};
     const float xs[3] = {450.f, 1350.f, 2250.f};
     for (int i = 0; i < 3; ++i) {
@@ -96,14 +120,37 @@ TEST_F(LevelSelectTest, BuildsTheStripTheDishesAndTheMenu) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->getParent(), list()->getInnerContainer());
         EXPECT_EQ(b->getTag(), tags[i]);
-        EXPECT_EQ(b->getPosition(), (eng::Vec2{xs[i], 290.f}));
-        EXPECT_FLOAT_EQ(b->getScale(), 0.9f);
+        expectAt(b, {xs[i] * rmin, 290.f * ry}, "dish " + std::to_string(i));
+        EXPECT_NEAR(b->getScale(), 0.9f * rmin, 1e-4);
+    }
+
+    const struct {
+        const char* name;
+        float x;
+    } items[] = {{"menuButton", 68.f}, {"soundButton", 68.f}, {"homeButton", 68.f}, {"moreGamesButton", 700.f}};
+    for (const auto& item : items) {
+        const eng::Node* node = find(item.name);
+        expectAt(node, {item.x * rx, 960.f * ry}, item.name);
+        EXPECT_NEAR(node->getScale(), rmin, 1e-4) << item.name;
     }
     EXPECT_TRUE(find("menuButton")->isVisible());
     EXPECT_FALSE(find("homeButton")->isVisible());
     EXPECT_FALSE(find("soundButton")->isVisible());
     EXPECT_EQ(menu()->getLocalZOrder(), LevelSelect::kMenuZ);
+
+    // The menu opens along the top row.
+    tapNode(find("menuButton"));
+    seconds(0.3);
+    expectAt(find("homeButton"), {178.f * rx, 960.f * ry}, "home open");
+    expectAt(find("soundButton"), {288.f * rx, 960.f * ry}, "sound open");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LevelSelectLayout,
+                         ::testing::Values(eng::Size{768, 1024}, eng::Size{1080, 1920}, eng::Size{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 // ---- the scroll hint ---------------------------------------------------------
 

@@ -27,6 +27,8 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
 
 class SplashTest : public eng::test::EngineFixture {
 protected:
+    explicit SplashTest(eng::Size visible = {768, 1024}) : EngineFixture(visible) {}
+
     void SetUp() override {
         EngineFixture::SetUp();
         resetGameState();
@@ -213,20 +215,69 @@ TEST_F(SplashTest, NothingUnlocksTheScreenAfterThePlayTap) {
 
 // ---- the intro's script -----------------------------------------------------
 
-TEST_F(SplashTest, IntroBringsEveryoneToTheirPlaces) {
+// The layout at screen sizes whose ratios all differ: on a tall screen the
+// smaller ratio is the width's and the table offset is not 0, on a wide one
+// the smaller ratio is the height's, so a ratio used in place of another
+// moves something.
+class SplashLayout : public SplashTest, public ::testing::WithParamInterface<eng::Size> {
+protected:
+    SplashLayout() : SplashTest(GetParam()) {}
+
+    void expectAt(const std::string& name, eng::Vec2 at) const {
+        const eng::Node* node = find(name);
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_NEAR(node->getPositionX(), at.x, 1e-3) << name;
+        EXPECT_NEAR(node->getPositionY(), at.y, 1e-3) << name;
+    }
+};
+
+TEST_P(SplashLayout, TheBuildPlacesEveryoneOffStageAndTheIntroBringsThemIn) {
+    const float rx = GetParam().width / 768.f, ry = GetParam().height / 1024.f, rmin = std::min(rx, ry);
+    const float tableOffset = (ry - rmin) * 175.f;
+    const eng::Vec2 t1{210.f * rx, 227.f * rmin}, t2{585.f * rx, 250.f * rmin}, t3{440.f * rx, 150.f * rmin};
+
+    // As built.
+    expectAt("background", {384.f * rx, 512.f * ry});
+    EXPECT_NEAR(find("background")->getScaleX(), rx, 1e-4);
+    EXPECT_NEAR(find("background")->getScaleY(), ry, 1e-4);
+    expectAt("table", {384.f * rx, 175.f * rmin});
+    EXPECT_NEAR(find("table")->getScale(), rmin, 1e-4);
+    expectAt("titleSprite", {384.f * rx, 1715.f * ry});
+    expectAt("splashItems0", {t1.x - 768.f * rx, t1.y});
+    expectAt("splashItems1", {t2.x + 768.f * rx, t2.y});
+    expectAt("splashItems2", {t3.x, t3.y - 500.f * ry});
+    expectAt("titleGirl", {-1500.f * rx, 0.f});
+    expectAt("titleBoy", {1500.f * rx, 0.f});
+    EXPECT_NEAR(find("titleGirl")->getScaleX(), rx, 1e-4);
+    EXPECT_NEAR(find("titleGirl")->getScaleY(), ry, 1e-4);
+    expectAt("playSprite", {381.f * rx, 404.f * rmin + tableOffset});
+    expectAt("soundButton", {700.f * rx, -100.f * ry});
+    expectAt("moreGamesButton", {92.f * rx, -100.f * ry});
+    expectAt("rateButton", {384.f * rx, -100.f * ry});
+    expectAt("infoButton", {65.f * rx, 964.f * ry});
+    for (const char* name : {"titleSprite", "splashItems0", "soundButton", "moreGamesButton", "infoButton"}) {
+        EXPECT_NEAR(find(name)->getScale(), rmin, 1e-4) << name;
+    }
+
+    // After the intro.
     until(3.6);
-    const float rx = 1.f, rmin = 1.f;  // 768 x 1024
-    EXPECT_EQ(find("splashItems0")->getPosition(), (eng::Vec2{210.f * rx, 227.f * rmin}));
-    EXPECT_EQ(find("splashItems1")->getPosition(), (eng::Vec2{585.f * rx, 250.f * rmin}));
-    EXPECT_EQ(find("splashItems2")->getPosition(), (eng::Vec2{440.f * rx, 150.f * rmin}));
-    EXPECT_EQ(find("titleSprite")->getPosition(), (eng::Vec2{384.f, 825.f}));
-    EXPECT_NEAR(find("soundButton")->getPositionY(), 65.f, 0.01f);
-    EXPECT_NEAR(find("rateButton")->getPositionY(), 65.f, 0.01f);
+    expectAt("splashItems0", t1);
+    expectAt("splashItems1", t2);
+    expectAt("splashItems2", t3);
+    expectAt("titleSprite", {384.f * rx, 825.f * ry});
+    expectAt("soundButton", {700.f * rx, 65.f * rmin});
+    expectAt("moreGamesButton", {92.f * rx, 65.f * rmin});
+    expectAt("rateButton", {384.f * rx, 65.f * rmin});
     EXPECT_EQ(find("infoButton")->getOpacity(), 255);
-    EXPECT_EQ(find("titleGirl")->getPosition(), (eng::Vec2{20.f, 0.f}));
+    expectAt("titleGirl", {20.f * rx, 0.f});
     EXPECT_EQ(findAs<eng::SkeletonNode>("titleGirl")->currentAnimation(), "Girl1_splash_simple");
-    EXPECT_EQ(find("titleBoy")->getPosition(), (eng::Vec2{480.f, 0.f}));
-    EXPECT_EQ(find("playSprite")->getScale(), rmin);
+    expectAt("titleBoy", {480.f * rx, 0.f});
+    EXPECT_NEAR(find("playSprite")->getPositionX(), 384.f * rx, 1e-3);
+    EXPECT_NEAR(find("playSprite")->getScale(), rmin, 1e-4);
+    // Its jumps in place end where its move did.
+    until(4.5);
+    expectAt("playSprite", {384.f * rx, 600.f * rmin + tableOffset});
+
     const auto sounds = traced("sound");
     EXPECT_TRUE(contains(sounds, "popup_open.mp3"));
     EXPECT_TRUE(contains(sounds, "welcome_splash_1.mp3"));
@@ -235,5 +286,12 @@ TEST_F(SplashTest, IntroBringsEveryoneToTheirPlaces) {
     EXPECT_EQ(indexScene, kTitleScene);
     EXPECT_EQ(host->methodsCalled().front(), "hideAd");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SplashLayout,
+                         ::testing::Values(eng::Size{768, 1024}, eng::Size{1080, 1920}, eng::Size{1024, 768}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 }  // namespace

@@ -162,6 +162,39 @@ TEST_F(RiceFlow, AReleasedJugGoesBackSilentlyAndTakesItsPictureBeforeItsHint) {
     EXPECT_EQ(step->toolIndex, Turn::kWaterTurn);
 }
 
+// A second finger landing on the carried jug or bowl picks nothing: the
+// tool's way back (and home after its pour) stays where it was taken.
+TEST_F(RiceFlow, ASecondFingerOnTheCarriedToolLeavesItsWayBack) {
+    struct Row {
+        int turn;
+        Sprite* Arancini_Level1::*tool;
+    };
+    const Row rows[] = {{Turn::kWaterTurn, &Arancini_Level1::waterJug}, {Turn::kRiceTurn, &Arancini_Level1::riceBowl}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.turn);
+        TearDown();
+        SetUp();
+        reachTurn(row.turn);
+        Sprite* tool = step->*row.tool;
+        const Vec2 taken = tool->getPosition();
+        press(taken);
+        frames(1);
+        ASSERT_EQ(step->dragging, 1);
+        const Vec2 off = step->t(600, 250);
+        move(off);
+        frames(1);
+        clearTrace();
+        press(off, 1);
+        frames(1);
+        EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 0) << "no second pick-up";
+        expectNear(step->carryAnchor, taken, "anchor kept");
+        release(off);
+        frames(1);
+        wait(0.5);
+        expectNear(tool->getPosition(), taken, "back where it was taken");
+    }
+}
+
 TEST_F(RiceFlow, TheKnobSwitchesTheStoveOnAndBringsTheRice) {
     reachTurn(Turn::kStoveOnTurn);
     clearTrace();

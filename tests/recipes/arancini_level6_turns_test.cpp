@@ -91,6 +91,31 @@ TEST_P(FryingRelease, OffTargetTheToolFliesBackWithoutStoppingEffects) {
     EXPECT_TRUE(step->handPointer[1]->isVisible());
 }
 
+// A second finger landing on the carried tool picks nothing: the tool's way
+// back stays where it was taken, not where it is being carried.
+TEST_P(FryingRelease, ASecondFingerOnTheCarriedToolLeavesItsWayBack) {
+    const ReleaseCase& c = GetParam();
+    reachTurn(c.turn);
+    auto* tool = dynamic_cast<eng::Sprite*>(find(c.tool));
+    ASSERT_NE(tool, nullptr);
+    press(dough::worldCentre(tool));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    const eng::Vec2 anchor = step->carryAnchor;
+    const eng::Vec2 away = layerToWorld({700, 100});
+    move(away);
+    frames(1);
+    clearTrace();
+    press(dough::worldCentre(tool), 1);
+    frames(1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 0) << "no second pick-up";
+    EXPECT_EQ(step->carryAnchor, anchor);
+    release(away);
+    frames(1);
+    framesUntil([&] { return inputOn(); }, 2.0);
+    EXPECT_TRUE(near(tool->getPosition(), anchor, 0.5f));
+}
+
 INSTANTIATE_TEST_SUITE_P(CarriedTools, FryingRelease,
                          ::testing::Values(ReleaseCase{Arancini_Level6::kOilTurn, "oilBottle",
                                                        "AR_screen6_oliv_oil_shadow.png"},

@@ -220,4 +220,35 @@ TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
     EXPECT_NE(step->stirSpoon->getTag(), recipe::armedTag);
 }
 
+// The egg turn gives input back once: an egg picked the moment input comes
+// and let go at once stays locked while it flies home, and a prompt opened
+// then stays alone until it closes.
+TEST_F(TiramisuEggsLife, TheEggTurnUnlocksOnceSoNothingComesOnUnderTheFirstRelease) {
+    framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 7.0);
+    closeCard();
+    framesUntil([&] { return inputOn(); }, 2.0);
+    ASSERT_TRUE(inputOn());
+
+    press(worldCenter(step->bowlEgg[2]));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    release(step->s(150, 150));
+    frames(1);
+    ASSERT_FALSE(inputOn());
+    const double released = now();
+    wait(0.3);
+    EXPECT_FALSE(inputOn()) << "no second unlock under the egg's flight home";
+    framesUntil([&] { return inputOn(); }, 1.0);
+    EXPECT_NEAR(now() - released, 0.8, 0.04);
+
+    key();
+    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    ASSERT_NE(prompt, nullptr);
+    wait(0.5);
+    EXPECT_FALSE(inputOn());
+    closeDialog(prompt);
+    frames(1);
+    EXPECT_TRUE(inputOn());
+}
+
 }  // namespace

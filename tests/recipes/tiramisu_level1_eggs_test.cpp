@@ -74,6 +74,27 @@ TEST_F(TiramisuEggs, APressPicksOnlyAnUnusedEggWhileTheSeparatorIsArmed) {
     }
 }
 
+// One egg at a time: a second finger on another egg while one is carried
+// picks nothing, and the carried egg still drops.
+TEST_F(TiramisuEggs, ASecondFingerPicksNoEggWhileOneIsCarried) {
+    pickEgg(2);
+    ASSERT_EQ(step->dragging, 1);
+    move(step->s(150, 150));
+    frames(1);
+    const long picks = count("sound", "tool_pick_up.mp3");
+    press(eggAt(1), 1);
+    frames(1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), picks) << "no second pick-up";
+    EXPECT_EQ(step->selectedEgg, 2);
+    EXPECT_TRUE(step->bowlEgg[1]->isVisible());
+    EXPECT_EQ(step->bowlEgg[1]->getLocalZOrder(), 1);
+
+    move(zoneCentre());
+    frames(1);
+    EXPECT_EQ(step->bowlEgg[2]->getTag(), recipe::crackedEggTag) << "the carried egg drops";
+    EXPECT_NE(step->bowlEgg[1]->getTag(), recipe::crackedEggTag);
+}
+
 TEST_F(TiramisuEggs, ACrackedEggCannotBePickedAgain) {
     dropEgg(1);
     framesUntil([&] { return step->eggSeparator->getTag() == recipe::armedTag && inputOn(); }, 5.0);

@@ -52,9 +52,6 @@ protected:
         eng::Node* tool = turnTool(turn);
         ASSERT_NE(tool, nullptr);
         framesUntil([&] { return tool->getTag() == recipe::armedTag && inputOn(); }, 20.0);
-        // The egg turn's two arrivals both end in HandIndication, 0.05 s
-        // apart; let the second one's unlock pass too.
-        wait(0.1);
         ASSERT_EQ(step->toolIndex, turn);
         ASSERT_EQ(tool->getTag(), recipe::armedTag);
         ASSERT_TRUE(inputOn());

@@ -82,6 +82,33 @@ TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
     EXPECT_EQ(step->spoonProbe->getPosition(), (finger + Vec2{-80.f * step->ratioX, -80.f * step->ratioMin}));
 }
 
+// The shared scoop takes input for its whole motion and gives it back only
+// with its hint: nothing opens over it, and no unlock is left to come later.
+TEST_F(TiramisuSugar, TheScoopLocksInputUntilItsHintSoNothingOpensOverIt) {
+    tapNode(spoon());
+    ASSERT_EQ(spoon()->getOpacity(), recipe::opacityMark);
+    EXPECT_FALSE(inputOn());
+    key();
+    tapNode(step->notesIcon);
+    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr) << "no exit prompt over the scoop";
+    EXPECT_FALSE(step->ingredientsBoard->isVisible()) << "no board over the scoop";
+    framesUntil([&] { return spoon()->getTag() == recipe::armedTag; }, 2.0);
+    EXPECT_FALSE(inputOn());
+    framesUntil([&] { return inputOn(); }, 1.0);
+    ASSERT_TRUE(inputOn());
+
+    // Input is whole again: the back key opens the prompt, which stays
+    // alone until it closes.
+    key();
+    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    ASSERT_NE(prompt, nullptr);
+    wait(1.0);
+    EXPECT_FALSE(inputOn());
+    closeDialog(prompt);
+    frames(1);
+    EXPECT_TRUE(inputOn());
+}
+
 TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
     struct Row {
         int j;

@@ -68,6 +68,28 @@ TEST_F(Soaking, AFreshPickPointsAtTheCoffeeAndLiftsTheBiscuit) {
     EXPECT_EQ(step->dragging, 1);
 }
 
+// One biscuit at a time: a second finger on another biscuit while one is
+// carried picks nothing, and the carried one still dips.
+TEST_F(Soaking, ASecondFingerPicksNothingWhileABiscuitIsCarried) {
+    reachChoosing();
+    pressOn(5);
+    ASSERT_EQ(step->dragging, 1);
+    moveFinger(at(500, 250));
+    const Vec2 sixAt = biscuit(6)->getPosition();
+    clearTrace();
+    press(centre(biscuit(6)), 1);
+    frames(1);
+    EXPECT_TRUE(traced("sound").empty()) << "no second pick-up";
+    EXPECT_EQ(step->selectedBiscuit, 5);
+    EXPECT_EQ(biscuit(6)->getPosition(), sixAt);
+    EXPECT_EQ(biscuit(6)->getLocalZOrder(), 7) << "still waiting on the plate";
+    EXPECT_EQ(biscuit(5)->getLocalZOrder(), 8);
+
+    moveFinger(centre(step->dropZone));
+    EXPECT_EQ(biscuit(5)->getTag(), usedTag) << "the carried biscuit dips";
+    EXPECT_EQ(biscuit(6)->getTag(), armedTag);
+}
+
 TEST_F(Soaking, ATouchPicksTheHighestQualifyingBiscuitUnderIt) {
     reachChoosing();
     struct Row {

@@ -91,6 +91,32 @@ TEST_F(LayeringBiscuits, PickRaisesThePickedBiscuitAndPointsAtTheTray) {
     EXPECT_EQ(step->selectedBiscuit, -1);
 }
 
+// One biscuit at a time: a second finger on another armed plate biscuit
+// while one is carried picks nothing, and the carried one is still laid.
+TEST_F(LayeringBiscuits, ASecondFingerPicksNoPlateBiscuitWhileOneIsCarried) {
+    reachTurn(2);
+    press(dough::worldCentre(step->plateBiscuits[5]));
+    frames(1);
+    ASSERT_EQ(step->selectedBiscuit, 5);
+    move(step->s(300, 150));
+    frames(1);
+    const eng::Vec2 sevenAt = step->plateBiscuits[7]->getPosition();
+    clearTrace();
+    press(dough::worldCentre(step->plateBiscuits[7]), 1);
+    frames(1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 0) << "no second pick-up";
+    EXPECT_EQ(step->selectedBiscuit, 5);
+    EXPECT_EQ(step->plateBiscuits[7]->getPosition(), sevenAt);
+    const int expectedZ[8] = {1, 1, 1, 1, 2, 3, 2, 2};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(step->plateBiscuits[i]->getLocalZOrder(), expectedZ[i]) << i;
+
+    move(step->stirZone->getBoundingBox().center());
+    frames(1);
+    EXPECT_EQ(step->plateBiscuits[5]->getTag(), recipe::usedTag) << "the carried biscuit is laid";
+    EXPECT_EQ(step->plateBiscuits[7]->getTag(), recipe::armedTag);
+    EXPECT_EQ(shownTrayBiscuits(), std::vector<int>{0});
+}
+
 TEST_F(LayeringBiscuits, LaidBiscuitsFillTheTraySlotsInOrderWhicheverIsCarried) {
     reachTurn(2);
     const int order[4] = {7, 4, 6, 5};

@@ -136,9 +136,10 @@ TEST_F(DustingBuild, FirstCloseBringsPlateCakeAndShakerThenArmsTheShaker) {
         }
     }
     EXPECT_FALSE(inputOn());
-    // Input comes back by 0.3 s after the hint (the plate's own unlock at
-    // 2 s comes first).
-    wait(0.32);
+    // Input comes back once, 0.3 s after the hint.
+    wait(0.28);
+    EXPECT_FALSE(inputOn());
+    wait(0.04);
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kRestingPicture);
     EXPECT_EQ(count("sound", "pop_up_close.mp3"), 1);

@@ -109,6 +109,26 @@ TEST_F(DustingEndToEnd, TheBackKeyOpensTheExitPromptOnlyWhileTheShakerTakesInput
     EXPECT_TRUE(traced("sound").empty());
 }
 
+// The stage gives input back once: a back key the moment it comes opens a
+// prompt that keeps the step locked until it closes.
+TEST_F(DustingEndToEnd, APromptOpenedAsInputComesKeepsTheStepLockedUntilItCloses) {
+    closeCard();
+    framesUntil([&] { return inputOn(); }, 5.0);
+    ASSERT_TRUE(inputOn());
+    key();
+    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    ASSERT_NE(prompt, nullptr);
+    for (int i = 0; i < 6; ++i) {
+        frames(framesOf(0.05));
+        EXPECT_FALSE(inputOn()) << i;
+    }
+    pickShaker();
+    EXPECT_EQ(step->dragging, 0) << "the shaker is not picked under the prompt";
+    closeDialog(prompt);
+    frames(1);
+    EXPECT_TRUE(inputOn());
+}
+
 class DustingDebug : public DustingFixture {
 protected:
     void beforeBuild() override {

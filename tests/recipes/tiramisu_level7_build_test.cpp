@@ -195,6 +195,32 @@ TEST_F(DecoratingStart, ATabPressedWhileTheTabsFlyOpensThePanel) {
     EXPECT_EQ(step->cakeSprite->getPosition(), Vec2(459 + 46, 355 + 72));
 }
 
+TEST_F(DecoratingStart, ALockedItemTappedWhileTheTabsFlyKeepsTheSceneLockedUnderTheOffer) {
+    wait(0.6);
+    tapNode(tab(1));
+    wait(0.6);
+    ASSERT_FALSE(inputOn()) << "the tabs are still flying";
+    tapItem(1, 1);
+    RingAlertExtra* offer = dialogAt(RecipeStep::kPromptZ);
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(offer->builtMode(), kVideoOffer);
+
+    // The fly-in's unlock comes under the offer and leaves everything off.
+    wait(1.0);
+    EXPECT_FALSE(inputOn());
+    EXPECT_FALSE(panelInputOn());
+    tap(onMarker(40));
+    EXPECT_EQ(placed(), 0) << "nothing goes on the cake under the offer";
+
+    // Declining gives input back.
+    tapNode(find("closeButton", offer));
+    wait(0.5);
+    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_TRUE(allInputOn());
+    tap(onMarker(40));
+    EXPECT_EQ(placed(), 1);
+}
+
 TEST_F(DecoratingStart, TheBackKeyWaitsForTheMenuAndItsPromptLocksEverything) {
     key();
     EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr) << "the menu is off while the tabs fly";

@@ -29,10 +29,7 @@ public:
     static Scene* createScene() { return buildScene<MarkerStep>(); }
     MarkerStep() : RecipeStep(markerParams()) {}
 
-    void TouchStatus(bool on) override {
-        RecipeStep::TouchStatus(on);
-        panel.setInput(on);
-    }
+    void setOwnInput(bool on) override { panel.setInput(on); }
 
     Sprite* cake = nullptr;
     recipe::DecorationPanel panel;

@@ -369,8 +369,11 @@ TEST_F(ToppingPanel, WhileTheIngredientsBoardShowsTapsPlaceNothing) {
     tapNode(step->notesIcon);
     ASSERT_TRUE(step->ingredientsBoard->isVisible());
     clearTrace();
-    // The input is off during the board; a tap made anyway places nothing.
-    step->RecipeStep::TouchStatus(true);
+    // The input is off during the board, and an unlock then keeps it off; a
+    // tap that reaches the step anyway places nothing.
+    step->TouchStatus(true);
+    EXPECT_FALSE(inputOn());
+    step->touchListener->setEnabled(true);
     tap(onDish());
     EXPECT_EQ(placed(), 0);
     EXPECT_TRUE(traced("sound").empty());
