@@ -60,7 +60,14 @@ double Pilot::gameTime() const {
 }
 
 void Pilot::frames(int n) {
-    runner_.frames(n);
+    if (turnShot_.empty()) {
+        runner_.frames(n);
+    } else {
+        for (int i = 0; i < n && !runner_.ended(); ++i) {
+            runner_.frame();
+            turnFrame();
+        }
+    }
     if (runner_.ended()) throw Stuck("the game ended its main loop");
 }
 
@@ -129,6 +136,7 @@ eng::Vec2 Pilot::worldCenter(const eng::Node* node) {
 }
 
 void Pilot::press(eng::Vec2 world, int id) {
+    if (!turnShot_.empty() && turnFrames_ < 0) turnFrames_ = 0;
     runner_.press(world, id);
 }
 void Pilot::move(eng::Vec2 world, int id) {
@@ -187,7 +195,35 @@ void Pilot::key(int keyCode) {
 }
 
 void Pilot::shot(const std::string& name) {
+    takeTurnShot();
     if (!runner_.options().outDir.empty()) runner_.shot(name);
+}
+
+void Pilot::turnShot(const std::string& name) {
+    takeTurnShot();
+    if (runner_.options().outDir.empty()) return;
+    turnShot_ = name;
+    turnFrames_ = -1;
+}
+
+void Pilot::takeTurnShot() {
+    if (turnShot_.empty()) return;
+    const std::string name = std::move(turnShot_);
+    turnShot_.clear();
+    runner_.shot(name);
+}
+
+void Pilot::turnFrame() {
+    if (turnShot_.empty() || turnFrames_ < 0) return;
+    ++turnFrames_;
+    if (turnFrames_ >= kTurnUnderWay && !dialogShown()) takeTurnShot();
+}
+
+bool Pilot::dialogShown() const {
+    for (const char* dialog : {"RingAlertExtra", "RingAlert", "ingredientsBoard"}) {
+        if (isShown(find(dialog))) return true;
+    }
+    return false;
 }
 
 void Pilot::fail(const std::string& why) {

@@ -95,15 +95,30 @@ public:
     void key(int keyCode = eng::kKeyBack);
 
     // ---- records ------------------------------------------------------------------
-    // Writes <out>/<name>.png when the runner has --out (else nothing).
+    // Writes <out>/<name>.png when the runner has --out (else nothing). A
+    // turn's shot still waiting is taken first, so the shots keep their order.
     void shot(const std::string& name);
+    // The shot of a turn that is about to be played: taken once the turn is
+    // under way (kTurnUnderWay frames after its first press) with no dialog
+    // over the step; at the latest, as it stands, when the next turn's shot
+    // is asked for, any other shot is taken or takeTurnShot() is called.
+    void turnShot(const std::string& name);
+    void takeTurnShot();
+    static constexpr int kTurnUnderWay = 30;
+    // A dialog (the dialog overlay, the poster popup or the ingredients
+    // board) is shown in the running scene.
+    bool dialogShown() const;
     [[noreturn]] void fail(const std::string& why);
 
     Runner& runner() { return runner_; }
 
 private:
+    void turnFrame();
+
     Runner& runner_;
     std::string dish_;
+    std::string turnShot_;
+    int turnFrames_ = -1;  // frames since the turn's first press; -1 before it
 };
 
 enum class DriverResult { Continue, Finished };

@@ -1,0 +1,35 @@
+// The runner's index.html: every screenshot of a run in order, with the
+// scene it shows, the game time it was taken at and the trace lines printed
+// since the shot before, so that a whole run can be looked through in a
+// browser.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace runner {
+
+class ShotIndex {
+public:
+    // A trace line as printed ("scene Splash", "sound button.mp3", ...).
+    void traceLine(const std::string& line);
+    // A shot written to `file` (a name inside the output directory); the
+    // trace lines since the shot before go with it.
+    void shot(const std::string& file, const std::string& scene, double gameTime);
+    bool empty() const { return shots_.empty() && pending_.empty(); }
+    // The page; the lines after the last shot close it.
+    std::string html(const std::string& title) const;
+    // Writes <dir>/index.html. False when it cannot be written.
+    bool write(const std::string& dir, const std::string& title) const;
+
+private:
+    struct Shot {
+        std::string file, scene;
+        double gameTime = 0;
+        std::vector<std::string> lines;
+    };
+    std::vector<Shot> shots_;
+    std::vector<std::string> pending_;
+};
+
+}  // namespace runner
