@@ -133,10 +133,13 @@ Texture* TextureCache::makePlaceholder(const std::string& name) {
     auto& px = t->premultiplied();
     std::fill(px.begin(), px.end(), fill);
     const int border = std::clamp(std::min(w, h) / 32, 1, 3);
+    auto row = [&](int y) { return px.begin() + std::ptrdiff_t(y) * w; };
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (x < border || y < border || x >= w - border || y >= h - border)
-                px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = kPlaceholderFrame;
+        if (y < border || y >= h - border) {
+            std::fill(row(y), row(y) + w, kPlaceholderFrame);
+        } else {
+            std::fill(row(y), row(y) + std::min(border, w), kPlaceholderFrame);
+            std::fill(row(y) + std::max(0, w - border), row(y) + w, kPlaceholderFrame);
         }
     }
     drawPlaceholderLabel(px, w, h, border + 2, name, kPlaceholderText);
