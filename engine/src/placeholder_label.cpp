@@ -4,6 +4,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <mutex>
 #include <optional>
 
@@ -37,6 +39,8 @@ struct Font {
     std::string bytes;  // FreeType reads the face from here for its whole life
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    bool measured = false;
+    std::array<int, 256> units{};
 
     void unload() {
         if (face) FT_Done_Face(face);
@@ -45,6 +49,7 @@ struct Font {
         library = nullptr;
         bytes.clear();
         tried = false;
+        measured = false;
     }
 
     bool load() {
@@ -93,47 +98,38 @@ std::vector<std::string> pieces(const std::string& name) {
     return out;
 }
 
-int advance(FT_Face face, unsigned char c) {
-    if (FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return 0;
-    return int(face->glyph->advance.x >> 6);
-}
+// Widths come from the font's own advances scaled to the size (the hinted
+// glyphs drawn differ by a fraction of a pixel), so that trying every size
+// costs no glyph loading.
+struct Measure {
+    const std::array<int, 256>& units;  // advance of each byte in font units
+    double perUnit;                     // pixels per font unit at the size
 
-int widthOf(FT_Face face, const std::string& text) {
-    int w = 0;
-    for (unsigned char c : text) w += advance(face, c);
-    return w;
-}
+    int width(const std::string& text) const {
+        long sum = 0;
+        for (unsigned char c : text) sum += units[c];
+        return int(std::ceil(double(sum) * perUnit));
+    }
+};
 
-// Lines of at most `maxWidth` pixels at the face's current size; a piece
-// wider than a line is broken between characters.
-std::vector<std::string> wrap(FT_Face face, const std::string& name, int maxWidth) {
+// Lines of at most `maxWidth` pixels; a piece wider than a line is broken
+// between characters.
+std::vector<std::string> wrap(const Measure& m, const std::string& name, int maxWidth) {
     std::vector<std::string> lines;
     std::string line;
-    int lineWidth = 0;
     for (const std::string& piece : pieces(name)) {
-        const int w = widthOf(face, piece);
-        if (line.empty() || lineWidth + w <= maxWidth) {
+        if (line.empty() || m.width(line + piece) <= maxWidth) {
             line += piece;
-            lineWidth += w;
         } else {
             lines.push_back(std::move(line));
             line = piece;
-            lineWidth = w;
         }
-        while (lineWidth > maxWidth && line.size() > 1) {
+        while (line.size() > 1 && m.width(line) > maxWidth) {
             // Keep as many characters as fit (at least one), carry the rest.
-            std::size_t keep = 0;
-            int kept = 0;
-            while (keep < line.size()) {
-                const int a = advance(face, static_cast<unsigned char>(line[keep]));
-                if (keep > 0 && kept + a > maxWidth) break;
-                kept += a;
-                ++keep;
-            }
-            if (keep >= line.size()) break;
+            std::size_t keep = 1;
+            while (keep < line.size() && m.width(line.substr(0, keep + 1)) <= maxWidth) ++keep;
             lines.push_back(line.substr(0, keep));
             line = line.substr(keep);
-            lineWidth = widthOf(face, line);
         }
     }
     if (!line.empty()) lines.push_back(std::move(line));
@@ -161,18 +157,28 @@ bool drawPlaceholderLabel(std::vector<std::uint32_t>& pixels, int width, int hei
     if (maxWidth <= 0 || maxHeight <= 0 || pixels.size() < std::size_t(width) * std::size_t(height)) return true;
     FT_Face face = f.face;
 
+    if (!f.measured) {
+        for (int c = 0; c < 256; ++c)
+            f.units[std::size_t(c)] =
+                FT_Load_Char(face, FT_ULong(c), FT_LOAD_NO_SCALE) == 0 ? int(face->glyph->advance.x) : 0;
+        f.measured = true;
+    }
+    const double unitsPerEm = face->units_per_EM > 0 ? double(face->units_per_EM) : 2048.0;
+
     // The largest size at which every line fits.
     std::vector<std::string> lines;
-    int lineHeight = 0;
-    for (int px = std::min(kLargestPixels, maxHeight); px >= kSmallestPixels; --px) {
-        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(px)) != 0) continue;
-        lines = wrap(face, name, maxWidth);
-        lineHeight = int(face->size->metrics.height >> 6);
-        bool fits = int(lines.size()) * lineHeight <= maxHeight;
-        for (const std::string& line : lines) fits = fits && widthOf(face, line) <= maxWidth;
+    int px = std::min(kLargestPixels, maxHeight);
+    for (; px >= kSmallestPixels; --px) {
+        const Measure m{f.units, px / unitsPerEm};
+        lines = wrap(m, name, maxWidth);
+        bool fits = int(lines.size()) * int(std::ceil(face->height * m.perUnit)) <= maxHeight;
+        for (const std::string& line : lines) fits = fits && m.width(line) <= maxWidth;
         if (fits || px == kSmallestPixels) break;
     }
-    if (lines.empty() || lineHeight <= 0) return true;
+    px = std::max(px, kSmallestPixels);
+    if (lines.empty() || FT_Set_Pixel_Sizes(face, 0, FT_UInt(px)) != 0) return true;
+    const Measure m{f.units, px / unitsPerEm};
+    const int lineHeight = int(std::ceil(face->height * m.perUnit));
 
     const int ascender = int(face->size->metrics.ascender >> 6);
     const int blockHeight = int(lines.size()) * lineHeight;
@@ -180,7 +186,7 @@ bool drawPlaceholderLabel(std::vector<std::uint32_t>& pixels, int width, int hei
     // its top edge, which more often shows.
     int top = height >= kLayerHeight ? margin + lineHeight / 2 : std::max(0, (height - blockHeight) / 2);
     for (const std::string& line : lines) {
-        int penX = (width - widthOf(face, line)) / 2;
+        double penX = (width - m.width(line)) / 2;
         const int baseline = top + ascender;
         for (unsigned char c : line) {
             if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
@@ -192,13 +198,13 @@ bool drawPlaceholderLabel(std::vector<std::uint32_t>& pixels, int width, int hei
                     if (y < 0 || y >= height) continue;
                     const unsigned char* src = bm.buffer + std::ptrdiff_t(row) * bm.pitch;
                     for (unsigned col = 0; col < bm.width; ++col) {
-                        const int x = penX + g->bitmap_left + int(col);
+                        const int x = int(std::lround(penX)) + g->bitmap_left + int(col);
                         if (x < 0 || x >= width) continue;
                         blend(pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)], colour, src[col]);
                     }
                 }
             }
-            penX += int(g->advance.x >> 6);
+            penX += f.units[c] * m.perUnit;
         }
         top += lineHeight;
     }

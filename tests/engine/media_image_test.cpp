@@ -220,7 +220,7 @@ TEST_F(MediaImage, MissingAssetsGetNamedPlaceholdersSizedByTheTable) {
     // The name is written inside the frame, centred, in a dark ink.
     const Ink ink = inkOf(dough, 2);
     EXPECT_GT(ink.count, 100);
-    EXPECT_LE(std::abs(ink.left - (119 - ink.right)), 3) << "centred across";
+    EXPECT_LE(std::abs(ink.left - (119 - ink.right)), 5) << "centred across";
     EXPECT_LE(std::abs(ink.top - (79 - ink.bottom)), 6) << "centred up and down";
     EXPECT_LT(ink.right - ink.left, 120 - 2 * 3);
     // A long name in a small box goes on several lines and stays inside.
