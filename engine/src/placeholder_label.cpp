@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 
@@ -25,6 +26,8 @@ const std::vector<std::string>& systemFontFiles() {
     return files;
 }
 
+// A font file larger than this is not read.
+constexpr std::uintmax_t kLargestFontBytes = 32u << 20;
 // Labels bigger than this only crowd a full-screen picture.
 constexpr int kLargestPixels = 36;
 // Pictures at least this high are layers of a scene.
@@ -61,6 +64,10 @@ struct Font {
             return false;
         }
         for (const std::string& file : files) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            const auto size = std::filesystem::file_size(file, ec);
+            if (ec || size == 0 || size > kLargestFontBytes) continue;
             std::optional<std::string> read = Files::readAll(file);
             if (!read || read->empty()) continue;
             bytes = std::move(*read);
@@ -71,10 +78,10 @@ struct Font {
             face = nullptr;
             bytes.clear();
         }
-        std::string tried;
-        for (const std::string& file : files) tried += (tried.empty() ? "" : ", ") + file;
+        std::string list;
+        for (const std::string& file : files) list += (list.empty() ? "" : ", ") + file;
         log("texture: no font for the placeholder labels (tried %s); placeholders stay unlabelled",
-            tried.empty() ? "nothing" : tried.c_str());
+            list.empty() ? "nothing" : list.c_str());
         return false;
     }
 };
