@@ -99,12 +99,16 @@ public:
     // turn's shot still waiting is taken first, so the shots keep their order.
     void shot(const std::string& name);
     // The shot of a turn that is about to be played: taken once the turn is
-    // under way (kTurnUnderWay frames after its first press) with no dialog
-    // over the step; at the latest, as it stands, when the next turn's shot
-    // is asked for, any other shot is taken or takeTurnShot() is called.
+    // under way, with no dialog over the step. Under way is kTurnUnderWay
+    // frames after the turn's first press while that finger stays down (a
+    // stir, a stroke), or after its release (what the step does with a tool
+    // let go of starts there). The next turn may be announced meanwhile; its
+    // first press ends the wait (the shot is taken as things stand), and so
+    // do a turn announced with no gesture since, any other shot and
+    // takeTurnShot().
     void turnShot(const std::string& name);
     void takeTurnShot();
-    static constexpr int kTurnUnderWay = 30;
+    static constexpr int kTurnUnderWay = 60;
     // A dialog (the dialog overlay, the poster popup or the ingredients
     // board) is shown in the running scene.
     bool dialogShown() const;
@@ -114,11 +118,15 @@ public:
 
 private:
     void turnFrame();
+    void takeActiveTurnShot();
 
+    enum class Turn { Waiting, Pressed, Released };
     Runner& runner_;
     std::string dish_;
-    std::string turnShot_;
-    int turnFrames_ = -1;  // frames since the turn's first press; -1 before it
+    // The turn whose shot is due next, and the turn announced after it.
+    std::string turnShot_, nextTurnShot_;
+    Turn turn_ = Turn::Waiting;
+    int turnFrames_ = 0;  // since the turn's first press, or since its release
 };
 
 enum class DriverResult { Continue, Finished };

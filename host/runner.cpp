@@ -88,7 +88,7 @@ bool Runner::start() {
         std::lock_guard lock(printMutex());
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
-        if (!options_.outDir.empty()) index_.traceLine(line);
+        if (!options_.outDir.empty()) index_.traceLine(line, double(e.frame) * eng::director().getAnimationInterval());
     });
 
     // Where the game may write.

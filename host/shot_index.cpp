@@ -23,17 +23,54 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-void appendLines(std::string& page, const std::vector<std::string>& lines) {
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", s);
+    return text;
+}
+
+// How many times lines[at, at + length) follows itself from `at` on.
+template <class Lines>
+std::size_t repeats(const Lines& lines, std::size_t at, std::size_t length) {
+    std::size_t n = 1;
+    while (at + (n + 1) * length <= lines.size()) {
+        for (std::size_t k = 0; k < length; ++k) {
+            if (lines[at + n * length + k].text != lines[at + k].text) return n;
+        }
+        ++n;
+    }
+    return n;
+}
+
+template <class Lines>
+void appendLines(std::string& page, const Lines& lines) {
     if (lines.empty()) return;
     page += "<pre>";
-    for (const std::string& line : lines) page += escaped(line) + "\n";
+    for (std::size_t i = 0; i < lines.size();) {
+        // A line, or a pair of lines, repeating: once, with the count.
+        std::size_t length = 1, times = repeats(lines, i, 1);
+        if (times == 1 && i + 1 < lines.size()) {
+            const std::size_t pairs = repeats(lines, i, 2);
+            if (pairs > 1) {
+                length = 2;
+                times = pairs;
+            }
+        }
+        page += seconds(lines[i].gameTime) + " s  " + escaped(lines[i].text);
+        for (std::size_t k = 1; k < length; ++k) page += " | " + escaped(lines[i + k].text);
+        const std::size_t end = i + times * length;
+        if (times > 1)
+            page += "  (" + std::to_string(times) + " times, to " + seconds(lines[end - 1].gameTime) + " s)";
+        page += "\n";
+        i = end;
+    }
     page += "</pre>\n";
 }
 
 }  // namespace
 
-void ShotIndex::traceLine(const std::string& line) {
-    pending_.push_back(line);
+void ShotIndex::traceLine(const std::string& line, double gameTime) {
+    pending_.push_back({line, gameTime});
 }
 
 void ShotIndex::shot(const std::string& file, const std::string& scene, double gameTime) {
@@ -50,8 +87,7 @@ std::string ShotIndex::html(const std::string& title) const {
         escaped(title) + "</h1>\n";
     int number = 0;
     for (const Shot& s : shots_) {
-        char time[32];
-        std::snprintf(time, sizeof time, "%.2f", s.gameTime);
+        const std::string time = seconds(s.gameTime);
         const std::string id = "shot" + std::to_string(++number);
         page += "<section id=\"" + id + "\"><h2><a href=\"#" + id + "\">" + std::to_string(number) + ". " +
                 escaped(s.file) + "</a></h2>\n<p>scene " + escaped(s.scene) + ", game time " + time +

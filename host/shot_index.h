@@ -11,8 +11,10 @@ namespace runner {
 
 class ShotIndex {
 public:
-    // A trace line as printed ("scene Splash", "sound button.mp3", ...).
-    void traceLine(const std::string& line);
+    // A trace line as printed ("scene Splash", "sound button.mp3", ...) and
+    // the game time of its frame. Runs of a line, or of a pair of lines,
+    // that repeat are listed once with their count.
+    void traceLine(const std::string& line, double gameTime);
     // A shot written to `file` (a name inside the output directory); the
     // trace lines since the shot before go with it.
     void shot(const std::string& file, const std::string& scene, double gameTime);
@@ -23,13 +25,17 @@ public:
     bool write(const std::string& dir, const std::string& title) const;
 
 private:
+    struct Line {
+        std::string text;
+        double gameTime = 0;
+    };
     struct Shot {
         std::string file, scene;
         double gameTime = 0;
-        std::vector<std::string> lines;
+        std::vector<Line> lines;
     };
     std::vector<Shot> shots_;
-    std::vector<std::string> pending_;
+    std::vector<Line> pending_;
 };
 
 }  // namespace runner
