@@ -60,7 +60,14 @@ double Pilot::gameTime() const {
 }
 
 void Pilot::frames(int n) {
-    runner_.frames(n);
+    if (turnShot_.empty()) {
+        runner_.frames(n);
+    } else {
+        for (int i = 0; i < n && !runner_.ended(); ++i) {
+            runner_.frame();
+            turnFrame();
+        }
+    }
     if (runner_.ended()) throw Stuck("the game ended its main loop");
 }
 
@@ -129,12 +136,27 @@ eng::Vec2 Pilot::worldCenter(const eng::Node* node) {
 }
 
 void Pilot::press(eng::Vec2 world, int id) {
+    if (!nextTurnShot_.empty()) {
+        // The next turn begins: the one before has had its time.
+        takeActiveTurnShot();
+        turnShot_ = std::move(nextTurnShot_);
+        nextTurnShot_.clear();
+        turn_ = Turn::Waiting;
+    }
+    if (!turnShot_.empty() && turn_ == Turn::Waiting) {
+        turn_ = Turn::Pressed;
+        turnFrames_ = 0;
+    }
     runner_.press(world, id);
 }
 void Pilot::move(eng::Vec2 world, int id) {
     runner_.move(world, id);
 }
 void Pilot::release(eng::Vec2 world, int id) {
+    if (!turnShot_.empty() && turn_ == Turn::Pressed) {
+        turn_ = Turn::Released;
+        turnFrames_ = 0;
+    }
     runner_.release(world, id);
 }
 
@@ -187,7 +209,52 @@ void Pilot::key(int keyCode) {
 }
 
 void Pilot::shot(const std::string& name) {
+    takeTurnShot();
     if (!runner_.options().outDir.empty()) runner_.shot(name);
+}
+
+void Pilot::turnShot(const std::string& name) {
+    if (runner_.options().outDir.empty()) return;
+    // A turn with no gesture since it was announced has nothing to wait for.
+    if (turn_ == Turn::Waiting || !nextTurnShot_.empty()) takeTurnShot();
+    if (turnShot_.empty()) {
+        turnShot_ = name;
+        turn_ = Turn::Waiting;
+    } else {
+        nextTurnShot_ = name;
+    }
+}
+
+void Pilot::takeActiveTurnShot() {
+    if (turnShot_.empty()) return;
+    const std::string name = std::move(turnShot_);
+    turnShot_.clear();
+    turn_ = Turn::Waiting;
+    runner_.shot(name);
+}
+
+void Pilot::takeTurnShot() {
+    takeActiveTurnShot();
+    if (nextTurnShot_.empty()) return;
+    turnShot_ = std::move(nextTurnShot_);
+    nextTurnShot_.clear();
+    takeActiveTurnShot();
+}
+
+void Pilot::turnFrame() {
+    if (turnShot_.empty() || turn_ == Turn::Waiting) return;
+    ++turnFrames_;
+    if (turnFrames_ < kTurnUnderWay || dialogShown()) return;
+    takeActiveTurnShot();
+    turnShot_ = std::move(nextTurnShot_);
+    nextTurnShot_.clear();
+}
+
+bool Pilot::dialogShown() const {
+    for (const char* dialog : {"RingAlertExtra", "RingAlert", "ingredientsBoard"}) {
+        if (isShown(find(dialog))) return true;
+    }
+    return false;
 }
 
 void Pilot::fail(const std::string& why) {

@@ -95,15 +95,38 @@ public:
     void key(int keyCode = eng::kKeyBack);
 
     // ---- records ------------------------------------------------------------------
-    // Writes <out>/<name>.png when the runner has --out (else nothing).
+    // Writes <out>/<name>.png when the runner has --out (else nothing). A
+    // turn's shot still waiting is taken first, so the shots keep their order.
     void shot(const std::string& name);
+    // The shot of a turn that is about to be played: taken once the turn is
+    // under way, with no dialog over the step. Under way is kTurnUnderWay
+    // frames after the turn's first press while that finger stays down (a
+    // stir, a stroke), or after its release (what the step does with a tool
+    // let go of starts there). The next turn may be announced meanwhile; its
+    // first press ends the wait (the shot is taken as things stand), and so
+    // do a turn announced with no gesture since, any other shot and
+    // takeTurnShot().
+    void turnShot(const std::string& name);
+    void takeTurnShot();
+    static constexpr int kTurnUnderWay = 60;
+    // A dialog (the dialog overlay, the poster popup or the ingredients
+    // board) is shown in the running scene.
+    bool dialogShown() const;
     [[noreturn]] void fail(const std::string& why);
 
     Runner& runner() { return runner_; }
 
 private:
+    void turnFrame();
+    void takeActiveTurnShot();
+
+    enum class Turn { Waiting, Pressed, Released };
     Runner& runner_;
     std::string dish_;
+    // The turn whose shot is due next, and the turn announced after it.
+    std::string turnShot_, nextTurnShot_;
+    Turn turn_ = Turn::Waiting;
+    int turnFrames_ = 0;  // since the turn's first press, or since its release
 };
 
 enum class DriverResult { Continue, Finished };

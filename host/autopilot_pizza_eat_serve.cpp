@@ -18,8 +18,9 @@ std::string shotName(const std::string& note) {
 }
 
 runner::DriverResult playServing(runner::Pilot& pilot) {
-    const std::uint64_t starts =
-        runner::playBook<serving::Playbook>(pilot, "Pizza_Eat_Serve", runner::stepGestures(pilot, shotName));
+    // The choice is a dialog: its shot shows the dialog as the tap leaves it.
+    const std::uint64_t starts = runner::playBook<serving::Playbook>(
+        pilot, "Pizza_Eat_Serve", runner::stepGestures(pilot, shotName, {"serving: eat chosen"}));
     pilot.require([] { return runner::traced("switch", "onLastScreen"); }, 3, "the switch onLastScreen");
     pilot.require([&] { return pilot.sceneStarts() != starts; }, 2, "the final screen");
     return runner::DriverResult::Continue;

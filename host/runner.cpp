@@ -33,13 +33,8 @@ std::mutex& printMutex() {
     return m;
 }
 
-void printEvent(const eng::trace::Event& e) {
-    std::lock_guard lock(printMutex());
-    if (e.detail.empty())
-        std::printf("%s\n", e.kind.c_str());
-    else
-        std::printf("%s %s\n", e.kind.c_str(), e.detail.c_str());
-    std::fflush(stdout);
+std::string lineOf(const eng::trace::Event& e) {
+    return e.detail.empty() ? e.kind : e.kind + " " + e.detail;
 }
 
 // Keeps file names of screenshots to letters, digits, '-', '_' and '.'.
@@ -72,6 +67,13 @@ Runner::Runner(Options options) : options_(std::move(options)) {}
 
 Runner::~Runner() {
     eng::trace::setSink({});
+    if (!options_.outDir.empty() && !index_.empty()) {
+        const std::string title = "runner " + options_.mode + (options_.dish.empty() ? "" : " " + options_.dish);
+        if (index_.write(options_.outDir, title))
+            std::fprintf(stderr, "runner: index %s\n", eng::Files::join(options_.outDir, "index.html").c_str());
+        else
+            std::fprintf(stderr, "runner: cannot write the index in %s\n", options_.outDir.c_str());
+    }
     // What the last frame (or the last screenshot) left for the pool.
     eng::AutoreleasePool::drain();
     if (!tempWritable_.empty()) {
@@ -81,7 +83,13 @@ Runner::~Runner() {
 }
 
 bool Runner::start() {
-    eng::trace::setSink(printEvent);
+    eng::trace::setSink([this](const eng::trace::Event& e) {
+        const std::string line = lineOf(e);
+        std::lock_guard lock(printMutex());
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        if (!options_.outDir.empty()) index_.traceLine(line, double(e.frame) * eng::director().getAnimationInterval());
+    });
 
     // Where the game may write.
     std::string writable = options_.writableDir;
@@ -207,10 +215,15 @@ bool Runner::shot(const std::string& name) {
         return false;
     }
     eng::Image* picture = eng::Renderer::instance().screenshot();
-    std::string path = eng::Files::join(options_.outDir, fileSafe(name) + ".png");
+    const std::string file = fileSafe(name) + ".png";
+    std::string path = eng::Files::join(options_.outDir, file);
     if (!picture || !picture->savePng(path)) {
         std::fprintf(stderr, "runner: cannot write %s\n", path.c_str());
         return false;
+    }
+    {
+        std::lock_guard lock(printMutex());
+        index_.shot(file, sceneName(), gameTime());
     }
     std::fprintf(stderr, "runner: screenshot %s\n", path.c_str());
     return true;

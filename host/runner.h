@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "host/shot_index.h"
 
 namespace eng {
 class Scene;
@@ -70,7 +71,8 @@ public:
     void foreground();
 
     // ---- screenshots --------------------------------------------------------------
-    // Writes <out>/<name>.png of the current picture. False with a message
+    // Writes <out>/<name>.png of the current picture and lists it in
+    // <out>/index.html (written when the runner ends). False with a message
     // when there is no --out or the file cannot be written.
     bool shot(const std::string& name);
 
@@ -97,6 +99,7 @@ private:
     std::string pendingShot_;
     int shotCount_ = 0;
     std::uint64_t framesRun_ = 0;
+    ShotIndex index_;
 };
 
 // The scene's name, or "(none)".

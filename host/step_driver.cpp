@@ -35,17 +35,21 @@ ShotNamer wholeNoteShots(const std::string& step) {
     return [prefix = step + "_"](const std::string& note) { return foldShotName(prefix, note); };
 }
 
-dough::Pilot stepGestures(Pilot& pilot, ShotNamer name) {
+dough::Pilot stepGestures(Pilot& pilot, ShotNamer name, std::set<std::string> ofDialog) {
     dough::Pilot gestures;
     gestures.find = [&pilot](const std::string& node) { return pilot.find(node); };
     gestures.press = [&pilot](eng::Vec2 at) { pilot.press(at); };
     gestures.move = [&pilot](eng::Vec2 at) { pilot.move(at); };
     gestures.release = [&pilot](eng::Vec2 at) { pilot.release(at); };
     gestures.frames = [&pilot](int n) { pilot.frames(n); };
-    gestures.note = [&pilot, name = std::move(name)](const std::string& text) {
+    gestures.note = [&pilot, name = std::move(name), ofDialog = std::move(ofDialog)](const std::string& text) {
         std::fprintf(stderr, "autopilot: %s\n", text.c_str());
         const std::string shot = name(text);
-        if (!shot.empty()) pilot.shot(shot);
+        if (shot.empty()) return;
+        if (ofDialog.count(text))
+            pilot.shot(shot);
+        else
+            pilot.turnShot(shot);
     };
     return gestures;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -37,8 +38,10 @@ using ShotNamer = std::function<std::string(const std::string& note)>;
 ShotNamer wholeNoteShots(const std::string& step);
 
 // The playbook's gestures through the pilot. Every note goes to stderr and
-// takes the shot `name` gives it.
-dough::Pilot stepGestures(Pilot& pilot, ShotNamer name);
+// starts a turn whose shot `name` gives: taken once the turn is under way
+// with no dialog over the step (Pilot::turnShot). The notes in `ofDialog`
+// name shots of a dialog: those are taken at once.
+dough::Pilot stepGestures(Pilot& pilot, ShotNamer name, std::set<std::string> ofDialog = {});
 // The same, with each note's shot named by shotName(step, note).
 dough::Pilot stepGestures(Pilot& pilot, const std::string& step);
 
@@ -50,7 +53,9 @@ std::uint64_t playBook(Pilot& pilot, const std::string& step, dough::Pilot gestu
     pilot.settle();
     Playbook book(std::move(gestures));
     const std::uint64_t starts = pilot.sceneStarts();
-    if (!book.play()) pilot.fail(step + ": " + book.failure());
+    const bool played = book.play();
+    pilot.takeTurnShot();
+    if (!played) pilot.fail(step + ": " + book.failure());
     return starts;
 }
 

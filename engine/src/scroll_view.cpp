@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/director.h"
 #include "engine/events.h"
@@ -9,8 +10,32 @@
 namespace eng {
 
 namespace {
-constexpr const char* kAutoScrollKey = "ScrollView.autoScroll";
+
+constexpr const char* kMotionKey = "ScrollView.motion";
+
+// How hard the content resists a drag past its end: the stretch approaches
+// the view's own length but never reaches it.
+constexpr float kRubberBand = 0.55f;
+// Speed of a flick, measured over the finger's last moves of this many frames
+// (a finger held still for longer releases without a flick).
+constexpr std::uint64_t kFlickFrames = 6;
+// Glides slower than this stop; so do flicks.
+constexpr float kStopSpeed = 10.f;
+constexpr float kMaxFlickSpeed = 6000.f;
+
+float stretch(float past, float length) {
+    if (!(length > 0.f) || !(past > 0.f)) return 0.f;
+    return (1.f - 1.f / (past * kRubberBand / length + 1.f)) * length;
 }
+
+// The finger distance past the end that stretches the content by `shown`.
+float unstretch(float shown, float length) {
+    if (!(length > 0.f) || !(shown > 0.f)) return 0.f;
+    shown = std::min(shown, length * 0.999f);
+    return length / kRubberBand * (shown / (length - shown));
+}
+
+}  // namespace
 
 ScrollView* ScrollView::create(ScrollDirection direction) {
     auto* sv = new ScrollView;
@@ -73,7 +98,44 @@ Vec2 ScrollView::clampOffset(Vec2 p) const {
     return {std::clamp(p.x, minX, 0.f), std::clamp(p.y, minY, 0.f)};
 }
 
+float ScrollView::along(Vec2 p) const {
+    return direction_ == ScrollDirection::Horizontal ? p.x : p.y;
+}
+
+float ScrollView::viewLength() const {
+    return along({getContentSize().width, getContentSize().height});
+}
+
+float ScrollView::lowestOffset() const {
+    return std::min(0.f, viewLength() - along({getInnerContainerSize().width, getInnerContainerSize().height}));
+}
+
+float ScrollView::shownOffset(float finger) const {
+    const float low = lowestOffset();
+    if (!bounce_) return std::clamp(finger, low, 0.f);
+    if (finger > 0.f) return stretch(finger, viewLength());
+    if (finger < low) return low - stretch(low - finger, viewLength());
+    return finger;
+}
+
+float ScrollView::fingerOffset(float shown) const {
+    const float low = lowestOffset();
+    if (shown > 0.f) return unstretch(shown, viewLength());
+    if (shown < low) return low - unstretch(low - shown, viewLength());
+    return shown;
+}
+
+void ScrollView::placeAlong(float offset) {
+    Vec2 p = inner_->getPosition();
+    if (direction_ == ScrollDirection::Horizontal)
+        p.x = offset;
+    else
+        p.y = offset;
+    inner_->setPosition(p);
+}
+
 void ScrollView::setInnerContainerSize(Size s) {
+    stopMotion();
     Size view = getContentSize();
     Size old = inner_->getContentSize();
     Size fresh{std::max(s.width, view.width), std::max(s.height, view.height)};
@@ -93,6 +155,7 @@ Vec2 ScrollView::innerPosition() const {
 }
 
 void ScrollView::setInnerPosition(Vec2 p) {
+    stopMotion();
     inner_->setPosition(clampOffset(p));
 }
 
@@ -101,16 +164,19 @@ void ScrollView::dragBegan(const Touch& t) {
     pastThreshold_ = false;
     dragStart_ = t.startLocation;
     dragLast_ = t.location;
-    if (dragging_ && autoScrolling_) {
-        autoScrolling_ = false;
-        unschedule(kAutoScrollKey);
-    }
+    if (!dragging_) return;
+    // The finger catches whatever the content was doing.
+    stopMotion();
+    finger_ = fingerOffset(along(inner_->getPosition()));
+    samples_.clear();
 }
 
 bool ScrollView::dragMoved(const Touch& t) {
     if (!dragging_) return false;
     if (!takesDrags()) {
         dragging_ = false;
+        if (pastThreshold_) release(false);
+        pastThreshold_ = false;
         return false;
     }
     if (!pastThreshold_ && t.location.distance(dragStart_) > kDragThreshold) pastThreshold_ = true;
@@ -119,50 +185,139 @@ bool ScrollView::dragMoved(const Touch& t) {
     if (pastThreshold_) {
         // Finger movement in world units, brought into the view's own space.
         Vec2 a = convertToNodeSpace(t.location - delta), b = convertToNodeSpace(t.location);
-        Vec2 d = b - a;
-        Vec2 p = inner_->getPosition();
-        if (direction_ == ScrollDirection::Horizontal)
-            p.x += d.x;
+        finger_ += along(b - a);
+        if (!bounce_) finger_ = std::clamp(finger_, lowestOffset(), 0.f);
+        placeAlong(shownOffset(finger_));
+        const std::uint64_t frame = director().frameCount();
+        if (!samples_.empty() && samples_.back().frame == frame)
+            samples_.back().offset = finger_;
         else
-            p.y += d.y;
-        inner_->setPosition(clampOffset(p));
+            samples_.push_back({frame, finger_});
+        while (samples_.size() > 1 && frame - samples_.front().frame > kFlickFrames) samples_.pop_front();
     }
     return pastThreshold_;
 }
 
 void ScrollView::dragEnded() {
+    const bool dragged = dragging_ && pastThreshold_;
     dragging_ = false;
     pastThreshold_ = false;
+    if (dragged) release(true);
+}
+
+float ScrollView::flickSpeed() const {
+    if (samples_.size() < 2) return 0.f;
+    const std::uint64_t now = director().frameCount();
+    const Sample& last = samples_.back();
+    if (now - last.frame > kFlickFrames) return 0.f;  // held still before letting go
+    const Sample* first = &samples_.front();
+    for (const Sample& s : samples_) {
+        if (last.frame - s.frame <= kFlickFrames) {
+            first = &s;
+            break;
+        }
+    }
+    if (first->frame == last.frame) return 0.f;
+    const double seconds = double(last.frame - first->frame) * director().getAnimationInterval();
+    const float speed = float(double(last.offset - first->offset) / seconds);
+    return std::clamp(speed, -kMaxFlickSpeed, kMaxFlickSpeed);
+}
+
+void ScrollView::release(bool mayGlide) {
+    const float shown = along(inner_->getPosition());
+    const float speed = mayGlide ? flickSpeed() : 0.f;
+    samples_.clear();
+    if (shown > 0.f || shown < lowestOffset()) {
+        springBack();
+    } else if (std::fabs(speed) > kStopSpeed) {
+        finger_ = shown;
+        glideSpeed_ = speed;
+        startMotion(Motion::Glide);
+    }
+}
+
+void ScrollView::springBack() {
+    const float shown = along(inner_->getPosition());
+    motionFrom_ = shown;
+    motionTo_ = std::clamp(shown, lowestOffset(), 0.f);
+    motionElapsed_ = 0.0;
+    motionDuration_ = kBounceBackSeconds;
+    startMotion(Motion::SpringBack);
+}
+
+void ScrollView::startMotion(Motion m) {
+    motion_ = m;
+    if (!isScheduled(kMotionKey)) schedule([this](float dt) { stepMotion(dt); }, kMotionKey);
+}
+
+void ScrollView::stopMotion() {
+    motion_ = Motion::None;
+    unschedule(kMotionKey);
 }
 
 void ScrollView::scrollTo(Vec2 target, float seconds) {
     target = clampOffset(target);
     if (!(seconds > 0.f)) {
-        autoScrolling_ = false;
-        unschedule(kAutoScrollKey);
+        stopMotion();
         inner_->setPosition(target);
         return;
     }
     autoFrom_ = inner_->getPosition();
     autoTo_ = target;
-    autoElapsed_ = 0.0;
-    autoDuration_ = seconds;
-    autoScrolling_ = true;
-    schedule([this](float dt) { stepAutoScroll(dt); }, kAutoScrollKey);
+    motionElapsed_ = 0.0;
+    motionDuration_ = seconds;
+    startMotion(Motion::Timed);
 }
 
-void ScrollView::stepAutoScroll(float dt) {
-    if (!autoScrolling_) return;
-    autoElapsed_ += dt;
-    // The same finishing tolerance as timed actions: 0.5 s is 30 frames.
-    if (autoElapsed_ >= autoDuration_ - 1e-4) {
-        inner_->setPosition(autoTo_);
-        autoScrolling_ = false;
-        unschedule(kAutoScrollKey);
-        return;
+void ScrollView::stepMotion(float dt) {
+    switch (motion_) {
+        case Motion::None:
+            unschedule(kMotionKey);
+            return;
+        case Motion::Timed: {
+            motionElapsed_ += dt;
+            // The same finishing tolerance as timed actions: 0.5 s is 30 frames.
+            if (motionElapsed_ >= motionDuration_ - 1e-4) {
+                inner_->setPosition(autoTo_);
+                stopMotion();
+                return;
+            }
+            auto f = float(motionElapsed_ / motionDuration_);
+            inner_->setPosition(autoFrom_ + (autoTo_ - autoFrom_) * f);
+            return;
+        }
+        case Motion::SpringBack: {
+            motionElapsed_ += dt;
+            if (motionElapsed_ >= motionDuration_ - 1e-4) {
+                placeAlong(motionTo_);
+                stopMotion();
+                return;
+            }
+            // Fast at first, settling softly into place.
+            const float left = 1.f - float(motionElapsed_ / motionDuration_);
+            placeAlong(motionTo_ + (motionFrom_ - motionTo_) * left * left * left);
+            return;
+        }
+        case Motion::Glide: {
+            const float low = lowestOffset();
+            const bool past = finger_ > 0.f || finger_ < low;
+            glideSpeed_ *= std::exp(-dt / (past ? kOvershootDecaySeconds : kGlideDecaySeconds));
+            finger_ += glideSpeed_ * dt;
+            if (!bounce_ && (finger_ > 0.f || finger_ < low)) {
+                placeAlong(std::clamp(finger_, low, 0.f));
+                stopMotion();
+                return;
+            }
+            placeAlong(shownOffset(finger_));
+            if (std::fabs(glideSpeed_) < kStopSpeed) {
+                if (finger_ > 0.f || finger_ < low)
+                    springBack();
+                else
+                    stopMotion();
+            }
+            return;
+        }
     }
-    auto f = float(autoElapsed_ / autoDuration_);
-    inner_->setPosition(autoFrom_ + (autoTo_ - autoFrom_) * f);
 }
 
 void ScrollView::scrollToLeft(float seconds) {
@@ -182,7 +337,7 @@ void ScrollView::scrollToBottom(float seconds) {
 }
 
 bool ScrollView::isAutoScrolling() const {
-    return autoScrolling_;
+    return motion_ != Motion::None;
 }
 
 void ScrollView::visit(Renderer& renderer, const Affine& parentToWorld) {

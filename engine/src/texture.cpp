@@ -6,6 +6,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "image_limits.h"
+#include "placeholder_label.h"
 #include "placeholder_sizes.h"
 #include "texture_internal.h"
 
@@ -27,6 +28,10 @@ std::uint32_t fnv1a(const std::string& s) {
     }
     return h;
 }
+
+// The frame and the name are dark on every fill the name picks.
+constexpr std::uint32_t kPlaceholderFrame = 0xff202020u;
+constexpr std::uint32_t kPlaceholderText = 0xff141414u;
 
 }  // namespace
 
@@ -103,32 +108,55 @@ TextureCache& TextureCache::instance() {
     return *cache;
 }
 
-Texture* TextureCache::makePlaceholder(const std::string& name) {
-    Size s = placeholderSize(name);
+namespace {
+
+// Whole pixels of a placeholder of `s` units; absurd sizes get the 64 x 64 box.
+std::pair<int, int> placeholderPixels(Size s) {
     int w = std::clamp(int(std::lround(s.width)), 1, kMaxImageSide);
     int h = std::clamp(int(std::lround(s.height)), 1, kMaxImageSide);
     if (!imageSizeAcceptable(w, h)) w = h = 64;
+    return {w, h};
+}
+
+}  // namespace
+
+Texture* TextureCache::makePlaceholder(const std::string& name) {
+    const auto [w, h] = placeholderPixels(placeholderSize(name));
     Texture* t = newTexture(w, h, name);
     TextureAccess::setPlaceholder(*t, true);
     TextureAccess::setOpaque(*t, true);
-    // A soft colour picked by the name, a dark frame and a diagonal cross: the
-    // same picture every run, and obviously not art.
+    // A soft colour picked by the name, a dark frame and the name itself: the
+    // same picture every run, readable, and obviously not art.
     std::uint32_t hash = fnv1a(name);
     std::uint32_t r = 96 + (hash & 0x7f), g = 96 + ((hash >> 8) & 0x7f), b = 96 + ((hash >> 16) & 0x7f);
     std::uint32_t fill = 0xff000000u | (r << 16) | (g << 8) | b;
-    std::uint32_t mark = 0xff202020u;
     auto& px = t->premultiplied();
-    int border = std::clamp(std::min(w, h) / 32, 1, 3);
+    std::fill(px.begin(), px.end(), fill);
+    const int border = std::clamp(std::min(w, h) / 32, 1, 3);
+    auto row = [&](int y) { return px.begin() + std::ptrdiff_t(y) * w; };
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            bool edge = x < border || y < border || x >= w - border || y >= h - border;
-            // Distance from both diagonals, in pixels.
-            double dx = double(x) / w, dy = double(y) / h;
-            bool diag =
-                std::fabs(dx - dy) * std::min(w, h) < border || std::fabs(dx + dy - 1.0) * std::min(w, h) < border;
-            px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = (edge || diag) ? mark : fill;
+        if (y < border || y >= h - border) {
+            std::fill(row(y), row(y) + w, kPlaceholderFrame);
+        } else {
+            std::fill(row(y), row(y) + std::min(border, w), kPlaceholderFrame);
+            std::fill(row(y) + std::max(0, w - border), row(y) + w, kPlaceholderFrame);
         }
     }
+    drawPlaceholderLabel(px, w, h, border + 2, name, kPlaceholderText);
+    return t;
+}
+
+Texture* TextureCache::placeholderFor(const std::string& name) {
+    auto it = placeholders_.find(name);
+    if (it != placeholders_.end()) {
+        // Built once per name; a size given since then builds it again.
+        const auto [w, h] = placeholderPixels(placeholderSize(name));
+        if (it->second->pixelsWide() == w && it->second->pixelsHigh() == h) return it->second;
+        it->second->release();
+        placeholders_.erase(it);
+    }
+    Texture* t = makePlaceholder(name);
+    placeholders_[name] = t;  // the store's own reference
     return t;
 }
 
@@ -158,7 +186,8 @@ Texture* TextureCache::get(const std::string& nameOrPath) {
                 log("texture: %s '%s', using a %g x %g placeholder", found ? "unreadable asset" : "missing asset",
                     nameOrPath.c_str(), double(s.width), double(s.height));
             }
-            t = makePlaceholder(nameOrPath);
+            t = placeholderFor(nameOrPath);
+            t->retain();
         }
     }
     textures_[nameOrPath] = t;  // the cache keeps the creation reference
@@ -185,7 +214,11 @@ bool TextureCache::contains(const std::string& key) const {
 std::size_t TextureCache::removeUnused() {
     std::size_t dropped = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->referenceCount() <= 1) {
+        // A placeholder is also held by the placeholder store, which keeps it
+        // for the next use of its name.
+        auto stored = placeholders_.find(it->first);
+        const int held = stored != placeholders_.end() && stored->second == it->second ? 2 : 1;
+        if (it->second->referenceCount() <= held) {
             it->second->release();
             it = textures_.erase(it);
             ++dropped;
@@ -199,11 +232,22 @@ std::size_t TextureCache::removeUnused() {
 void TextureCache::removeAll() {
     for (auto& [key, t] : textures_) t->release();
     textures_.clear();
+    dropPlaceholders();
     warned_.clear();
 }
 
 std::size_t TextureCache::size() const {
     return textures_.size();
+}
+
+void TextureCache::dropPlaceholders() {
+    for (auto& [name, t] : placeholders_) t->release();
+    placeholders_.clear();
+}
+
+void TextureCache::setPlaceholderFontFiles(std::vector<std::string> files) {
+    setLabelFontFiles(std::move(files));
+    dropPlaceholders();
 }
 
 void TextureCache::setPlaceholderSize(const std::string& name, Size size) {

@@ -21,6 +21,7 @@ class MediaImage : public EngineFixture {
 protected:
     void TearDown() override {
         Files::instance().setAssetPaths({});
+        TextureCache::instance().setPlaceholderFontFiles({});
         EngineFixture::TearDown();
     }
     std::string path(const std::string& name) const { return Files::join(writableDir(), name); }
@@ -169,7 +170,29 @@ TEST_F(MediaImage, TexturesArePremultipliedAndReadBackStraight) {
     EXPECT_EQ(back->rgbaAt(1, 0), rgba(199, 100, 50, 128));  // one step of rounding at half alpha
 }
 
-TEST_F(MediaImage, MissingAssetsGetMarkedPlaceholdersSizedByTheTable) {
+// Where a placeholder's pixels differ from its fill inside its frame: the
+// name written on it.
+struct Ink {
+    int count = 0, left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+};
+Ink inkOf(const Texture* t, int frame) {
+    const int w = t->pixelsWide(), h = t->pixelsHigh();
+    const std::uint32_t fill = t->premultiplied()[std::size_t(frame + 1) * std::size_t(w) + std::size_t(frame + 1)];
+    Ink ink;
+    for (int y = frame; y < h - frame; ++y) {
+        for (int x = frame; x < w - frame; ++x) {
+            if (t->premultiplied()[std::size_t(y) * std::size_t(w) + std::size_t(x)] == fill) continue;
+            ++ink.count;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    }
+    return ink;
+}
+
+TEST_F(MediaImage, MissingAssetsGetNamedPlaceholdersSizedByTheTable) {
     TextureCache& cache = TextureCache::instance();
     cache.setPlaceholderSize("dough.png", {120, 80});
     Texture* dough = cache.get("dough.png");
@@ -178,27 +201,86 @@ TEST_F(MediaImage, MissingAssetsGetMarkedPlaceholdersSizedByTheTable) {
     EXPECT_EQ(dough->contentSize(), Size(120, 80));
     Texture* other = cache.get("unknown_thing.png");
     EXPECT_EQ(other->contentSize(), Size(64, 64));
-    // Full-screen art of the design canvas is in the built-in table.
+    // Layers of the design canvas are in the built-in table: full-screen
+    // pictures canvas-sized, tables and crops canvas-wide.
     EXPECT_EQ(cache.get("bg.png")->contentSize(), Size(768, 1024));
-    cache.setDefaultPlaceholderSize({10, 12});
-    EXPECT_EQ(cache.get("late.png")->contentSize(), Size(10, 12));
+    EXPECT_EQ(cache.get("screen4_bg_door.png")->contentSize(), Size(768, 1024));
+    EXPECT_EQ(cache.get("eat_table.png")->contentSize(), Size(768, 546));
+    EXPECT_EQ(cache.get("bursh_Screen_Crop.png")->contentSize(), Size(768, 510));
 
-    // Marked: a dark frame around a lighter fill, opaque everywhere.
+    // A dark frame around a fill of the name's own colour, opaque everywhere.
     std::uint32_t frame = dough->premultiplied()[0];
-    std::uint32_t fill = dough->premultiplied()[std::size_t(40 * 120 + 20)];
+    std::uint32_t fill = dough->premultiplied()[std::size_t(3 * 120 + 3)];
     EXPECT_EQ(frame >> 24, 255u);
     EXPECT_EQ(fill >> 24, 255u);
     EXPECT_LT(frame & 0xff, fill & 0xff);
-    EXPECT_NE(fill, other->premultiplied()[std::size_t(20 * 64 + 10)]) << "names look alike";
+    EXPECT_NE(fill, other->premultiplied()[std::size_t(3 * 64 + 3)]) << "names look alike";
+    for (std::uint32_t p : dough->premultiplied()) ASSERT_EQ(p >> 24, 255u);
 
-    // Deterministic, and one warning per name even after a purge and reload.
+    // The name is written inside the frame, centred, in a dark ink.
+    const Ink ink = inkOf(dough, 2);
+    EXPECT_GT(ink.count, 100);
+    EXPECT_LE(std::abs(ink.left - (119 - ink.right)), 5) << "centred across";
+    EXPECT_LE(std::abs(ink.top - (79 - ink.bottom)), 6) << "centred up and down";
+    EXPECT_LT(ink.right - ink.left, 120 - 2 * 3);
+    // A long name in a small box goes on several lines and stays inside.
+    const Ink wrapped = inkOf(cache.get("pizza_dough_cheese1.png"), 2);
+    EXPECT_GT(wrapped.bottom - wrapped.top, 30) << "one line only";
+    EXPECT_GE(wrapped.left, 2);
+    EXPECT_LE(wrapped.right, 61);
+    // A layer's name stands at its top edge, clear of the middle.
+    const Ink layer = inkOf(cache.get("bg.png"), 3);
+    EXPECT_GT(layer.count, 100);
+    EXPECT_LT(layer.bottom, 100);
+    cache.setDefaultPlaceholderSize({10, 12});
+    EXPECT_EQ(cache.get("late.png")->contentSize(), Size(10, 12));
+
+    // Deterministic, built once per name, and one warning per name even
+    // after a purge and reload.
     std::vector<std::uint32_t> first = dough->premultiplied();
     cache.get("dough.png");
-    EXPECT_EQ(cache.removeUnused(), 4u);
+    EXPECT_EQ(cache.removeUnused(), 8u);
+    EXPECT_FALSE(cache.contains("dough.png"));
     Texture* again = cache.get("dough.png");
+    EXPECT_EQ(again, dough) << "the placeholder is built again";
     EXPECT_EQ(again->premultiplied(), first);
     EXPECT_EQ(countLogged("'dough.png'"), 1u);
     EXPECT_EQ(countLogged("'unknown_thing.png'"), 1u);
+    // A new size for the name builds it again at that size.
+    cache.setPlaceholderSize("dough.png", {30, 20});
+    cache.removeUnused();
+    EXPECT_EQ(cache.get("dough.png")->contentSize(), Size(30, 20));
+}
+
+TEST_F(MediaImage, WithoutAReadableFontPlaceholdersStayUnlabelledWithOneWarning) {
+    const std::string notAFont = path("not-a-font.ttf");
+    write(notAFont, "this is no font");
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"missing", {path("no-such-font.ttf")}},
+        {"not a font", {notAFont}},
+        {"a directory", {writableDir()}},
+    };
+    TextureCache& cache = TextureCache::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t warnings = countLogged("no font for the placeholder labels");
+        cache.setPlaceholderFontFiles(c.files);
+        Texture* first = cache.get("first_box.png");
+        Texture* second = cache.get("second_box.png");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->contentSize(), Size(64, 64));
+        EXPECT_EQ(inkOf(first, 2).count, 0);
+        EXPECT_EQ(inkOf(second, 2).count, 0);
+        EXPECT_EQ(countLogged("no font for the placeholder labels"), warnings + 1);
+        cache.removeAll();
+    }
+    // The system's font again: the same name is written once more.
+    cache.setPlaceholderFontFiles({});
+    EXPECT_GT(inkOf(cache.get("first_box.png"), 2).count, 50);
 }
 
 TEST_F(MediaImage, AssetsAreFoundOnTheSearchPathAndBrokenOnesFallBackToPlaceholders) {

@@ -1,4 +1,8 @@
 // Touch rules of menus, buttons and scroll views.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/menu.h"
@@ -396,6 +400,191 @@ TEST_F(MediaWidgets, DragPastTheThresholdScrollsAndCancelsAChildsClick) {
     EXPECT_EQ(sv->innerPosition().x, 0.f) << "a disabled view does not scroll";
     tap({300, 150});
     EXPECT_EQ(clicks, 1) << "nor do its buttons take taps";
+}
+
+// A scroll view of `view` units along its direction over `inner` units, at
+// the origin of the scene, and a finger that drags along that direction.
+struct ScrollRig {
+    ScrollView* sv;
+    bool horizontal;
+    float along() const { return horizontal ? sv->innerPosition().x : sv->innerPosition().y; }
+    Vec2 at(float d) const { return horizontal ? Vec2{50 + d, 50} : Vec2{50, 50 + d}; }
+};
+
+class ScrollMotion : public MediaWidgets {
+protected:
+    ScrollRig rig(ScrollDirection direction, float view, float inner, bool bounce) {
+        ScrollView* sv = ScrollView::create(direction);
+        const bool horizontal = direction == ScrollDirection::Horizontal;
+        sv->setViewSize(horizontal ? Size{view, 100} : Size{100, view});
+        sv->setInnerContainerSize(horizontal ? Size{inner, 100} : Size{100, inner});
+        sv->setBounceEnabled(bounce);
+        scene_->addChild(sv);
+        return {sv, horizontal};
+    }
+    // Presses at `from` along the rig, moves `step` units a frame `count`
+    // times; the finger stays down.
+    float moveBy(const ScrollRig& r, float from, float step, int count) {
+        float d = from;
+        for (int i = 0; i < count; ++i) {
+            d += step;
+            move(r.at(d));
+            frames(1);
+        }
+        return d;
+    }
+    // Frames until the scroll view's own motion ends; the offsets on the way.
+    std::vector<float> untilStill(const ScrollRig& r, int most = 600) {
+        std::vector<float> seen;
+        for (int i = 0; i < most && r.sv->isAutoScrolling(); ++i) {
+            frames(1);
+            seen.push_back(r.along());
+        }
+        return seen;
+    }
+};
+
+// What the content shows for a finger `past` units beyond an end of a view
+// `length` units long.
+float rubberBand(float past, float length) {
+    return (1.f - 1.f / (past * 0.55f / length + 1.f)) * length;
+}
+
+TEST_F(ScrollMotion, ADragPastAnEndStretchesWithResistanceAndSpringsBackInAFixedTime) {
+    struct Case {
+        const char* what;
+        ScrollDirection direction;
+        float startOffset, step, end;  // `end`: the offset the content springs back to
+    };
+    // View 200 over 600: offsets run from -400 (far end) to 0 (near end).
+    const Case cases[] = {
+        {"left end, horizontal", ScrollDirection::Horizontal, 0, 10, 0},
+        {"right end, horizontal", ScrollDirection::Horizontal, -400, -10, -400},
+        {"bottom end, vertical", ScrollDirection::Vertical, 0, 10, 0},
+        {"top end, vertical", ScrollDirection::Vertical, -400, -10, -400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScrollRig r = rig(c.direction, 200, 600, true);
+        r.sv->setInnerPosition(r.horizontal ? Vec2{c.startOffset, 0} : Vec2{0, c.startOffset});
+        press(r.at(0));
+        frames(1);
+        // The first 10 units are the drag threshold; 90 units of finger then
+        // go past the end.
+        float d = moveBy(r, 0, c.step, 10);
+        const float sign = c.step > 0 ? 1.f : -1.f;
+        const float first = (r.along() - c.end) * sign;
+        EXPECT_NEAR(first, rubberBand(90, 200), 0.01f);
+        EXPECT_GT(first, 0.f);
+        EXPECT_LT(first, 90.f * 0.5f) << "resisted";
+        d = moveBy(r, d, c.step, 10);
+        const float second = (r.along() - c.end) * sign;
+        EXPECT_NEAR(second, rubberBand(190, 200), 0.01f);
+        EXPECT_LT(second - first, first) << "the further, the harder";
+        // Held still, then let go: no glide, a spring back of exactly
+        // kBounceBackSeconds, fast at first and never past the end.
+        frames(10);
+        release(r.at(d));
+        std::vector<float> back = untilStill(r);
+        ASSERT_EQ(int(back.size()), int(std::lround(ScrollView::kBounceBackSeconds * 60)));
+        EXPECT_EQ(back.back(), c.end);
+        for (std::size_t i = 0; i + 1 < back.size(); ++i) {
+            EXPECT_GT((back[i] - c.end) * sign, (back[i + 1] - c.end) * sign - 1e-4f) << "frame " << i;
+            EXPECT_GE((back[i] - c.end) * sign, 0.f);
+        }
+        const float half = (back[8] - c.end) * sign;
+        EXPECT_NEAR(half, second * std::pow(1.f - 9.f / 18.f, 3.f), 0.01f) << "eased out";
+        r.sv->removeFromParent();
+    }
+}
+
+TEST_F(ScrollMotion, WithoutBounceADragStopsAtTheEnd) {
+    ScrollRig r = rig(ScrollDirection::Horizontal, 200, 600, false);
+    press(r.at(0));
+    frames(1);
+    float d = moveBy(r, 0, 10, 10);
+    EXPECT_EQ(r.along(), 0.f);
+    // Back the other way the content follows the finger at once.
+    moveBy(r, d, -10, 3);
+    EXPECT_EQ(r.along(), -30.f);
+    release(r.at(d - 30));
+    frames(1);
+}
+
+TEST_F(ScrollMotion, AFlickGlidesOnSlowingDownUntilItStops) {
+    ScrollRig r = rig(ScrollDirection::Horizontal, 200, 5000, true);
+    press(r.at(0));
+    frames(1);
+    // 20 units a frame: 1200 units a second.
+    float d = moveBy(r, 0, -20, 8);
+    const float atRelease = r.along();
+    release(r.at(d));
+    std::vector<float> glide = untilStill(r);
+    ASSERT_GT(glide.size(), 30u);
+    float lastStep = 1e9f;
+    float previous = atRelease;
+    for (std::size_t i = 0; i < glide.size(); ++i) {
+        const float step = previous - glide[i];
+        EXPECT_GE(step, 0.f) << "frame " << i;
+        EXPECT_LE(step, lastStep + 1e-3f) << "slowing down, frame " << i;
+        lastStep = step;
+        previous = glide[i];
+    }
+    EXPECT_NEAR(glide.front(), atRelease - 20.f, 1.f) << "it goes on at the finger's speed";
+    // About speed x decay time: 1200 x 0.325.
+    EXPECT_NEAR(atRelease - glide.back(), 1200.f * ScrollView::kGlideDecaySeconds, 40.f);
+    EXPECT_LT(glide.size(), 120u) << "stops within 2 s";
+    frames(10);
+    EXPECT_EQ(r.along(), glide.back()) << "and stays";
+
+    // A finger held still before letting go does not flick; a press catches
+    // a glide where it is.
+    press(r.at(0));
+    frames(1);
+    d = moveBy(r, 0, -20, 8);
+    frames(10);
+    const float held = r.along();
+    release(r.at(d));
+    frames(5);
+    EXPECT_EQ(r.along(), held);
+    EXPECT_FALSE(r.sv->isAutoScrolling());
+    press(r.at(0));
+    frames(1);
+    d = moveBy(r, 0, -20, 8);
+    release(r.at(d));
+    frames(5);
+    ASSERT_TRUE(r.sv->isAutoScrolling());
+    press(r.at(0));
+    frames(1);
+    EXPECT_FALSE(r.sv->isAutoScrolling());
+    const float caught = r.along();
+    frames(10);
+    EXPECT_EQ(r.along(), caught);
+    release(r.at(0));
+    frames(1);
+}
+
+TEST_F(ScrollMotion, AFlickIntoAnEndOvershootsWithBounceAndStopsThereWithout) {
+    for (bool bounce : {true, false}) {
+        SCOPED_TRACE(bounce ? "bounce" : "no bounce");
+        ScrollRig r = rig(ScrollDirection::Horizontal, 200, 600, bounce);
+        r.sv->setInnerPosition({-250, 0});
+        press(r.at(0));
+        frames(1);
+        const float d = moveBy(r, 0, -20, 6);
+        release(r.at(d));
+        std::vector<float> motion = untilStill(r);
+        ASSERT_FALSE(motion.empty());
+        const float farthest = *std::min_element(motion.begin(), motion.end());
+        EXPECT_EQ(motion.back(), -400.f);
+        if (bounce) {
+            EXPECT_LT(farthest, -405.f) << "past the end";
+            EXPECT_GT(farthest, -400.f - 200.f) << "never a whole view past it";
+        } else {
+            EXPECT_EQ(farthest, -400.f);
+        }
+        r.sv->removeFromParent();
+    }
 }
 
 TEST_F(MediaWidgets, ScrollViewClipsItsChildrenWhenDrawn) {

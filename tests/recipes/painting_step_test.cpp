@@ -169,8 +169,9 @@ TEST_F(PaintingLayers, TheFirstPickTakesTheCopyAndTheStampTrailsTheFingerByOneEv
 }
 
 TEST_F(PaintingLayers, AStrokeRevealsTheOilOnScreenAndALaterStrokeGoesOnFromIt) {
-    // A spot on the dough off the placeholders' diagonals.
-    const Vec2 spot = step->t(384, 470) + Vec2{15, 5};
+    // A spot on the dough near its lower-left corner, off the placeholders'
+    // frames and their names.
+    const Vec2 spot = step->t(384, 470) + Vec2{-26, -26};
     const std::uint32_t doughColour = screenPixel(spot);
     EXPECT_EQ(doughColour, fillOf(step->plainDough));
     pickBrush();

@@ -81,8 +81,10 @@ private:
 
 // Loads pictures by asset name (through the asset search path) or by an
 // absolute path. A picture missing from the assets gets a placeholder: a
-// deterministic marked picture whose size comes from the placeholder table
-// (default 64 x 64), with one warning per name.
+// deterministic framed picture in a colour of its own, with the picture's name
+// written on it, whose size comes from the placeholder table (default
+// 64 x 64), with one warning per name. A placeholder is built once per name
+// and kept for the name's next use, also across removeUnused().
 class TextureCache {
 public:
     static TextureCache& instance();
@@ -106,11 +108,19 @@ public:
     // Drops the sizes set by setPlaceholderSize (the built-in table stays)
     // and restores the 64 x 64 default.
     void clearPlaceholderSizes();
+    // The font files tried in order for the names on placeholders (empty:
+    // the system's own). With none readable the boxes stay unlabelled and
+    // that is logged once. Placeholders built so far are built again.
+    void setPlaceholderFontFiles(std::vector<std::string> files);
 
 private:
     TextureCache() = default;
     Texture* makePlaceholder(const std::string& name);
+    // The stored placeholder of a name, built when missing or of an old size.
+    Texture* placeholderFor(const std::string& name);
+    void dropPlaceholders();
     std::map<std::string, Texture*> textures_;
+    std::map<std::string, Texture*> placeholders_;
     std::map<std::string, Size> placeholderSizes_;
     std::set<std::string> warned_;
     Size defaultPlaceholder_{64, 64};

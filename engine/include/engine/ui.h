@@ -1,6 +1,8 @@
 // Widgets: buttons and scroll views.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -56,7 +58,11 @@ private:
 
 enum class ScrollDirection { Horizontal, Vertical };
 
-// A clipping view over an inner container that the player drags.
+// A clipping view over an inner container that the player drags. A flick
+// lets the content glide on, slowing down; with bounce on, a drag or a glide
+// past an end stretches the content with growing resistance, and once the
+// finger lets go (or the glide has run out) it springs back to the end in
+// kBounceBackSeconds. Without bounce the content stops at its ends.
 class ScrollView : public Node {
 public:
     static ScrollView* create(ScrollDirection direction);
@@ -86,12 +92,19 @@ public:
     void scrollToRight(float seconds);
     void scrollToTop(float seconds);
     void scrollToBottom(float seconds);
+    // A timed scroll, a glide or a spring back is running.
     bool isAutoScrolling() const;
     // Inner container offset (its position inside the view).
     Vec2 innerPosition() const;
     void setInnerPosition(Vec2 p);
     // A drag beyond this many units cancels a child button's click.
     static constexpr float kDragThreshold = 10.f;
+    // The spring back from past an end takes this long.
+    static constexpr float kBounceBackSeconds = 0.3f;
+    // A glide's speed falls by a factor e in this time; past an end, in the
+    // much shorter overshoot time.
+    static constexpr float kGlideDecaySeconds = 0.325f;
+    static constexpr float kOvershootDecaySeconds = 0.06f;
 
     // The view size; the inner container grows to at least this size.
     void setContentSize(Size s) override;
@@ -111,18 +124,45 @@ private:
     void dragEnded();
     bool takesDrags() const;
     void scrollTo(Vec2 target, float seconds);
-    void stepAutoScroll(float dt);
     // Offsets allowed for the inner container (it always covers the view).
     Vec2 clampOffset(Vec2 p) const;
+
+    enum class Motion { None, Timed, Glide, SpringBack };
+    struct Sample {
+        std::uint64_t frame;
+        float offset;
+    };
+    // Along the scroll direction.
+    float along(Vec2 p) const;
+    float viewLength() const;
+    float lowestOffset() const;  // the far end; the near end is 0
+    // The content's offset for a finger offset (stretched past the ends,
+    // clamped without bounce), and back.
+    float shownOffset(float finger) const;
+    float fingerOffset(float shown) const;
+    void placeAlong(float offset);
+    // Units per second of the finger's last moves.
+    float flickSpeed() const;
+    // The finger lets go: spring back from past an end, or glide on after a
+    // flick (when `mayGlide`).
+    void release(bool mayGlide);
+    void springBack();
+    void startMotion(Motion m);
+    void stopMotion();
+    void stepMotion(float dt);
 
     ScrollDirection direction_ = ScrollDirection::Horizontal;
     Node* inner_ = nullptr;
     bool bounce_ = false, scrollBar_ = true, enabled_ = true, touchEnabled_ = true;
     bool dragging_ = false, pastThreshold_ = false;
     Vec2 dragStart_, dragLast_;
-    bool autoScrolling_ = false;
+    Motion motion_ = Motion::None;
     Vec2 autoFrom_, autoTo_;
-    double autoElapsed_ = 0.0, autoDuration_ = 0.0;
+    float motionFrom_ = 0.f, motionTo_ = 0.f;
+    double motionElapsed_ = 0.0, motionDuration_ = 0.0;
+    float finger_ = 0.f;  // the unstretched offset the finger or the glide has reached
+    float glideSpeed_ = 0.f;
+    std::deque<Sample> samples_;
     RefPtr<TouchClaimListener> listener_;
 };
 
