@@ -52,8 +52,9 @@ recipe::StepParams crumbParams() {
     p.menu.rowY = 960.f;
     p.menu.rightX = 700.f;
     p.menu.nextY = 840.f;
-    // Next is shown by the last delivery; no number completes.
-    p.nextPress = recipe::NextPress::StopPulse;
+    // Next is shown by the last delivery; no number completes. Its tap leaves
+    // it enabled and pulsing.
+    p.nextPress = recipe::NextPress::KeepPulse;
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onArancini_Level6;
     // Let go off target, a ball goes back silently (effects stop, see

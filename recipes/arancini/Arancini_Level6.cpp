@@ -34,7 +34,8 @@ recipe::StepParams fryingParams() {
     p.guards.moreGames = false;
     p.guards.ingredients = true;
     p.completionTask = 15;
-    p.nextPress = recipe::NextPress::StopPulse;
+    // Next's tap leaves it enabled and pulsing.
+    p.nextPress = recipe::NextPress::KeepPulse;
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onPizza_Eat_Serve;
     p.leave.setsInterstitialCheck = true;

@@ -204,10 +204,15 @@ void RecipeStep::onNextLevel(Node*) {
     game::stopAllEffects();
     game::playEffect(game::kButtonSound);
     TouchStatus(false);
-    if (params_.nextPress == recipe::NextPress::DisableButton) {
-        nextButton->setEnabled(false);
-    } else {
-        nextButton->stopAllActions();
+    switch (params_.nextPress) {
+        case recipe::NextPress::DisableButton:
+            nextButton->setEnabled(false);
+            break;
+        case recipe::NextPress::StopPulse:
+            nextButton->stopAllActions();
+            break;
+        case recipe::NextPress::KeepPulse:
+            break;
     }
     const std::optional<int> number = params_.leave.number;
     nextButton->runAction(act::sequence({

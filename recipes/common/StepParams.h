@@ -35,9 +35,12 @@ enum class HandScaling {
     ByMin,   // hands 0-5 at 0.7*ratioMin, hand 6 at ratioMin
 };
 
+// What a tap on Next does to the button itself before its tap pulse. In every
+// case the locked menu keeps it from firing twice.
 enum class NextPress {
-    DisableButton,  // the Next button is disabled for its tap pulse
+    DisableButton,  // the Next button is disabled; its forever pulse runs on
     StopPulse,      // the button stays enabled; its forever pulse is stopped first
+    KeepPulse,      // the button stays enabled and its forever pulse runs on
 };
 
 // A numbered effect of DelaySound.

@@ -22,6 +22,8 @@ recipe::StepParams soakingParams() {
     // No board at the start: the build step opens the recipe card itself.
     p.card = recipe::CardOpening::InBuild;
     p.cardPage = 3;
+    // Number 1 keeps the frame's card opener, though nothing here sends it.
+    p.cardTask = 1;
     p.hintDelay = 0.3f;
     p.completionTask = 15;
     p.leave.number = 1;

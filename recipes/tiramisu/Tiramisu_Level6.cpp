@@ -23,9 +23,8 @@ recipe::StepParams dustingParams() {
     p.guards.moreGames = true;
     p.guards.ingredients = true;
     p.guards.next = true;
-    // Next is only there in debug runs and stays enabled through its tap; its
-    // endless pulse would fight the tap pulse over the scale.
-    p.nextPress = recipe::NextPress::StopPulse;
+    // Next is only there in debug runs; its tap leaves it enabled and pulsing.
+    p.nextPress = recipe::NextPress::KeepPulse;
     // Next skips the decorating step and goes straight to the table.
     p.leave.number = 1;
     p.leave.go = &ScreenManager::onPizza_Eat_Serve;

@@ -90,7 +90,7 @@ const StepNumbers kSteps[] = {
       {9, "put_sugar.mp3", true},
       {12, "add sugar.mp3", false},
       {13, "add mascarpone cheese.mp3", false}}},
-    {"Tiramisu_Level3", &Tiramisu_Level3::createScene, std::nullopt, 15, {}, {{6, "gel.mp3", false}}},
+    {"Tiramisu_Level3", &Tiramisu_Level3::createScene, 1, 15, {}, {{6, "gel.mp3", false}}},
     {"Tiramisu_Level4", &Tiramisu_Level4::createScene, std::nullopt, 15, {}, {{9, "buter.mp3", false}}},
     // 1 frosts the door; 7 completes.
     {"Tiramisu_Level5", &Tiramisu_Level5::createScene, std::nullopt, 7, {1}, {}},
@@ -166,6 +166,9 @@ TEST_P(StepNumbersTest, OnlyItsOwnTaskNumbersOpenTheCardOrComplete) {
         EXPECT_EQ(step->nextButton->isEnabled(), row.completionTask == n);
         if (opened) {
             EXPECT_EQ(AlertIndexEx, step->params().cardMode);
+            if (step->params().cardMode == kStoryIntro) {
+                EXPECT_EQ(LevelNumber, step->params().cardPage);
+            }
             opened->removeFromParent();
             AlertIndexEx = kNoExtraPopup;
         }
