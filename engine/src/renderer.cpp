@@ -458,12 +458,17 @@ struct Renderer::Impl {
                        : imageOver(srcData, sw, sh, srcStride, opaque);
         if (!copy.empty() && (tinted || (selfMask && q.opacity < 255))) {
             // Fold tint and opacity into the copy (the vertex colour of a
-            // premultiplied picture: r*o, g*o, b*o, o).
+            // premultiplied picture: r*o, g*o, b*o, o), multiplying every
+            // channel: IN_REVERSE of an opaque source scales the destination
+            // by the mask, and a component-alpha mask does it per channel.
             double o = q.opacity / 255.0;
             pixman_color_t c = pixmanColor(q.tint.r / 255.0 * o, q.tint.g / 255.0 * o, q.tint.b / 255.0 * o, o);
+            pixman_color_t white = pixmanColor(1, 1, 1, 1);
             pixman_image_t* colour = pixman_image_create_solid_fill(&c);
+            pixman_image_t* one = pixman_image_create_solid_fill(&white);
             pixman_image_set_component_alpha(colour, 1);
-            pixman_image_composite32(PIXMAN_OP_IN, colour, nullptr, src, 0, 0, 0, 0, 0, 0, sw, sh);
+            pixman_image_composite32(PIXMAN_OP_IN_REVERSE, one, colour, src, 0, 0, 0, 0, 0, 0, sw, sh);
+            pixman_image_unref(one);
             pixman_image_unref(colour);
         }
         bool opacityFolded = !copy.empty() && (tinted || (selfMask && q.opacity < 255));

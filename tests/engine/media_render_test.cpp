@@ -149,6 +149,12 @@ TEST_F(MediaRender, ColourTintAndOpacityMultiplyThePicture) {
         {"opaque, tinted, half opacity", rgba(255, 255, 255, 255), {255, 128, 0}, 128, argb(128, 128, 64, 0)},
         {"opaque, half opacity", rgba(255, 255, 255, 255), {255, 255, 255}, 128, argb(128, 128, 128, 128)},
         {"half alpha, tinted", rgba(255, 255, 255, 128), {0, 255, 0}, 255, argb(128, 0, 128, 0)},
+        // A coloured picture keeps its colour under the tint, channel by
+        // channel: blue tint keeps only the blue.
+        {"coloured, blue tint", rgba(235, 190, 112, 255), {0, 0, 255}, 255, argb(255, 0, 0, 112)},
+        {"coloured, grey tint", rgba(235, 190, 112, 255), {128, 128, 128}, 255, argb(255, 118, 95, 56)},
+        {"coloured half alpha, tinted, half opacity", rgba(200, 100, 50, 128), {255, 128, 0}, 128,
+         argb(64, 50, 13, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -522,7 +528,7 @@ TEST_F(MediaRender, FadeTransitionDrawsTheOutgoingSceneFirst) {
 TEST_F(MediaRender, AttachedRendererDrawsEveryFrame) {
     setVisibleSize({1, 1});
     Scene* scene = Scene::create();
-    Sprite* s = block("px", 1, 1, rgba(255, 0, 0, 255), 0, 0);
+    Sprite* s = block("px", 1, 1, rgba(255, 255, 255, 255), 0, 0);
     scene->addChild(s);
     runScene(scene);
     Renderer::instance().attachToDirector(true);
