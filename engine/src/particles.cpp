@@ -1,7 +1,7 @@
 #include "engine/particles.h"
 
-#include <pugixml.hpp>
 #include <zlib.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <array>
@@ -51,17 +51,28 @@ float clamp01(float v) {
 
 std::optional<BlendFactor> glBlendFactor(int gl) {
     switch (gl) {
-        case 0: return BlendFactor::Zero;
-        case 1: return BlendFactor::One;
-        case 768: return BlendFactor::SrcColor;
-        case 769: return BlendFactor::OneMinusSrcColor;
-        case 770: return BlendFactor::SrcAlpha;
-        case 771: return BlendFactor::OneMinusSrcAlpha;
-        case 772: return BlendFactor::DstAlpha;
-        case 773: return BlendFactor::OneMinusDstAlpha;
-        case 774: return BlendFactor::DstColor;
-        case 775: return BlendFactor::OneMinusDstColor;
-        default: return std::nullopt;
+        case 0:
+            return BlendFactor::Zero;
+        case 1:
+            return BlendFactor::One;
+        case 768:
+            return BlendFactor::SrcColor;
+        case 769:
+            return BlendFactor::OneMinusSrcColor;
+        case 770:
+            return BlendFactor::SrcAlpha;
+        case 771:
+            return BlendFactor::OneMinusSrcAlpha;
+        case 772:
+            return BlendFactor::DstAlpha;
+        case 773:
+            return BlendFactor::OneMinusDstAlpha;
+        case 774:
+            return BlendFactor::DstColor;
+        case 775:
+            return BlendFactor::OneMinusDstColor;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -151,8 +162,7 @@ Image* decodeEmbedded(const std::string& base64, const std::string& file) {
                static_cast<unsigned char>((*bytes)[1]) == 0x8b) {
         bytes = inflateBounded(*bytes, kMaxEmbeddedBytes, why);
     } else if (bytes->size() >= 2 && static_cast<unsigned char>((*bytes)[0]) == 0x78 &&
-               ((static_cast<unsigned char>((*bytes)[0]) << 8) | static_cast<unsigned char>((*bytes)[1])) % 31 ==
-                   0) {
+               ((static_cast<unsigned char>((*bytes)[0]) << 8) | static_cast<unsigned char>((*bytes)[1])) % 31 == 0) {
         bytes = inflateBounded(*bytes, kMaxEmbeddedBytes, why);
     }
     if (bytes) {
@@ -502,8 +512,8 @@ void ParticleSystem::emit(int count) {
         p.colour = colour(s.startColour, s.startColourVar);
         Colour end = colour(s.endColour, s.endColourVar);
         p.size = std::min(kMaxParticleSize, std::max(0.f, vary(s.startSize, s.startSizeVar)));
-        float endSize = s.endSize == -1.f ? p.size
-                                          : std::min(kMaxParticleSize, std::max(0.f, vary(s.endSize, s.endSizeVar)));
+        float endSize =
+            s.endSize == -1.f ? p.size : std::min(kMaxParticleSize, std::max(0.f, vary(s.endSize, s.endSizeVar)));
         p.rotation = vary(s.startSpin, s.startSpinVar);
         float endRotation = vary(s.endSpin, s.endSpinVar);
         if (mode_ == Mode::Gravity) {

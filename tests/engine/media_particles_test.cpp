@@ -75,7 +75,8 @@ std::string base64(const std::string& bytes) {
         std::uint32_t v = std::uint32_t(std::uint8_t(bytes[i])) << 16;
         out += {digits[(v >> 18) & 63], digits[(v >> 12) & 63], '=', '='};
     } else if (i + 2 == bytes.size()) {
-        std::uint32_t v = (std::uint32_t(std::uint8_t(bytes[i])) << 16) | (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8);
+        std::uint32_t v =
+            (std::uint32_t(std::uint8_t(bytes[i])) << 16) | (std::uint32_t(std::uint8_t(bytes[i + 1])) << 8);
         out += {digits[(v >> 18) & 63], digits[(v >> 12) & 63], digits[(v >> 6) & 63], '='};
     }
     return out;
@@ -146,15 +147,15 @@ constexpr float kDt = 1.f / 60.f;
 
 TEST_F(MediaParticles, ReadsItsPropertyList) {
     asset("burst.plist", plistText({{"duration", "0.5"},
-                                     {"maxParticles", "<integer>40</integer>"},
-                                     {"particleLifespan", "0.8"},
-                                     {"emissionRate", "50"},
-                                     {"gravityx", "-12.5"},
-                                     {"emitterType", "<integer>1</integer>"},
-                                     {"positionType", "<integer>2</integer>"},
-                                     {"blendFuncSource", "<integer>770</integer>"},
-                                     {"blendFuncDestination", "<integer>1</integer>"},
-                                     {"textureFileName", "<string>star.png</string>"}}));
+                                    {"maxParticles", "<integer>40</integer>"},
+                                    {"particleLifespan", "0.8"},
+                                    {"emissionRate", "50"},
+                                    {"gravityx", "-12.5"},
+                                    {"emitterType", "<integer>1</integer>"},
+                                    {"positionType", "<integer>2</integer>"},
+                                    {"blendFuncSource", "<integer>770</integer>"},
+                                    {"blendFuncDestination", "<integer>1</integer>"},
+                                    {"textureFileName", "<string>star.png</string>"}}));
     ParticleSystem* ps = ParticleSystem::create("burst.plist");
     ASSERT_NE(ps, nullptr);
     EXPECT_TRUE(ps->loaded());
@@ -242,8 +243,9 @@ TEST_F(MediaParticles, EmissionFollowsRatePoolAndDuration) {
 TEST_F(MediaParticles, FinishedBurstCostsNothingAndRemovesItselfWhenAsked) {
     for (bool autoRemove : {false, true}) {
         SCOPED_TRACE(autoRemove ? "auto-remove" : "kept");
-        Keys keys = {{"maxParticles", "20"}, {"duration", "0.1"}, {"emissionRate", "200"}, {"particleLifespan", "0.5"},
-                     {"startParticleSize", "8"}, {"startColorAlpha", "1"}, {"finishColorAlpha", "1"}};
+        Keys keys = {{"maxParticles", "20"},      {"duration", "0.1"},        {"emissionRate", "200"},
+                     {"particleLifespan", "0.5"}, {"startParticleSize", "8"}, {"startColorAlpha", "1"},
+                     {"finishColorAlpha", "1"}};
         std::size_t timersBefore = director().scheduler().timerCount();
         ParticleSystem* ps = system(autoRemove ? "gone.plist" : "kept.plist", keys, {30, 30});
         ps->retain();
@@ -267,10 +269,9 @@ TEST_F(MediaParticles, FinishedBurstCostsNothingAndRemovesItselfWhenAsked) {
 }
 
 TEST_F(MediaParticles, StopAndResetSystem) {
-    ParticleSystem* ps = system("loop.plist", {{"maxParticles", "100"},
-                                               {"duration", "-1"},
-                                               {"emissionRate", "60"},
-                                               {"particleLifespan", "0.5"}});
+    ParticleSystem* ps =
+        system("loop.plist",
+               {{"maxParticles", "100"}, {"duration", "-1"}, {"emissionRate", "60"}, {"particleLifespan", "0.5"}});
     frames(10);
     EXPECT_EQ(ps->particleCount(), 10u);
     ps->stopSystem();
@@ -285,9 +286,15 @@ TEST_F(MediaParticles, StopAndResetSystem) {
 }
 
 TEST_F(MediaParticles, SameSeedSameParticles) {
-    Keys keys = {{"maxParticles", "30"},    {"duration", "-1"},      {"emissionRate", "600"},
-                 {"particleLifespan", "3"}, {"speed", "50"},         {"speedVariance", "40"},
-                 {"angleVariance", "180"},  {"startParticleSize", "10"}, {"startParticleSizeVariance", "5"}};
+    Keys keys = {{"maxParticles", "30"},
+                 {"duration", "-1"},
+                 {"emissionRate", "600"},
+                 {"particleLifespan", "3"},
+                 {"speed", "50"},
+                 {"speedVariance", "40"},
+                 {"angleVariance", "180"},
+                 {"startParticleSize", "10"},
+                 {"startParticleSizeVariance", "5"}};
     std::vector<Vec2> runs[2];
     for (auto& run : runs) {
         random::seed(77);
@@ -319,10 +326,16 @@ TEST_F(MediaParticles, GravityModeMovesParticlesAfterNFrames) {
     const Case cases[] = {
         {"speed along the angle", {{"speed", "100"}, {"angle", "90"}}, steps + 1, {0, 100 * t}, 1e-2f},
         {"speed and gravity", {{"speed", "100"}, {"gravityy", "-100"}}, steps + 1, {100 * t, fall}, 1e-2f},
-        {"pushed away from the emitter", {{"speed", "10"}, {"radialAcceleration", "100"}}, steps + 1,
-         {10 * t + 50 * t * t, 0}, 1.0f},
-        {"pushed across: turns counter-clockwise", {{"speed", "100"}, {"tangentialAcceleration", "400"}}, 31,
-         {36.f, 45.f}, 1.5f},
+        {"pushed away from the emitter",
+         {{"speed", "10"}, {"radialAcceleration", "100"}},
+         steps + 1,
+         {10 * t + 50 * t * t, 0},
+         1.0f},
+        {"pushed across: turns counter-clockwise",
+         {{"speed", "100"}, {"tangentialAcceleration", "400"}},
+         31,
+         {36.f, 45.f},
+         1.5f},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -351,10 +364,10 @@ TEST_F(MediaParticles, RotationFollowsTheDirectionWhenAsked) {
 
 TEST_F(MediaParticles, RadialModeCirclesTheEmitter) {
     ParticleSystem* ps = system("radial.plist", still({{"emitterType", "<integer>1</integer>"},
-                                                        {"particleLifespan", "1"},
-                                                        {"maxRadius", "100"},
-                                                        {"minRadius", "0"},
-                                                        {"rotatePerSecond", "90"}}));
+                                                       {"particleLifespan", "1"},
+                                                       {"maxRadius", "100"},
+                                                       {"minRadius", "0"},
+                                                       {"rotatePerSecond", "90"}}));
     frames(1);
     ASSERT_EQ(ps->particleCount(), 1u);
     EXPECT_NEAR(ps->particles()[0].pos.x, -100.f, 1e-3) << "born at the start radius, angle 0";
@@ -367,19 +380,19 @@ TEST_F(MediaParticles, RadialModeCirclesTheEmitter) {
 
 TEST_F(MediaParticles, ColourSizeAndSpinGoFromBirthToDeath) {
     ParticleSystem* ps = system("life.plist", still({{"duration", "0"},
-                                                      {"particleLifespan", "1"},
-                                                      {"startColorRed", "1"},
-                                                      {"startColorGreen", "0.5"},
-                                                      {"startColorBlue", "0"},
-                                                      {"startColorAlpha", "1"},
-                                                      {"finishColorRed", "0"},
-                                                      {"finishColorGreen", "0.5"},
-                                                      {"finishColorBlue", "1"},
-                                                      {"finishColorAlpha", "0"},
-                                                      {"startParticleSize", "40"},
-                                                      {"finishParticleSize", "10"},
-                                                      {"rotationStart", "0"},
-                                                      {"rotationEnd", "90"}}));
+                                                     {"particleLifespan", "1"},
+                                                     {"startColorRed", "1"},
+                                                     {"startColorGreen", "0.5"},
+                                                     {"startColorBlue", "0"},
+                                                     {"startColorAlpha", "1"},
+                                                     {"finishColorRed", "0"},
+                                                     {"finishColorGreen", "0.5"},
+                                                     {"finishColorBlue", "1"},
+                                                     {"finishColorAlpha", "0"},
+                                                     {"startParticleSize", "40"},
+                                                     {"finishParticleSize", "10"},
+                                                     {"rotationStart", "0"},
+                                                     {"rotationEnd", "90"}}));
     frames(1);
     ASSERT_EQ(ps->particleCount(), 1u);
     const ParticleSystem::Particle& born = ps->particles()[0];
@@ -449,9 +462,9 @@ TEST_F(MediaParticles, PositionTypeDecidesWhatMovesWithTheEmitter) {
         Node* holder = Node::create();
         holder->setPosition(10, 10);
         scene_->addChild(holder);
-        ParticleSystem* ps = system("type" + std::to_string(c.type) + ".plist",
-                                    still({{"positionType", "<integer>" + std::to_string(c.type) + "</integer>"}}),
-                                    {100, 100}, holder);
+        ParticleSystem* ps =
+            system("type" + std::to_string(c.type) + ".plist",
+                   still({{"positionType", "<integer>" + std::to_string(c.type) + "</integer>"}}), {100, 100}, holder);
         frames(1);
         ASSERT_EQ(ps->particleCount(), 1u);
         Vec2 before = ps->worldPosition(ps->particles()[0]);
@@ -481,14 +494,20 @@ TEST_F(MediaParticles, PictureIsTheNamedFileElseTheEmbeddedElseAPlaceholder) {
         bool placeholder;
     };
     const Case cases[] = {
-        {"named file present", {{"textureFileName", "<string>dot.png</string>"},
-                                {"textureImageData", "<string>" + green + "</string>"}}, 4, false},
-        {"named file missing: embedded gzip PNG", {{"textureFileName", "<string>gone.png</string>"},
-                                                   {"textureImageData", "<string>" + green + "</string>"}}, 2, false},
+        {"named file present",
+         {{"textureFileName", "<string>dot.png</string>"}, {"textureImageData", "<string>" + green + "</string>"}},
+         4,
+         false},
+        {"named file missing: embedded gzip PNG",
+         {{"textureFileName", "<string>gone.png</string>"}, {"textureImageData", "<string>" + green + "</string>"}},
+         2,
+         false},
         {"embedded PNG without compression", {{"textureImageData", "<string>" + plain + "</string>"}}, 3, false},
         {"named file missing, no data: its placeholder", {{"textureFileName", "<string>gone.png</string>"}}, 64, true},
-        {"named file missing, bad data: its placeholder", {{"textureFileName", "<string>gone.png</string>"},
-                                                           {"textureImageData", "<string>@@@@</string>"}}, 64, true},
+        {"named file missing, bad data: its placeholder",
+         {{"textureFileName", "<string>gone.png</string>"}, {"textureImageData", "<string>@@@@</string>"}},
+         64,
+         true},
         {"nothing named: a plain dot", {}, 32, false},
     };
     int n = 0;
@@ -507,8 +526,7 @@ TEST_F(MediaParticles, BurstIsDrawnWithItsColourSizeSpinAndBlend) {
     setVisibleSize({64, 64});
     // A picture of one colour drawn at its own size: a 20-point square at
     // (32, 32) covers the pixels 22..41.
-    std::string picture =
-        base64(gzip(pngBytes(makeImage(20, 20, [](int, int) { return rgba(235, 190, 112, 255); }))));
+    std::string picture = base64(gzip(pngBytes(makeImage(20, 20, [](int, int) { return rgba(235, 190, 112, 255); }))));
     Sprite* background = Sprite::createWithTexture(media_test::solidTexture("bg", 64, 64, rgba(255, 0, 0, 255)));
     background->setPosition(32, 32);
     background->retain();  // added and removed case by case
@@ -524,15 +542,33 @@ TEST_F(MediaParticles, BurstIsDrawnWithItsColourSizeSpinAndBlend) {
         {"white: the picture itself", {}, 255, false, rgba(235, 190, 112, 255), rgba(235, 190, 112, 255), black},
         {"blue tint keeps the picture's blue",
          {{"startColorRed", "0"}, {"startColorGreen", "0"}, {"finishColorRed", "0"}, {"finishColorGreen", "0"}},
-         255, false, rgba(0, 0, 112, 255), rgba(0, 0, 112, 255), black},
+         255,
+         false,
+         rgba(0, 0, 112, 255),
+         rgba(0, 0, 112, 255),
+         black},
         {"half alpha over red",
-         {{"startColorAlpha", "0.5"}, {"finishColorAlpha", "0.5"}}, 255, true, rgba(245, 95, 56, 255),
-         rgba(245, 95, 56, 255), red},
+         {{"startColorAlpha", "0.5"}, {"finishColorAlpha", "0.5"}},
+         255,
+         true,
+         rgba(245, 95, 56, 255),
+         rgba(245, 95, 56, 255),
+         red},
         {"half node opacity over red", {}, 128, true, rgba(245, 95, 56, 255), rgba(245, 95, 56, 255), red},
-        {"added to red", {{"blendFuncSource", "<integer>770</integer>"}, {"blendFuncDestination", "<integer>1</integer>"}},
-         255, true, rgba(255, 190, 112, 255), rgba(255, 190, 112, 255), red},
-        {"turned 45 degrees: a diamond", {{"rotationStart", "45"}, {"rotationEnd", "45"}}, 255, false,
-         rgba(235, 190, 112, 255), black, rgba(235, 190, 112, 255)},
+        {"added to red",
+         {{"blendFuncSource", "<integer>770</integer>"}, {"blendFuncDestination", "<integer>1</integer>"}},
+         255,
+         true,
+         rgba(255, 190, 112, 255),
+         rgba(255, 190, 112, 255),
+         red},
+        {"turned 45 degrees: a diamond",
+         {{"rotationStart", "45"}, {"rotationEnd", "45"}},
+         255,
+         false,
+         rgba(235, 190, 112, 255),
+         black,
+         rgba(235, 190, 112, 255)},
         {"size 0: nothing", {{"startParticleSize", "0"}}, 255, false, black, black, black},
     };
     int n = 0;
@@ -576,40 +612,67 @@ TEST_F(MediaParticles, HostileFilesNeverCrashAndStayBounded) {
         const char* logText;  // "" when nothing need be said
     };
     const Case cases[] = {
-        {"huge pool and rate", {{"maxParticles", "1e12"}, {"emissionRate", "1e15"}, {"particleLifespan", "1e9"}},
+        {"huge pool and rate",
+         {{"maxParticles", "1e12"}, {"emissionRate", "1e15"}, {"particleLifespan", "1e9"}},
          "asks for 1e+12 particles"},
-        {"negative everything", {{"maxParticles", "-5"}, {"particleLifespan", "-3"}, {"duration", "-7"},
-                                 {"emissionRate", "-10"}, {"startParticleSize", "-40"}}, ""},
-        {"not numbers", {{"maxParticles", "<real>nan</real>"}, {"speed", "<real>inf</real>"},
-                         {"particleLifespan", "<integer>lots</integer>"}, {"gravityy", "<real>1e999</real>"}}, ""},
-        {"absurd sizes, speeds and radii", {{"startParticleSize", "1e30"}, {"finishParticleSize", "-1e30"},
-                                            {"speed", "1e30"}, {"gravityx", "-1e30"}, {"radialAcceleration", "1e30"},
-                                            {"tangentialAcceleration", "1e30"}}, ""},
-        {"absurd radial mode", {{"emitterType", "<integer>1</integer>"}, {"maxRadius", "1e38"},
-                                {"rotatePerSecond", "1e38"}, {"minRadius", "-1e38"}}, ""},
+        {"negative everything",
+         {{"maxParticles", "-5"},
+          {"particleLifespan", "-3"},
+          {"duration", "-7"},
+          {"emissionRate", "-10"},
+          {"startParticleSize", "-40"}},
+         ""},
+        {"not numbers",
+         {{"maxParticles", "<real>nan</real>"},
+          {"speed", "<real>inf</real>"},
+          {"particleLifespan", "<integer>lots</integer>"},
+          {"gravityy", "<real>1e999</real>"}},
+         ""},
+        {"absurd sizes, speeds and radii",
+         {{"startParticleSize", "1e30"},
+          {"finishParticleSize", "-1e30"},
+          {"speed", "1e30"},
+          {"gravityx", "-1e30"},
+          {"radialAcceleration", "1e30"},
+          {"tangentialAcceleration", "1e30"}},
+         ""},
+        {"absurd radial mode",
+         {{"emitterType", "<integer>1</integer>"},
+          {"maxRadius", "1e38"},
+          {"rotatePerSecond", "1e38"},
+          {"minRadius", "-1e38"}},
+         ""},
         {"bad base64", {{"textureImageData", "<string>!!!!</string>"}}, "(not base64)"},
-        {"base64 of nothing known", {{"textureImageData", "<string>" + base64("hello, world") + "</string>"}},
+        {"base64 of nothing known",
+         {{"textureImageData", "<string>" + base64("hello, world") + "</string>"}},
          "(neither PNG nor TIFF)"},
         {"decompression bomb", {{"textureImageData", "<string>" + bomb + "</string>"}}, "decompresses to more than"},
-        {"damaged gzip", {{"textureImageData", "<string>" + base64(truncated) + "</string>"}},
+        {"damaged gzip",
+         {{"textureImageData", "<string>" + base64(truncated) + "</string>"}},
          "compressed data is damaged"},
-        {"picture claiming a huge size", {{"textureImageData", "<string>" + base64(bigPng) + "</string>"}},
+        {"picture claiming a huge size",
+         {{"textureImageData", "<string>" + base64(bigPng) + "</string>"}},
          "is too large"},
-        {"TIFF", {{"textureImageData", "<string>" + base64(std::string("II*\0rest", 8)) + "</string>"}},
+        {"TIFF",
+         {{"textureImageData", "<string>" + base64(std::string("II*\0rest", 8)) + "</string>"}},
          "TIFF pictures are not supported"},
-        {"picture outside the assets", {{"textureFileName", "<string>../../etc/passwd</string>"}},
-         "not an asset name"},
+        {"picture outside the assets", {{"textureFileName", "<string>../../etc/passwd</string>"}}, "not an asset name"},
         {"absolute picture path", {{"textureFileName", "<string>/etc/passwd</string>"}}, "not an asset name"},
         {"unknown blend factors", {{"blendFuncSource", "<integer>12345</integer>"}}, "unknown blendFuncSource 12345"},
-        {"keys without values and nested values", {{"speed", ""}, {"speedVariance", "<!-- nothing -->"}, {"angle", "<dict><key>x</key></dict>"}, {"x", "<array/>"}},
+        {"keys without values and nested values",
+         {{"speed", ""},
+          {"speedVariance", "<!-- nothing -->"},
+          {"angle", "<dict><key>x</key></dict>"},
+          {"x", "<array/>"}},
          ""},
     };
     setVisibleSize({64, 64});
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Keys keys = {{"maxParticles", "100"}, {"duration", "-1"}, {"emissionRate", "1000"}, {"particleLifespan", "5"},
-                     {"startParticleSize", "10"}, {"startColorAlpha", "1"}, {"finishColorAlpha", "1"}};
+        Keys keys = {{"maxParticles", "100"},   {"duration", "-1"},          {"emissionRate", "1000"},
+                     {"particleLifespan", "5"}, {"startParticleSize", "10"}, {"startColorAlpha", "1"},
+                     {"finishColorAlpha", "1"}};
         keys.insert(keys.end(), c.keys.begin(), c.keys.end());
         ParticleSystem* ps = system("hostile" + std::to_string(n++) + ".plist", keys, {32, 32});
         frames(3);
