@@ -186,7 +186,8 @@ Image* decodeEmbedded(const std::string& base64, const std::string& file) {
                 why = "PNG does not decode";
             }
         } else if (tiff) {
-            why = "TIFF pictures are not supported";
+            if (Image* img = Image::fromTiffBytes(p, n, file + " (embedded texture)")) return img;
+            why = "TIFF does not decode";
         } else if (why.empty()) {
             why = "neither PNG nor TIFF";
         }

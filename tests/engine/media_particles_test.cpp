@@ -1,6 +1,7 @@
 // Particle systems: reading the file, emission, both simulation modes, colour,
 // size and spin over a life, position types, pictures (named, embedded,
 // missing), real pixels of drawn bursts and hostile files.
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <filesystem>
@@ -125,6 +126,28 @@ protected:
     std::string pngBytes(Image* img) const {
         std::string path = Files::join(writableDir(), "embedded.png");
         EXPECT_TRUE(img->savePng(path));
+        return Files::readAll(path).value_or("");
+    }
+    // The bytes of an LZW-compressed RGBA TIFF file of the picture (straight
+    // alpha).
+    std::string tiffBytes(Image* img) const {
+        std::string path = Files::join(writableDir(), "embedded.tif");
+        TIFF* tif = TIFFOpen(path.c_str(), "w");
+        EXPECT_NE(tif, nullptr);
+        if (!tif) return "";
+        const auto w = std::uint32_t(img->width()), h = std::uint32_t(img->height());
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
+        for (std::uint32_t y = 0; y < h; ++y) TIFFWriteScanline(tif, &img->pixels()[std::size_t(y) * w * 4], y, 0);
+        TIFFClose(tif);
         return Files::readAll(path).value_or("");
     }
     bool logged(const std::string& needle) const {
@@ -487,6 +510,8 @@ TEST_F(MediaParticles, PictureIsTheNamedFileElseTheEmbeddedElseAPlaceholder) {
     red->savePng(Files::join(assets_, "dot.png"));
     std::string green = base64(gzip(pngBytes(makeImage(2, 2, [](int, int) { return rgba(0, 255, 0, 255); }))));
     std::string plain = base64(pngBytes(makeImage(3, 3, [](int, int) { return rgba(0, 0, 255, 255); })));
+    std::string tiff =
+        base64(gzip(tiffBytes(makeImage(5, 4, [](int x, int) { return rgba(255, 128, 0, x == 0 ? 0 : 128); }))));
     struct Case {
         const char* what;
         Keys keys;
@@ -503,6 +528,7 @@ TEST_F(MediaParticles, PictureIsTheNamedFileElseTheEmbeddedElseAPlaceholder) {
          2,
          false},
         {"embedded PNG without compression", {{"textureImageData", "<string>" + plain + "</string>"}}, 3, false},
+        {"embedded gzip TIFF", {{"textureImageData", "<string>" + tiff + "</string>"}}, 5, false},
         {"named file missing, no data: its placeholder", {{"textureFileName", "<string>gone.png</string>"}}, 64, true},
         {"named file missing, bad data: its placeholder",
          {{"textureFileName", "<string>gone.png</string>"}, {"textureImageData", "<string>@@@@</string>"}},
@@ -519,7 +545,11 @@ TEST_F(MediaParticles, PictureIsTheNamedFileElseTheEmbeddedElseAPlaceholder) {
         EXPECT_EQ(ps->getTexture()->pixelsWide(), c.width);
         EXPECT_EQ(ps->getTexture()->isPlaceholder(), c.placeholder);
     }
-    EXPECT_TRUE(logged("'pic4.plist' has texture data that cannot be used (not base64)"));
+    EXPECT_TRUE(logged("'pic5.plist' has texture data that cannot be used (not base64)"));
+    // The TIFF's pixels, premultiplied: clear, then orange at half alpha.
+    Texture* fromTiff = TextureCache::instance().get("pic3.plist#textureImageData");
+    EXPECT_EQ(fromTiff->premultiplied()[0], 0u);
+    EXPECT_EQ(fromTiff->premultiplied()[1], media_test::argb(128, 128, 64, 0));
 }
 
 TEST_F(MediaParticles, BurstIsDrawnWithItsColourSizeSpinAndBlend) {
@@ -653,9 +683,9 @@ TEST_F(MediaParticles, HostileFilesNeverCrashAndStayBounded) {
         {"picture claiming a huge size",
          {{"textureImageData", "<string>" + base64(bigPng) + "</string>"}},
          "is too large"},
-        {"TIFF",
+        {"broken TIFF",
          {{"textureImageData", "<string>" + base64(std::string("II*\0rest", 8)) + "</string>"}},
-         "TIFF pictures are not supported"},
+         "(TIFF does not decode)"},
         {"picture outside the assets", {{"textureFileName", "<string>../../etc/passwd</string>"}}, "not an asset name"},
         {"absolute picture path", {{"textureFileName", "<string>/etc/passwd</string>"}}, "not an asset name"},
         {"unknown blend factors", {{"blendFuncSource", "<integer>12345</integer>"}}, "unknown blendFuncSource 12345"},
