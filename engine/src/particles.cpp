@@ -196,7 +196,7 @@ Image* decodeEmbedded(const std::string& base64, const std::string& file) {
     return nullptr;
 }
 
-// A names that comes from a file may only name an asset.
+// A picture name read from a file may only name an asset.
 bool assetName(const std::string& name) {
     if (name.empty() || Files::isAbsolute(name) || name.find('\\') != std::string::npos ||
         name.find('\0') != std::string::npos)
