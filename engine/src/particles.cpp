@@ -24,7 +24,8 @@ constexpr std::size_t kMaxPlistBytes = 8u * 1024 * 1024;
 constexpr int kMaxPool = 10000;
 constexpr double kMaxMagnitude = 1e7;
 constexpr float kMaxParticleSize = 4096.f;
-// Embedded pictures: decompressed bytes and pixels per side.
+// Embedded pictures: decompressed bytes, and pixels per side of a PNG (read
+// from its header before decoding; a TIFF has the general picture limits).
 constexpr std::size_t kMaxEmbeddedBytes = 16u * 1024 * 1024;
 constexpr std::uint32_t kMaxEmbeddedSide = 2048;
 // Drawn particles farther than this from the world origin are off every
