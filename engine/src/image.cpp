@@ -1,14 +1,18 @@
 // Image decoding and encoding. Every file that reaches these functions may
 // come from outside the program (the writable directory, the assets), so
 // nothing here trusts a size or a length field.
+#include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
+#include <tiffio.h>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -283,6 +287,110 @@ Image* Image::fromFile(const std::string& path) {
     };
     if (ends(".jpg") || ends(".jpeg")) return fromJpegFile(path);
     return fromPngFile(path);
+}
+
+// ---- TIFF (embedded in particle files) ------------------------------------------
+
+namespace {
+
+// A TIFF read from memory: libtiff's client calls over a byte range.
+struct TiffBytes {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+tmsize_t tiffRead(thandle_t h, void* buf, tmsize_t n) {
+    auto* m = static_cast<TiffBytes*>(h);
+    if (n <= 0 || m->at >= m->size) return 0;
+    std::size_t k = std::min(std::size_t(n), m->size - m->at);
+    std::memcpy(buf, m->data + m->at, k);
+    m->at += k;
+    return tmsize_t(k);
+}
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t) {
+    return -1;
+}
+toff_t tiffSeek(thandle_t h, toff_t off, int whence) {
+    auto* m = static_cast<TiffBytes*>(h);
+    std::uint64_t base = whence == SEEK_CUR ? m->at : whence == SEEK_END ? m->size : 0;
+    std::uint64_t to = base + off;
+    if (to < base || to > m->size) return toff_t(-1);
+    m->at = std::size_t(to);
+    return to;
+}
+int tiffClose(thandle_t) {
+    return 0;
+}
+toff_t tiffSize(thandle_t h) {
+    return static_cast<TiffBytes*>(h)->size;
+}
+int tiffMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
+void tiffUnmap(thandle_t, void*, toff_t) {}
+
+// libtiff reports through process-wide handlers; its messages go to the log
+// (the first error of a picture says why it was refused), warnings nowhere.
+void tiffError(const char* module, const char* format, va_list args) {
+    char text[256];
+    std::vsnprintf(text, sizeof text, format, args);
+    log("image: TIFF %s: %s", module ? module : "", text);
+}
+void tiffWarning(const char*, const char*, va_list) {}
+
+}  // namespace
+
+Image* Image::fromTiffBytes(const std::uint8_t* data, std::size_t size, const std::string& nameForLog) {
+    static const bool handlersSet = [] {
+        TIFFSetErrorHandler(tiffError);
+        TIFFSetWarningHandler(tiffWarning);
+        return true;
+    }();
+    (void)handlersSet;
+    if (!data || size < 8 || size > kMaxImageFileBytes) {
+        log("image: %s is not a TIFF picture", nameForLog.c_str());
+        return nullptr;
+    }
+    TiffBytes bytes{data, size};
+    TIFF* tif = TIFFClientOpen(nameForLog.c_str(), "rm", &bytes, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
+                               tiffMap, tiffUnmap);
+    if (!tif) {
+        log("image: cannot read TIFF %s", nameForLog.c_str());
+        return nullptr;
+    }
+    std::uint32_t w = 0, h = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    if (w == 0 || h == 0 || w > std::uint32_t(kMaxImageSide) || h > std::uint32_t(kMaxImageSide) ||
+        !imageSizeAcceptable(int(w), int(h))) {
+        log("image: refusing TIFF %s of %u x %u pixels", nameForLog.c_str(), w, h);
+        TIFFClose(tif);
+        return nullptr;
+    }
+    std::vector<std::uint32_t> raster(std::size_t(w) * std::size_t(h));
+    bool ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
+    TIFFClose(tif);
+    if (!ok) {
+        log("image: cannot decode TIFF %s", nameForLog.c_str());
+        return nullptr;
+    }
+    Image* image = Image::create(int(w), int(h));
+    if (!image) return nullptr;
+    // libtiff hands out premultiplied pixels; images keep straight ones.
+    auto& px = image->pixels_;
+    for (std::size_t i = 0; i < raster.size(); ++i) {
+        std::uint32_t p = raster[i];
+        std::uint32_t a = TIFFGetA(p);
+        auto straight = [a](std::uint32_t c) {
+            return std::uint8_t(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+        };
+        px[i * 4 + 0] = straight(TIFFGetR(p));
+        px[i * 4 + 1] = straight(TIFFGetG(p));
+        px[i * 4 + 2] = straight(TIFFGetB(p));
+        px[i * 4 + 3] = std::uint8_t(a);
+    }
+    return image;
 }
 
 }  // namespace eng

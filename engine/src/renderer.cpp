@@ -6,6 +6,9 @@
 #include "engine/renderer.h"
 
 #include <pixman.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -214,6 +217,177 @@ void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, p
     pixman_region32_init_rects(region, rows.data(), int(rows.size()));
 }
 
+// x * a / 255 for 8-bit values, rounded.
+inline std::uint32_t mulUn8(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = x * a + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Two 8-bit channels of a pixel (bits 0-7 and 16-23) blended: (a * (256 - w)
+// + b * w) / 256.
+inline std::uint32_t lerpPair(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    return (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+}
+inline std::uint32_t lerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    return lerpPair(a, b, w) | (lerpPair(a >> 8, b >> 8, w) << 8);
+}
+
+// One pixel of a tinted quad: the bilinear mix of four premultiplied texels
+// (weights of the right and lower ones in 256ths), times the premultiplied
+// tint, drawn over or added to the destination pixel.
+struct TintedBlend {
+    std::uint32_t fr, fg, fb, fa;
+    bool add;
+    TintedBlend(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a, bool adding)
+        : fr(r), fg(g), fb(b), fa(a), add(adding) {}
+    std::uint32_t operator()(std::uint32_t c00, std::uint32_t c10, std::uint32_t c01, std::uint32_t c11,
+                             std::uint32_t wx, std::uint32_t wy, std::uint32_t d) const {
+#if defined(__SSE2__)
+        return vector(c00, c10, c01, c11, wx, wy, d);
+#else
+        return scalar(c00, c10, c01, c11, wx, wy, d);
+#endif
+    }
+    std::uint32_t scalar(std::uint32_t c00, std::uint32_t c10, std::uint32_t c01, std::uint32_t c11, std::uint32_t wx,
+                         std::uint32_t wy, std::uint32_t d) const {
+        std::uint32_t c = lerpPixel(lerpPixel(c00, c10, wx), lerpPixel(c01, c11, wx), wy);
+        std::uint32_t sa = mulUn8(c >> 24, fa);
+        if (sa == 0) return d;
+        std::uint32_t sr = std::min(sa, mulUn8((c >> 16) & 0xff, fr));
+        std::uint32_t sg = std::min(sa, mulUn8((c >> 8) & 0xff, fg));
+        std::uint32_t sb = std::min(sa, mulUn8(c & 0xff, fb));
+        std::uint32_t da = d >> 24, dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff;
+        std::uint32_t keep = add ? 255 : 255 - sa;
+        da = std::min(255u, sa + mulUn8(da, keep));
+        dr = std::min(255u, sr + mulUn8(dr, keep));
+        dg = std::min(255u, sg + mulUn8(dg, keep));
+        db = std::min(255u, sb + mulUn8(db, keep));
+        return (da << 24) | (dr << 16) | (dg << 8) | db;
+    }
+#if defined(__SSE2__)
+    std::uint32_t vector(std::uint32_t c00, std::uint32_t c10, std::uint32_t c01, std::uint32_t c11, std::uint32_t wx,
+                         std::uint32_t wy, std::uint32_t d) const {
+        const __m128i zero = _mm_setzero_si128();
+        // 16-bit lanes: 0-3 the left texel's channels, 4-7 the right one's.
+        __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(c10), int(c00)), zero);
+        __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(c11), int(c01)), zero);
+        __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
+                                                     _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
+                                       8);
+        const short l = short(256 - wx), r = short(wx);
+        mixed = _mm_mullo_epi16(mixed, _mm_set_epi16(r, r, r, r, l, l, l, l));
+        mixed = _mm_srli_epi16(_mm_add_epi16(mixed, _mm_srli_si128(mixed, 8)), 8);
+        // Tinted: x * f / 255, rounded; colour never above alpha.
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(mixed, _mm_set_epi16(0, 0, 0, 0, short(fa), short(fr), short(fg),
+                                                                       short(fb))),
+                                  _mm_set1_epi16(0x80));
+        __m128i s = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        int sa = _mm_extract_epi16(s, 3);
+        if (sa == 0) return d;
+        s = _mm_min_epi16(s, _mm_set1_epi16(short(sa)));
+        if (add)
+            return std::uint32_t(
+                _mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(s, zero), _mm_cvtsi32_si128(int(d)))));
+        __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d)), zero);
+        __m128i u = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_set1_epi16(short(255 - sa))), _mm_set1_epi16(0x80));
+        u = _mm_srli_epi16(_mm_add_epi16(u, _mm_srli_epi16(u, 8)), 8);
+        return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(s, u), zero)));
+    }
+#endif
+};
+
+// A tinted quad that is scaled or turned, drawn over or added: sampled,
+// tinted and blended in one pass over the pixels it covers. pixman would need
+// a tinted copy of the whole picture first (as dear as a small quad itself)
+// and its general affine path, several times slower per pixel than this;
+// particles are such quads by the hundred. The sampling is the pixman path's:
+// bilinear, transparent outside a turned picture, clamped at the edges of an
+// upright one, whose pixels are those with their centre inside the quad.
+// False (nothing drawn) for a transform too extreme for fixed point.
+bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t* src, int srcStride, int sw, int sh,
+                         const Aff& m, bool transparentOutside, Color3B tint, std::uint8_t opacity, bool add) {
+    const Aff inv = m.inverse();
+    for (double k : {inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty})
+        if (!(std::fabs(k) < 1e9)) return false;
+    std::array<std::pair<double, double>, 4> corners = {m.apply(0, 0), m.apply(sw, 0), m.apply(sw, sh),
+                                                        m.apply(0, sh)};
+    double minX = corners[0].first, maxX = minX, minY = corners[0].second, maxY = minY;
+    for (const auto& c : corners) {
+        minX = std::min(minX, c.first);
+        maxX = std::max(maxX, c.first);
+        minY = std::min(minY, c.second);
+        maxY = std::max(maxY, c.second);
+    }
+    auto within = [](double v, int limit) { return int(std::clamp(v, 0.0, double(limit))); };
+    int x0 = within(std::floor(minX) - 1, dw), x1 = within(std::ceil(maxX) + 1, dw);
+    int y0 = within(std::floor(minY) - 1, dh), y1 = within(std::ceil(maxY) + 1, dh);
+    if (x1 <= x0 || y1 <= y0) return true;
+    // Where a sample can still reach the picture.
+    const double margin = transparentOutside ? 0.5 : 0.0;
+    const double uLo = -margin, uHi = sw + margin, vLo = -margin, vHi = sh + margin;
+    const std::uint32_t fr = mulUn8(tint.r, opacity), fg = mulUn8(tint.g, opacity), fb = mulUn8(tint.b, opacity);
+    const TintedBlend blend(fr, fg, fb, opacity, add);
+    auto texel = [&](int i, int j) -> std::uint32_t {
+        if (i < 0 || j < 0 || i >= sw || j >= sh) {
+            if (transparentOutside) return 0u;
+            i = std::clamp(i, 0, sw - 1);
+            j = std::clamp(j, 0, sh - 1);
+        }
+        return src[std::size_t(j) * std::size_t(srcStride) + std::size_t(i)];
+    };
+    for (int y = y0; y < y1; ++y) {
+        // The run of the row whose centres map into the picture: the
+        // inequalities of u and v narrow it, each pixel is checked again.
+        double yc = y + 0.5;
+        double lo = x0, hi = x1;
+        auto narrow = [&](double k, double c, double from, double to) {
+            if (std::fabs(k) < 1e-12) {
+                if (!(c >= from && c < to)) hi = lo - 1;
+                return;
+            }
+            double a = (from - c) / k - 0.5, b = (to - c) / k - 0.5;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, std::floor(a));
+            hi = std::min(hi, std::ceil(b) + 1);
+        };
+        narrow(inv.a, inv.c * yc + inv.tx, uLo, uHi);
+        narrow(inv.b, inv.d * yc + inv.ty, vLo, vHi);
+        if (hi <= lo) continue;
+        int xa = int(lo), xb = int(hi);
+        std::uint32_t* row = dst + std::size_t(y) * std::size_t(dw);
+        // Picture coordinates in 16.16 fixed point, stepped along the row.
+        auto fixed = [](double x) { return std::int64_t(std::llround(x * 65536.0)); };
+        std::int64_t u = fixed(inv.a * (xa + 0.5) + inv.c * yc + inv.tx);
+        std::int64_t v = fixed(inv.b * (xa + 0.5) + inv.d * yc + inv.ty);
+        const std::int64_t du = fixed(inv.a), dv = fixed(inv.b);
+        const std::int64_t uMin = fixed(uLo), uMax = fixed(uHi), vMin = fixed(vLo), vMax = fixed(vHi);
+        for (int x = xa; x < xb; ++x, u += du, v += dv) {
+            if (u < uMin || u >= uMax || v < vMin || v >= vMax || (transparentOutside && (u == uMin || v == vMin)))
+                continue;
+            // Texel centres sit at half pixels.
+            std::int64_t fu = u - 0x8000, fv = v - 0x8000;
+            int i = int(fu >> 16), j = int(fv >> 16);
+            auto wx = std::uint32_t((fu >> 8) & 0xff), wy = std::uint32_t((fv >> 8) & 0xff);
+            std::uint32_t c00, c10, c01, c11;
+            if (i >= 0 && j >= 0 && i + 1 < sw && j + 1 < sh) {
+                const std::uint32_t* p = src + std::size_t(j) * std::size_t(srcStride) + std::size_t(i);
+                c00 = p[0];
+                c10 = p[1];
+                c01 = p[srcStride];
+                c11 = p[srcStride + 1];
+            } else {
+                c00 = texel(i, j);
+                c10 = texel(i + 1, j);
+                c01 = texel(i, j + 1);
+                c11 = texel(i + 1, j + 1);
+            }
+            // Clear texels (the corners of a round spark) change nothing.
+            if ((c00 | c10 | c01 | c11) != 0) row[x] = blend(c00, c10, c01, c11, wx, wy, row[x]);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -403,6 +577,22 @@ struct Renderer::Impl {
             m.ty = std::round(m.ty);
         }
 
+        {
+            bool tinted = !(q.tint == Color3B{});
+            bool wholePixels = near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1) && near(m.b, 0) && near(m.c, 0) &&
+                               integral(m.tx) && integral(m.ty);
+            bool overOrAdd = steps.size() == 1 && !steps[0].selfMask &&
+                             (steps[0].op == PIXMAN_OP_OVER || steps[0].op == PIXMAN_OP_ADD);
+            if (tinted && !wholePixels && overOrAdd && maskAll() && !activeClip() && tex != t.texture) {
+                bool turned = !((near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0)));
+                const std::uint32_t* src =
+                    tex->premultiplied().data() + std::size_t(sy0) * std::size_t(tw) + std::size_t(sx0);
+                if (drawTintedResampled(t.data, t.w, t.h, src, tw, sw, sh, m, turned, q.tint, q.opacity,
+                                        steps[0].op == PIXMAN_OP_ADD))
+                    return;
+            }
+        }
+
         std::array<std::pair<double, double>, 4> corners = {m.apply(0, 0), m.apply(sw, 0), m.apply(sw, sh),
                                                             m.apply(0, sh)};
         pixman_region32_t region;
@@ -458,12 +648,17 @@ struct Renderer::Impl {
                        : imageOver(srcData, sw, sh, srcStride, opaque);
         if (!copy.empty() && (tinted || (selfMask && q.opacity < 255))) {
             // Fold tint and opacity into the copy (the vertex colour of a
-            // premultiplied picture: r*o, g*o, b*o, o).
+            // premultiplied picture: r*o, g*o, b*o, o), multiplying every
+            // channel: IN_REVERSE of an opaque source scales the destination
+            // by the mask, and a component-alpha mask does it per channel.
             double o = q.opacity / 255.0;
             pixman_color_t c = pixmanColor(q.tint.r / 255.0 * o, q.tint.g / 255.0 * o, q.tint.b / 255.0 * o, o);
+            pixman_color_t white = pixmanColor(1, 1, 1, 1);
             pixman_image_t* colour = pixman_image_create_solid_fill(&c);
+            pixman_image_t* one = pixman_image_create_solid_fill(&white);
             pixman_image_set_component_alpha(colour, 1);
-            pixman_image_composite32(PIXMAN_OP_IN, colour, nullptr, src, 0, 0, 0, 0, 0, 0, sw, sh);
+            pixman_image_composite32(PIXMAN_OP_IN_REVERSE, one, colour, src, 0, 0, 0, 0, 0, 0, sw, sh);
+            pixman_image_unref(one);
             pixman_image_unref(colour);
         }
         bool opacityFolded = !copy.empty() && (tinted || (selfMask && q.opacity < 255));

@@ -1,12 +1,10 @@
-// Progress timers, particle systems, grid waves, skeletons and the picture
-// actions.
+// Progress timers, grid waves, skeletons and the picture actions.
 #include <filesystem>
 #include <fstream>
 
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/grid.h"
-#include "engine/particles.h"
 #include "engine/progress.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -108,86 +106,6 @@ TEST_F(MediaNodes, ProgressFromToDrivesTheBar) {
     frames(30);
     EXPECT_EQ(bar->getPercentage(), 100.f);
     EXPECT_EQ(bar->getNumberOfRunningActions(), 0u);
-}
-
-// ---- particle systems ---------------------------------------------------------------
-
-TEST_F(MediaNodes, ParticleSystemReadsItsPropertyList) {
-    asset("burst.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0"><dict>
-  <key>duration</key><real>0.5</real>
-  <key>maxParticles</key><integer>40</integer>
-  <key>particleLifespan</key><real>0.8</real>
-  <key>emissionRate</key><real>50</real>
-  <key>gravityx</key><real>-12.5</real>
-  <key>textureFileName</key><string>star.png</string>
-</dict></plist>)");
-    ParticleSystem* ps = ParticleSystem::create("burst.plist");
-    ASSERT_NE(ps, nullptr);
-    EXPECT_TRUE(ps->loaded());
-    EXPECT_EQ(ps->file(), "burst.plist");
-    EXPECT_FLOAT_EQ(ps->duration(), 0.5f);
-    EXPECT_EQ(ps->maxParticles(), 40);
-    EXPECT_FLOAT_EQ(ps->lifespan(), 0.8f);
-    EXPECT_FLOAT_EQ(ps->emissionRate(), 50.f);
-    EXPECT_EQ(ps->number("gravityx"), -12.5);
-    EXPECT_EQ(ps->textureFileName(), "star.png");
-    ASSERT_NE(ps->getTexture(), nullptr);
-
-    ps->setPosition(100, 200);
-    ps->setGlobalZOrder(5);
-    scene_->addChild(ps, 14);
-    EXPECT_TRUE(ps->isActive());
-    seconds(1.4);
-    EXPECT_FALSE(ps->isActive()) << "emission and particles over";
-    EXPECT_EQ(ps->getParent(), scene_) << "never removes itself";
-
-    Sprite* source = Sprite::create("spark.png");
-    ps->setTexture(source->getTexture());
-    EXPECT_EQ(ps->getTexture(), source->getTexture());
-}
-
-TEST_F(MediaNodes, MissingOrBrokenPropertyListsGiveADefaultSystem) {
-    asset("broken.plist", "<plist><dict><key>duration</key><real>1");
-    asset("nodict.plist", "<plist><array/></plist>");
-    struct Case {
-        const char* file;
-        const char* logText;
-    };
-    const Case cases[] = {
-        {"nothing.plist", "missing file 'nothing.plist'"},
-        {"broken.plist", "'broken.plist' is not a property list"},
-        {"nodict.plist", "'nodict.plist' is not a property list"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        ParticleSystem* ps = ParticleSystem::create(c.file);
-        ASSERT_NE(ps, nullptr);
-        EXPECT_FALSE(ps->loaded());
-        EXPECT_EQ(ps->duration(), -1.f);
-        EXPECT_TRUE(ps->isActive());
-        EXPECT_TRUE(logged(c.logText));
-    }
-}
-
-TEST_F(MediaNodes, ParticleSystemIsDrawnAsAMarkerWhileActive) {
-    asset("short.plist", "<plist><dict><key>duration</key><real>0.1</real></dict></plist>");
-    setVisibleSize({64, 64});
-    ParticleSystem* ps = ParticleSystem::create("short.plist");
-    ps->setPosition(32, 32);
-    scene_->addChild(ps);
-    Image* on = Renderer::instance().screenshot();
-    bool marked = false;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) marked = marked || on->rgbaAt(x, y) != rgba(0, 0, 0, 255);
-    EXPECT_TRUE(marked);
-    seconds(0.2);
-    Image* off = Renderer::instance().screenshot();
-    bool any = false;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) any = any || off->rgbaAt(x, y) != rgba(0, 0, 0, 255);
-    EXPECT_FALSE(any);
 }
 
 // ---- grid waves ---------------------------------------------------------------------

@@ -149,6 +149,12 @@ TEST_F(MediaRender, ColourTintAndOpacityMultiplyThePicture) {
         {"opaque, tinted, half opacity", rgba(255, 255, 255, 255), {255, 128, 0}, 128, argb(128, 128, 64, 0)},
         {"opaque, half opacity", rgba(255, 255, 255, 255), {255, 255, 255}, 128, argb(128, 128, 128, 128)},
         {"half alpha, tinted", rgba(255, 255, 255, 128), {0, 255, 0}, 255, argb(128, 0, 128, 0)},
+        // A coloured picture keeps its colour under the tint, channel by
+        // channel: blue tint keeps only the blue.
+        {"coloured, blue tint", rgba(235, 190, 112, 255), {0, 0, 255}, 255, argb(255, 0, 0, 112)},
+        {"coloured, grey tint", rgba(235, 190, 112, 255), {128, 128, 128}, 255, argb(255, 118, 95, 56)},
+        {"coloured half alpha, tinted, half opacity", rgba(200, 100, 50, 128), {255, 128, 0}, 128,
+         argb(64, 50, 13, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,6 +166,68 @@ TEST_F(MediaRender, ColourTintAndOpacityMultiplyThePicture) {
         carryOut();
         EXPECT_EQ(stored(rt, 0, 0), c.expected);
     }
+}
+
+// A scaled or turned tinted picture draws as the same picture with the tint
+// multiplied into its pixels beforehand would, over a coloured backdrop and
+// added to it, at full and half opacity.
+TEST_F(MediaRender, TintedTransformedPictureDrawsAsThePreTintedPicture) {
+    const Color3B tint{200, 90, 255};
+    auto texel = [](int x, int y) {
+        return rgba(std::uint8_t(40 + x * 13), std::uint8_t(250 - y * 17), std::uint8_t(90 + x * y),
+                    std::uint8_t(x == 0 || y == 0 ? 60 : 255 - x * 9));
+    };
+    auto tinted = [&](int x, int y) {
+        std::uint32_t c = texel(x, y);
+        auto ch = [c](int shift, std::uint8_t t) { return std::uint8_t(((c >> shift) & 0xff) * t / 255.0 + 0.5); };
+        return rgba(ch(24, tint.r), ch(16, tint.g), ch(8, tint.b), std::uint8_t(c & 0xff));
+    };
+    Texture* plain = TextureCache::instance().addImage(makeImage(16, 12, texel), "plain");
+    Texture* pretinted = TextureCache::instance().addImage(makeImage(16, 12, tinted), "pretinted");
+    struct Case {
+        const char* what;
+        float scaleX, scaleY, rotation;
+        bool flipX;
+    };
+    const Case cases[] = {
+        {"scaled up", 2.5f, 2.5f, 0, false},
+        {"scaled down unevenly", 0.6f, 0.8f, 0, false},
+        {"turned and scaled", 1.7f, 1.7f, 30, false},
+        {"turned a quarter", 1.5f, 2.f, 90, false},
+        {"turned and mirrored", 2.f, 1.3f, -50, true},
+    };
+    const BlendFunc blends[] = {BlendFunc::alphaPremultiplied(), {BlendFactor::One, BlendFactor::One}};
+    for (const Case& c : cases)
+        for (BlendFunc blend : blends)
+            for (std::uint8_t opacity : {std::uint8_t(255), std::uint8_t(128)}) {
+                SCOPED_TRACE(std::string(c.what) + (blend.dst == BlendFactor::One ? ", added" : ", over") +
+                             ", opacity " + std::to_string(opacity));
+                RenderTexture* shown[2];
+                for (int k = 0; k < 2; ++k) {
+                    shown[k] = RenderTexture::create(48, 40);
+                    shown[k]->clear(0.1f, 0.5f, 0.3f, 1.f);
+                    Sprite* s = Sprite::createWithTexture(k == 0 ? pretinted : plain);
+                    s->setPosition(24.3f, 19.6f);
+                    s->setScale(c.scaleX, c.scaleY);
+                    s->setRotation(c.rotation);
+                    s->setFlippedX(c.flipX);
+                    s->setBlendFunc(blend);
+                    s->setOpacity(opacity);
+                    if (k == 1) s->setColor(tint);
+                    drawInto(shown[k], s);
+                    carryOut();
+                }
+                int worst = 0, lit = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 48; ++x) {
+                        std::uint32_t want = stored(shown[0], x, y), got = stored(shown[1], x, y);
+                        for (int sh = 0; sh < 32; sh += 8)
+                            worst = std::max(worst, std::abs(int((want >> sh) & 0xff) - int((got >> sh) & 0xff)));
+                        lit += want != stored(shown[0], 0, 0);
+                    }
+                EXPECT_LE(worst, 3);
+                EXPECT_GT(lit, 40) << "the picture is on the target";
+            }
 }
 
 TEST_F(MediaRender, RenderTextureDrawnIntoItselfReadsTheOldPixels) {
@@ -522,7 +590,7 @@ TEST_F(MediaRender, FadeTransitionDrawsTheOutgoingSceneFirst) {
 TEST_F(MediaRender, AttachedRendererDrawsEveryFrame) {
     setVisibleSize({1, 1});
     Scene* scene = Scene::create();
-    Sprite* s = block("px", 1, 1, rgba(255, 0, 0, 255), 0, 0);
+    Sprite* s = block("px", 1, 1, rgba(255, 255, 255, 255), 0, 0);
     scene->addChild(s);
     runScene(scene);
     Renderer::instance().attachToDirector(true);

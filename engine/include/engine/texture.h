@@ -22,6 +22,9 @@ public:
     // truncated or absurdly large files. Never crashes.
     static Image* fromPngFile(const std::string& path);
     static Image* fromPngBytes(const std::uint8_t* data, std::size_t size, const std::string& nameForLog);
+    // TIFF decode from memory (pictures embedded in particle files); same
+    // refusal rules as PNG.
+    static Image* fromTiffBytes(const std::uint8_t* data, std::size_t size, const std::string& nameForLog);
     // JPEG decode (screenshots read back); same refusal rules as PNG.
     static Image* fromJpegFile(const std::string& path);
     // PNG, or JPEG for a ".jpg"/".jpeg" name.
