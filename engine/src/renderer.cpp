@@ -78,12 +78,23 @@ struct QuadCommand {
     bool flipX = false, flipY = false;
 };
 
+struct TrianglesCommand {
+    RefPtr<Texture> texture;
+    std::vector<TexturedVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    Affine toWorld;
+    std::uint8_t opacity = 255;
+    Color3B tint;
+    BlendFunc blend;
+};
+
 struct Group;
 
 struct Command {
-    enum class Kind { Quad, Custom, Group } kind = Kind::Custom;
+    enum class Kind { Quad, Triangles, Custom, Group } kind = Kind::Custom;
     float globalZ = 0.f;
     QuadCommand quad;
+    std::unique_ptr<TrianglesCommand> triangles;
     std::function<void()> fn;
     std::unique_ptr<Group> group;
 };
@@ -143,9 +154,22 @@ bool blendSteps(BlendFunc f, std::vector<BlendStep>& steps) {
         steps = {{PIXMAN_OP_ADD, true}};
     else if (is(F::SrcAlpha, F::Zero))
         steps = {{PIXMAN_OP_SRC, true}};
+    else if (is(F::One, F::OneMinusSrcColor))
+        steps = {{PIXMAN_OP_SCREEN, false}};
+    else if (is(F::DstColor, F::OneMinusSrcAlpha))
+        // Exact on an opaque destination (the screen); over a transparent
+        // one the separable multiply also keeps the source there.
+        steps = {{PIXMAN_OP_MULTIPLY, false}};
     else
         return false;
     return true;
+}
+
+// Operators that leave the destination alone where the source (or the mask)
+// is transparent.
+bool boundedOp(pixman_op_t op) {
+    return op == PIXMAN_OP_OVER || op == PIXMAN_OP_OUT_REVERSE || op == PIXMAN_OP_ADD || op == PIXMAN_OP_ATOP ||
+           op == PIXMAN_OP_XOR || op == PIXMAN_OP_OVER_REVERSE || op == PIXMAN_OP_SCREEN || op == PIXMAN_OP_MULTIPLY;
 }
 
 pixman_color_t pixmanColor(double r, double g, double b, double a) {
@@ -331,6 +355,9 @@ struct Renderer::Impl {
                 case Command::Kind::Quad:
                     drawQuadNow(c.quad);
                     break;
+                case Command::Kind::Triangles:
+                    if (c.triangles) drawTrianglesNow(*c.triangles);
+                    break;
                 case Command::Kind::Custom:
                     if (c.fn) c.fn();
                     break;
@@ -359,6 +386,13 @@ struct Renderer::Impl {
 
     bool maskAll() const { return mask.r && mask.g && mask.b && mask.a; }
 
+    // Drawn as premultiplied alpha instead, with one warning per pair.
+    void unsupportedBlend(BlendFunc f, std::vector<BlendStep>& steps) {
+        if (warnedBlends.insert({int(f.src), int(f.dst)}).second)
+            log("renderer: blend factors (%d, %d) not supported, drawn as premultiplied alpha", int(f.src), int(f.dst));
+        steps = {{PIXMAN_OP_OVER, false}};
+    }
+
     void drawQuadNow(const QuadCommand& q) {
         Texture* tex = q.texture.get();
         if (!tex) return;
@@ -375,12 +409,7 @@ struct Renderer::Impl {
         if (q.opacity == 0 && q.blend == BlendFunc::alphaPremultiplied()) return;
 
         std::vector<BlendStep> steps;
-        if (!blendSteps(q.blend, steps)) {
-            if (warnedBlends.insert({int(q.blend.src), int(q.blend.dst)}).second)
-                log("renderer: blend factors (%d, %d) not supported, drawn as premultiplied alpha", int(q.blend.src),
-                    int(q.blend.dst));
-            steps = {{PIXMAN_OP_OVER, false}};
-        }
+        if (!blendSteps(q.blend, steps)) unsupportedBlend(q.blend, steps);
         if (steps.empty()) return;
 
         // Sub-picture pixel (u, v), top-left origin, into the node's space,
@@ -411,10 +440,7 @@ struct Renderer::Impl {
         // where the source is transparent needs no row-by-row region: the
         // source is transparent outside the picture.
         bool turned = !((near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0)));
-        bool bounded = std::all_of(steps.begin(), steps.end(), [](const BlendStep& st) {
-            return st.op == PIXMAN_OP_OVER || st.op == PIXMAN_OP_OUT_REVERSE || st.op == PIXMAN_OP_ADD ||
-                   st.op == PIXMAN_OP_ATOP || st.op == PIXMAN_OP_XOR || st.op == PIXMAN_OP_OVER_REVERSE;
-        });
+        bool bounded = std::all_of(steps.begin(), steps.end(), [](const BlendStep& st) { return boundedOp(st.op); });
         bool transparentOutside = turned && bounded;
         coverage(corners, t.w, t.h, &region, box, transparentOutside);
         if (pixman_region32_t* clip = activeClip()) {
@@ -529,6 +555,175 @@ struct Renderer::Impl {
         pixman_image_unref(src);
     }
 
+    // Each triangle is composited on its own, through a one-bit mask pixman
+    // rasterises (neighbours sharing an edge then cover every pixel once,
+    // where antialiased masks would leave a seam), with the source transform
+    // that maps its target corners onto its texels.
+    void drawTrianglesNow(const TrianglesCommand& q) {
+        Texture* tex = q.texture.get();
+        if (!tex || q.vertices.empty() || q.indices.size() < 3) return;
+        Target& t = target();
+        if (!t.image || t.w <= 0 || t.h <= 0) return;
+        int tw = tex->pixelsWide(), th = tex->pixelsHigh();
+        if (tw <= 0 || th <= 0) return;
+        std::vector<BlendStep> steps;
+        // A self-masked step reads the source again as its own mask, which
+        // a triangle mask cannot stand in for; unbounded operators would
+        // reach outside the triangles.
+        if (!blendSteps(q.blend, steps) || std::any_of(steps.begin(), steps.end(), [](const BlendStep& st) {
+                return st.selfMask || !boundedOp(st.op);
+            }))
+            unsupportedBlend(q.blend, steps);
+        if (steps.empty() || q.opacity == 0) return;
+
+        // Target points; pixman's 16.16 fixed point bounds what a mask can hold.
+        constexpr double kReach = 30000.0;
+        Aff m = targetFromWorld(t) * Aff::from(q.toWorld);
+        std::vector<std::pair<double, double>> at(q.vertices.size());
+        std::vector<char> usable(q.vertices.size());
+        for (std::size_t i = 0; i < q.vertices.size(); ++i) {
+            const TexturedVertex& v = q.vertices[i];
+            at[i] = m.apply(v.position.x, v.position.y);
+            usable[i] = std::isfinite(at[i].first) && std::isfinite(at[i].second) && std::fabs(at[i].first) < kReach &&
+                        std::fabs(at[i].second) < kReach && std::isfinite(v.texel.x) && std::isfinite(v.texel.y);
+        }
+        struct Tri {
+            std::uint32_t i[3];
+            pixman_box32_t box;
+        };
+        std::vector<Tri> tris;
+        pixman_box32_t all = {t.w, t.h, 0, 0};
+        double u0 = tw, v0 = th, u1 = 0, v1 = 0;
+        std::size_t n = q.vertices.size();
+        for (std::size_t k = 0; k + 2 < q.indices.size(); k += 3) {
+            Tri tri{{q.indices[k], q.indices[k + 1], q.indices[k + 2]}, {}};
+            if (tri.i[0] >= n || tri.i[1] >= n || tri.i[2] >= n) continue;
+            if (!usable[tri.i[0]] || !usable[tri.i[1]] || !usable[tri.i[2]]) continue;
+            const auto &a = at[tri.i[0]], &b = at[tri.i[1]], &c = at[tri.i[2]];
+            double area = (b.first - a.first) * (c.second - a.second) - (c.first - a.first) * (b.second - a.second);
+            if (!(std::fabs(area) > 1e-9)) continue;
+            double minX = std::min({a.first, b.first, c.first}), maxX = std::max({a.first, b.first, c.first});
+            double minY = std::min({a.second, b.second, c.second}), maxY = std::max({a.second, b.second, c.second});
+            tri.box = {std::max(0, int(std::floor(minX))), std::max(0, int(std::floor(minY))),
+                       std::min(t.w, int(std::ceil(maxX))), std::min(t.h, int(std::ceil(maxY)))};
+            if (tri.box.x2 <= tri.box.x1 || tri.box.y2 <= tri.box.y1) continue;
+            all = {std::min(all.x1, tri.box.x1), std::min(all.y1, tri.box.y1), std::max(all.x2, tri.box.x2),
+                   std::max(all.y2, tri.box.y2)};
+            for (std::uint32_t idx : tri.i) {
+                const Vec2& uv = q.vertices[idx].texel;
+                u0 = std::min(u0, double(uv.x));
+                u1 = std::max(u1, double(uv.x));
+                v0 = std::min(v0, double(uv.y));
+                v1 = std::max(v1, double(uv.y));
+            }
+            tris.push_back(tri);
+        }
+        if (tris.empty()) return;
+        pixman_region32_t* clip = activeClip();
+        if (clip) {
+            pixman_region32_t area;
+            pixman_region32_init_rect(&area, all.x1, all.y1, unsigned(all.x2 - all.x1), unsigned(all.y2 - all.y1));
+            pixman_region32_intersect(&area, &area, clip);
+            bool empty = !pixman_region32_not_empty(&area);
+            all = *pixman_region32_extents(&area);
+            pixman_region32_fini(&area);
+            if (empty) return;
+        }
+
+        // The source: the picture itself, or the part the triangles read
+        // (one pixel more for the filter) copied with tint and opacity folded
+        // in, or copied because the picture is the target.
+        bool tinted = !(q.tint == Color3B{});
+        bool fold = tinted || q.opacity < 255;
+        int sx0 = 0, sy0 = 0, sw = tw, sh = th;
+        std::vector<std::uint32_t> copy;
+        std::uint32_t* srcData = tex->premultiplied().data();
+        if (fold || tex == t.texture) {
+            sx0 = std::clamp(int(std::floor(u0)) - 1, 0, tw - 1);
+            sy0 = std::clamp(int(std::floor(v0)) - 1, 0, th - 1);
+            sw = std::clamp(int(std::ceil(u1)) + 1, sx0 + 1, tw) - sx0;
+            sh = std::clamp(int(std::ceil(v1)) + 1, sy0 + 1, th) - sy0;
+            copy.resize(std::size_t(sw) * std::size_t(sh));
+            for (int y = 0; y < sh; ++y)
+                std::memcpy(&copy[std::size_t(y) * std::size_t(sw)],
+                            srcData + std::size_t(sy0 + y) * std::size_t(tw) + std::size_t(sx0), std::size_t(sw) * 4);
+            srcData = copy.data();
+        }
+        pixman_image_t* src = imageOver(srcData, sw, sh, copy.empty() ? tw : sw,
+                                        tex->isOpaque() && !fold && tex != t.texture);
+        if (fold) {
+            double o = q.opacity / 255.0;
+            pixman_color_t c = pixmanColor(q.tint.r / 255.0 * o, q.tint.g / 255.0 * o, q.tint.b / 255.0 * o, o);
+            pixman_image_t* colour = pixman_image_create_solid_fill(&c);
+            pixman_image_set_component_alpha(colour, 1);
+            pixman_image_composite32(PIXMAN_OP_IN, colour, nullptr, src, 0, 0, 0, 0, 0, 0, sw, sh);
+            pixman_image_unref(colour);
+        }
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+
+        std::vector<std::uint32_t> before;
+        bool masked = !maskAll();
+        int aw = all.x2 - all.x1, ah = all.y2 - all.y1;
+        if (masked) {
+            before.resize(std::size_t(aw) * std::size_t(ah));
+            for (int y = 0; y < ah; ++y)
+                std::memcpy(&before[std::size_t(y) * std::size_t(aw)],
+                            t.data + std::size_t(all.y1 + y) * std::size_t(t.w) + std::size_t(all.x1),
+                            std::size_t(aw) * 4);
+        }
+        if (clip) pixman_image_set_clip_region32(t.image, clip);
+
+        // One mask buffer for all triangles, cleared over each one's box.
+        int maxW = 0, maxH = 0;
+        for (const Tri& tri : tris) {
+            maxW = std::max(maxW, tri.box.x2 - tri.box.x1);
+            maxH = std::max(maxH, tri.box.y2 - tri.box.y1);
+        }
+        int maskStride = ((maxW + 31) / 32) * 4;
+        std::vector<std::uint32_t> maskBits(std::size_t(maskStride / 4) * std::size_t(maxH));
+        auto fixed = [](double v) { return pixman_double_to_fixed(v); };
+        for (const Tri& tri : tris) {
+            const auto &a = at[tri.i[0]], &b = at[tri.i[1]], &c = at[tri.i[2]];
+            // Target corners onto texels (in the source's own pixels).
+            const Vec2 &ta = q.vertices[tri.i[0]].texel, &tb = q.vertices[tri.i[1]].texel,
+                       &tc = q.vertices[tri.i[2]].texel;
+            double e00 = b.first - a.first, e01 = c.first - a.first, e10 = b.second - a.second,
+                   e11 = c.second - a.second;
+            double det = e00 * e11 - e01 * e10;
+            double i00 = e11 / det, i01 = -e01 / det, i10 = -e10 / det, i11 = e00 / det;
+            double f00 = double(tb.x) - ta.x, f01 = double(tc.x) - ta.x, f10 = double(tb.y) - ta.y,
+                   f11 = double(tc.y) - ta.y;
+            pixman_f_transform_t fxf;
+            fxf.m[0][0] = f00 * i00 + f01 * i10;
+            fxf.m[0][1] = f00 * i01 + f01 * i11;
+            fxf.m[1][0] = f10 * i00 + f11 * i10;
+            fxf.m[1][1] = f10 * i01 + f11 * i11;
+            fxf.m[0][2] = (ta.x - sx0) - (fxf.m[0][0] * a.first + fxf.m[0][1] * a.second);
+            fxf.m[1][2] = (ta.y - sy0) - (fxf.m[1][0] * a.first + fxf.m[1][1] * a.second);
+            fxf.m[2][0] = fxf.m[2][1] = 0;
+            fxf.m[2][2] = 1;
+            pixman_transform_t xf;
+            if (!pixman_transform_from_pixman_f_transform(&xf, &fxf)) continue;
+            pixman_image_set_transform(src, &xf);
+
+            int bw = tri.box.x2 - tri.box.x1, bh = tri.box.y2 - tri.box.y1;
+            std::fill(maskBits.begin(), maskBits.begin() + std::ptrdiff_t(maskStride / 4) * bh, 0u);
+            pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a1, bw, bh, maskBits.data(), maskStride);
+            pixman_triangle_t pt = {{fixed(a.first), fixed(a.second)},
+                                    {fixed(b.first), fixed(b.second)},
+                                    {fixed(c.first), fixed(c.second)}};
+            pixman_add_triangles(mask, -tri.box.x1, -tri.box.y1, 1, &pt);
+            for (const auto& st : steps)
+                pixman_image_composite32(st.op, src, mask, t.image, tri.box.x1, tri.box.y1, 0, 0, tri.box.x1,
+                                         tri.box.y1, bw, bh);
+            pixman_image_unref(mask);
+        }
+        if (clip) pixman_image_set_clip_region32(t.image, nullptr);
+        if (masked) applyMask(t, all, before);
+        pixman_image_unref(src);
+    }
+
     void clearTarget(float r, float g, float b, float a) {
         Target& t = target();
         if (!t.data) return;
@@ -616,6 +811,25 @@ void Renderer::drawQuad(Texture* texture, const Rect& source, Size quadSize, con
     c.quad.blend = blend;
     c.quad.flipX = flipX;
     c.quad.flipY = flipY;
+    impl_->push(std::move(c));
+}
+
+void Renderer::drawTriangles(Texture* texture, std::vector<TexturedVertex> vertices, std::vector<std::uint32_t> indices,
+                             const Affine& nodeToWorld, std::uint8_t opacity, Color3B tint, BlendFunc blend,
+                             float globalZ) {
+    if (!texture || indices.size() < 3) return;
+    Command c;
+    c.kind = Command::Kind::Triangles;
+    c.globalZ = globalZ;
+    c.triangles = std::make_unique<TrianglesCommand>();
+    TrianglesCommand& t = *c.triangles;
+    t.texture = texture;
+    t.vertices = std::move(vertices);
+    t.indices = std::move(indices);
+    t.toWorld = nodeToWorld;
+    t.opacity = opacity;
+    t.tint = tint;
+    t.blend = blend;
     impl_->push(std::move(c));
 }
 

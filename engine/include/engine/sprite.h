@@ -19,7 +19,9 @@ enum class BlendFactor {
     DstAlpha,
     OneMinusDstAlpha,
     SrcColor,
-    OneMinusSrcColor
+    OneMinusSrcColor,
+    DstColor,
+    OneMinusDstColor
 };
 
 struct BlendFunc {
