@@ -652,11 +652,16 @@ struct Renderer::Impl {
         pixman_image_t* src = imageOver(srcData, sw, sh, copy.empty() ? tw : sw,
                                         tex->isOpaque() && !fold && tex != t.texture);
         if (fold) {
+            // Every channel times its factor: the copy kept where an opaque
+            // source is, through the colour as a per-channel mask.
             double o = q.opacity / 255.0;
             pixman_color_t c = pixmanColor(q.tint.r / 255.0 * o, q.tint.g / 255.0 * o, q.tint.b / 255.0 * o, o);
+            pixman_color_t opaque = pixmanColor(1, 1, 1, 1);
             pixman_image_t* colour = pixman_image_create_solid_fill(&c);
+            pixman_image_t* white = pixman_image_create_solid_fill(&opaque);
             pixman_image_set_component_alpha(colour, 1);
-            pixman_image_composite32(PIXMAN_OP_IN, colour, nullptr, src, 0, 0, 0, 0, 0, 0, sw, sh);
+            pixman_image_composite32(PIXMAN_OP_IN_REVERSE, white, colour, src, 0, 0, 0, 0, 0, 0, sw, sh);
+            pixman_image_unref(white);
             pixman_image_unref(colour);
         }
         pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);

@@ -24,7 +24,8 @@
 
 namespace eng {
 
-using Json = nlohmann::json;
+// Member order matters: animations are listed, and skins read, in file order.
+using Json = nlohmann::ordered_json;
 
 namespace {
 
