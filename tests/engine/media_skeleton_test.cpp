@@ -450,12 +450,15 @@ public:
         return n;
     }
     void draw(Renderer& r, const Affine& toWorld) override {
+        if (clip.width > 0) r.beginClip(toWorld, clip, getGlobalZOrder());
         r.drawTriangles(texture, vertices, indices, toWorld, getOpacity(), getColor(), blend, getGlobalZOrder());
+        if (clip.width > 0) r.endClip();
     }
     Texture* texture = nullptr;
     std::vector<TexturedVertex> vertices;
     std::vector<std::uint32_t> indices;
     BlendFunc blend;
+    Size clip;
 };
 
 TEST_F(MediaSkeleton, TexturedTrianglesMapTheirTexelsAffinely) {
@@ -496,6 +499,25 @@ TEST_F(MediaSkeleton, TexturedTrianglesMapTheirTexelsAffinely) {
     frames(1);
     expectColour(at(210, 10), rgba(100, 50, 200, 255), 3);
     expectColour(at(260, 10), rgba(0, 0, 0, 255));
+
+    // A copying blend replaces the covered pixels only; a clip bounds them.
+    Sprite* white = Sprite::createWithTexture(media_test::solidTexture("white", 100, 100, rgba(255, 255, 255, 255)));
+    white->setAnchorPoint({0, 0});
+    white->setPosition(500, 300);
+    scene_->addChild(white);
+    Triangles* copy = Triangles::make(quad, v, {0, 1, 2});
+    copy->blend = {BlendFactor::One, BlendFactor::Zero};
+    copy->setPosition(500, 300);
+    scene_->addChild(copy);
+    Triangles* clipped = Triangles::make(quad, v, {0, 1, 2, 0, 2, 3});
+    clipped->clip = {50, 100};
+    clipped->setPosition(500, 450);
+    scene_->addChild(clipped);
+    frames(1);
+    expectColour(at(310, 20), kRed);
+    expectColour(at(380, 20), rgba(255, 255, 255, 255));
+    expectColour(at(310, 170), kRed);
+    expectColour(at(380, 170), rgba(0, 0, 0, 255));
 }
 
 }  // namespace

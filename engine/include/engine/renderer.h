@@ -50,11 +50,12 @@ public:
                   Color3B tint, BlendFunc blend, bool flipX, bool flipY, float globalZ);
     // Queues textured triangles (three indices into `vertices` each): every
     // triangle shows the picture triangle of its corners' texels, mapped
-    // affinely and filtered bilinearly, tinted like drawQuad. Blend factor
-    // pairs whose operator leaves the destination alone where a triangle's
-    // mask is empty are exact; others are drawn as premultiplied alpha (with
-    // the renderer's one warning per pair). Out-of-range indices and a
-    // trailing partial triangle are ignored.
+    // affinely, filtered bilinearly and clamped at the picture's edges,
+    // tinted like drawQuad, covering the target pixels whose centres lie in
+    // it (triangles sharing an edge leave no seam). The triangles of one call
+    // are laid over each other first, then blended onto the target as one
+    // picture with the blend factors drawQuad takes. Out-of-range indices,
+    // degenerate triangles and a trailing partial triangle are ignored.
     void drawTriangles(Texture* texture, std::vector<TexturedVertex> vertices, std::vector<std::uint32_t> indices,
                        const Affine& nodeToWorld, std::uint8_t opacity, Color3B tint, BlendFunc blend, float globalZ);
     // Queues an arbitrary command (render-texture begin/end/save, clears).
