@@ -48,9 +48,10 @@ std::string writeRig() {
                          {"parent", b < 4 ? "root" : "b" + std::to_string(b - 3)},
                          {"x", 40},
                          {"rotation", (b % 3 - 1) * 30}});
-        turns["b" + std::to_string(b)] = {
-            {"rotate",
-             {{{"time", 0}, {"value", 0}, {"curve", {0.3, 0, 0.6, 20}}}, {{"time", 1}, {"value", 20}}, {{"time", 2}, {"value", 0}}}}};
+        turns["b" + std::to_string(b)] = {{"rotate",
+                                           {{{"time", 0}, {"value", 0}, {"curve", {0.3, 0, 0.6, 20}}},
+                                            {{"time", 1}, {"value", 20}},
+                                            {{"time", 2}, {"value", 0}}}}};
     }
     Json slots = Json::array(), skin = Json::object();
     for (int s = 0; s < 16; ++s) {
@@ -67,7 +68,8 @@ std::string writeRig() {
             for (int x = 0; x <= 10; ++x) {
                 uvs.push_back(x / 10.0);
                 uvs.push_back(y / 10.0);
-                verts.insert(verts.end(), {2, bone, x * 15 - 75, 75 - y * 15, 0.6, bone - 1, x * 15 - 35, 75 - y * 15, 0.4});
+                verts.insert(verts.end(),
+                             {2, bone, x * 15 - 75, 75 - y * 15, 0.6, bone - 1, x * 15 - 35, 75 - y * 15, 0.4});
                 if (x < 10 && y < 10) {
                     int i = y * 11 + x;
                     tris.insert(tris.end(), {i, i + 1, i + 12, i, i + 12, i + 11});

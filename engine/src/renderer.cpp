@@ -272,8 +272,8 @@ void triangleRows(const std::pair<double, double>& a, const std::pair<double, do
 
 // Each channel of a premultiplied pixel times its factor out of 256.
 inline std::uint32_t scaled(std::uint32_t p, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb, std::uint32_t ka) {
-    return (((p >> 24) * ka >> 8) << 24) | ((((p >> 16) & 0xff) * kr >> 8) << 16) | ((((p >> 8) & 0xff) * kg >> 8) << 8) |
-           ((p & 0xff) * kb >> 8);
+    return (((p >> 24) * ka >> 8) << 24) | ((((p >> 16) & 0xff) * kr >> 8) << 16) |
+           ((((p >> 8) & 0xff) * kg >> 8) << 8) | ((p & 0xff) * kb >> 8);
 }
 
 // The picture at texel point (u, v) in 16.16 fixed point, already less half

@@ -106,7 +106,10 @@ std::optional<SkeletonColor> hexColor(const std::string& s) {
         int v = 0;
         for (std::size_t k = i; k < i + 2; ++k) {
             char ch = s[k];
-            int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+            int d = ch >= '0' && ch <= '9'   ? ch - '0'
+                    : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                    : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                             : -1;
             if (d < 0) return std::nullopt;
             v = v * 16 + d;
         }
@@ -444,7 +447,8 @@ public:
             if (c && c->is_array() && !c->empty()) notes_.unsupported.insert(std::string(k) + " constraints");
         }
         if (const Json* anims = member(root_, "animations"); anims && anims->is_object())
-            for (auto it = anims->begin(); it != anims->end(); ++it) d.animations.push_back(readAnimation(d, it.key(), *it));
+            for (auto it = anims->begin(); it != anims->end(); ++it)
+                d.animations.push_back(readAnimation(d, it.key(), *it));
         return true;
     }
 
@@ -624,8 +628,7 @@ private:
         float sx = r.origW > 0 ? width / r.origW : 0.f, sy = r.origH > 0 ? height / r.origH : 0.f;
         Affine local = Affine::translation(number(a, "x", 0) * scale_, number(a, "y", 0) * scale_) *
                        turn(number(a, "rotation", 0)) * Affine::scale(number(a, "scaleX", 1), number(a, "scaleY", 1)) *
-                       Affine::translation(-width / 2 + r.offX * sx, -height / 2 + r.offY * sy) *
-                       Affine::scale(sx, sy);
+                       Affine::translation(-width / 2 + r.offX * sx, -height / 2 + r.offY * sy) * Affine::scale(sx, sy);
         if (r.rotated) {
             // The stored part (h wide, w high) turned back a quarter
             // counter-clockwise onto the picture's own w x h.
@@ -663,7 +666,8 @@ private:
             vs.push_back(x);
         }
         if (vs.size() == 2 * n) {
-            for (std::size_t i = 0; i < n; ++i) att.plain.push_back({float(vs[2 * i]) * scale_, float(vs[2 * i + 1]) * scale_});
+            for (std::size_t i = 0; i < n; ++i)
+                att.plain.push_back({float(vs[2 * i]) * scale_, float(vs[2 * i + 1]) * scale_});
         } else {
             // Per vertex: bone count, then (bone, x, y, weight) per bone.
             std::size_t at = 0;
@@ -975,8 +979,12 @@ const K* lastAtOrBefore(const std::vector<K>& keys, float t, TimeOf timeOf) {
 
 Affine localTransform(const BoneSetup& b) {
     double rx = double(b.rotation + b.shearX) * kDegrees, ry = double(b.rotation + 90.f + b.shearY) * kDegrees;
-    return {float(std::cos(rx)) * b.scaleX, float(std::sin(rx)) * b.scaleX, float(std::cos(ry)) * b.scaleY,
-            float(std::sin(ry)) * b.scaleY, b.x, b.y};
+    return {float(std::cos(rx)) * b.scaleX,
+            float(std::sin(rx)) * b.scaleX,
+            float(std::cos(ry)) * b.scaleY,
+            float(std::sin(ry)) * b.scaleY,
+            b.x,
+            b.y};
 }
 
 void posePlain(const Data& d, const Animation* anim, float t, SkeletonNode::Pose& p) {
@@ -1007,17 +1015,38 @@ void posePlain(const Data& d, const Animation* anim, float t, SkeletonNode::Pose
             BoneSetup& b = p.local[std::size_t(tl.target)];
             const BoneSetup& s = d.bones[std::size_t(tl.target)].setup;
             switch (tl.prop) {
-                case Prop::Rotate: b.rotation = s.rotation + v[0]; break;
-                case Prop::Translate: b.x = s.x + v[0], b.y = s.y + v[1]; break;
-                case Prop::TranslateX: b.x = s.x + v[0]; break;
-                case Prop::TranslateY: b.y = s.y + v[0]; break;
-                case Prop::Scale: b.scaleX = s.scaleX * v[0], b.scaleY = s.scaleY * v[1]; break;
-                case Prop::ScaleX: b.scaleX = s.scaleX * v[0]; break;
-                case Prop::ScaleY: b.scaleY = s.scaleY * v[0]; break;
-                case Prop::Shear: b.shearX = s.shearX + v[0], b.shearY = s.shearY + v[1]; break;
-                case Prop::ShearX: b.shearX = s.shearX + v[0]; break;
-                case Prop::ShearY: b.shearY = s.shearY + v[0]; break;
-                default: break;
+                case Prop::Rotate:
+                    b.rotation = s.rotation + v[0];
+                    break;
+                case Prop::Translate:
+                    b.x = s.x + v[0], b.y = s.y + v[1];
+                    break;
+                case Prop::TranslateX:
+                    b.x = s.x + v[0];
+                    break;
+                case Prop::TranslateY:
+                    b.y = s.y + v[0];
+                    break;
+                case Prop::Scale:
+                    b.scaleX = s.scaleX * v[0], b.scaleY = s.scaleY * v[1];
+                    break;
+                case Prop::ScaleX:
+                    b.scaleX = s.scaleX * v[0];
+                    break;
+                case Prop::ScaleY:
+                    b.scaleY = s.scaleY * v[0];
+                    break;
+                case Prop::Shear:
+                    b.shearX = s.shearX + v[0], b.shearY = s.shearY + v[1];
+                    break;
+                case Prop::ShearX:
+                    b.shearX = s.shearX + v[0];
+                    break;
+                case Prop::ShearY:
+                    b.shearY = s.shearY + v[0];
+                    break;
+                default:
+                    break;
             }
         }
         for (const AttachmentTimeline& tl : anim->attachments)
@@ -1105,7 +1134,8 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
     }
     data->pages = std::move(atlas.pages);
     if (!notes.unsupported.empty())
-        log("skeleton: '%s' uses what the player does not support, skipped: %s", json, joined(notes.unsupported).c_str());
+        log("skeleton: '%s' uses what the player does not support, skipped: %s", json,
+            joined(notes.unsupported).c_str());
     if (!notes.problems.empty())
         log("skeleton: '%s' with '%s': left out: %s", json, atlasFile.c_str(), joined(notes.problems).c_str());
     for (const auto& a : data->animations) node->names_.push_back(a.name);
@@ -1224,8 +1254,8 @@ void SkeletonNode::draw(Renderer& renderer, const Affine& nodeToWorld) {
         if (a < 0) continue;
         const Attachment& att = d.skin[std::size_t(s)][std::size_t(a)];
         const SlotData& slot = d.slots[std::size_t(s)];
-        Texture* page = att.page >= 0 && std::size_t(att.page) < d.pages.size() ? d.pages[std::size_t(att.page)].get()
-                                                                                : nullptr;
+        Texture* page =
+            att.page >= 0 && std::size_t(att.page) < d.pages.size() ? d.pages[std::size_t(att.page)].get() : nullptr;
         SkeletonColor c = node * p.color[std::size_t(s)] * att.color;
         std::uint8_t opacity = byte(c.a);
         if (!page || opacity == 0) continue;

@@ -77,16 +77,15 @@ Json rigJson(bool modern) {
             // bone count, then (bone, x, y, weight) per bone; bones 1 arm, 2 hand.
             {"vertices", {1, 1, 0, 10, 1, 1, 1, 0, -10, 1, 2, 2, 0, -10, 0.5, 1, 50, -10, 0.5, 1, 2, 0, 10, 1}},
             {"hull", 4}}}}}};
-    Json skins = modern ? Json::array({{{"name", "default"}, {"attachments", attachments}}})
-                        : Json{{"default", attachments}};
+    Json skins =
+        modern ? Json::array({{{"name", "default"}, {"attachments", attachments}}}) : Json{{"default", attachments}};
     const char* angle = modern ? "value" : "angle";
     Json firstTurn = {{angle, 0}};
     if (modern) firstTurn["time"] = 0;  // 3.x leaves the time of the first key out
     Json wave = {
         {"bones",
          {{"arm",
-           {{"rotate",
-             {firstTurn, {{"time", 1}, {angle, 90}, {"curve", "stepped"}}, {{"time", 2}, {angle, 0}}}}}}}},
+           {{"rotate", {firstTurn, {{"time", 1}, {angle, 90}, {"curve", "stepped"}}, {{"time", 2}, {angle, 0}}}}}}}},
         {"slots",
          {{"flag",
            {{modern ? "rgba" : "color", {{{"time", 0}, {"color", "ffffffff"}}, {{"time", 1}, {"color", "ff000080"}}}}}},
@@ -95,12 +94,12 @@ Json rigJson(bool modern) {
     // x(s) = s^3, y(s) = 1 - (1 - s)^3 over the span: at a time fraction of
     // 1/8 the value is 7/8 of the way.
     Json curve = modern ? Json{0, 10, 0, 10, 0, 20, 0, 20} : Json{0, 1, 0, 1};
-    Json reach = {{"bones",
-                   {{"hand",
-                     {{"translate",
-                       {{{"time", 0}, {"x", 0}, {"y", 0}, {"curve", curve}}, {{"time", 0.8}, {"x", 10}, {"y", 20}}}}}}}},
-                  {modern ? "drawOrder" : "draworder",
-                   {{{"time", 0.4}, {"offsets", {{{"slot", "body"}, {"offset", 1}}}}}}}};
+    Json reach = {
+        {"bones",
+         {{"hand",
+           {{"translate",
+             {{{"time", 0}, {"x", 0}, {"y", 0}, {"curve", curve}}, {{"time", 0.8}, {"x", 10}, {"y", 20}}}}}}}},
+        {modern ? "drawOrder" : "draworder", {{{"time", 0.4}, {"offsets", {{{"slot", "body"}, {"offset", 1}}}}}}}};
     return {{"skeleton", {{"spine", modern ? "4.1.17" : "3.8.99"}, {"width", 200}, {"height", 100}}},
             {"bones", bones},
             {"slots", slots},
@@ -201,10 +200,10 @@ TEST_P(BothSpellings, LinearAndSteppedRotationWithColourAndAttachmentKeys) {
     };
     const float half = 1.f + (128.f / 255.f - 1.f) * 0.5f;
     const Case cases[] = {
-        {30, 135.f, {1.f, 0.5f, 0.5f, half}, "square"},  // halfway through the first span
-        {72, 180.f, {1.f, 0.f, 0.f, 128.f / 255.f}, "arrow"},   // 1.2 s: held by the stepped key
-        {96, 180.f, {1.f, 0.f, 0.f, 128.f / 255.f}, ""},        // 1.6 s: hidden
-        {150, 135.f, {1.f, 0.5f, 0.5f, half}, "square"},         // 2.5 s looped = 0.5 s
+        {30, 135.f, {1.f, 0.5f, 0.5f, half}, "square"},        // halfway through the first span
+        {72, 180.f, {1.f, 0.f, 0.f, 128.f / 255.f}, "arrow"},  // 1.2 s: held by the stepped key
+        {96, 180.f, {1.f, 0.f, 0.f, 128.f / 255.f}, ""},       // 1.6 s: hidden
+        {150, 135.f, {1.f, 0.5f, 0.5f, half}, "square"},       // 2.5 s looped = 0.5 s
     };
     int done = 0;
     for (const Case& c : cases) {
@@ -465,14 +464,10 @@ TEST_F(MediaSkeleton, TexturedTrianglesMapTheirTexelsAffinely) {
     // A 2 x 2 picture of four colours drawn onto a 100 x 100 square turned
     // a quarter: the picture's top-left (red) lands at the square's
     // bottom-left.
-    Texture* quad = TextureCache::instance().addImage(makeImage(2, 2,
-                                                                [](int x, int y) {
-                                                                    return y == 0 ? (x == 0 ? kRed : kGreen)
-                                                                                  : (x == 0 ? kBlue : kYellow);
-                                                                }),
-                                                      "quadrants");
-    std::vector<TexturedVertex> v = {
-        {{0, 0}, {0, 0}}, {{0, 100}, {2, 0}}, {{100, 100}, {2, 2}}, {{100, 0}, {0, 2}}};
+    Texture* quad = TextureCache::instance().addImage(
+        makeImage(2, 2, [](int x, int y) { return y == 0 ? (x == 0 ? kRed : kGreen) : (x == 0 ? kBlue : kYellow); }),
+        "quadrants");
+    std::vector<TexturedVertex> v = {{{0, 0}, {0, 0}}, {{0, 100}, {2, 0}}, {{100, 100}, {2, 2}}, {{100, 0}, {0, 2}}};
     Triangles* t = Triangles::make(quad, v, {0, 1, 2, 0, 2, 3, 0, 1, 99, 7});
     t->setPosition(200, 300);
     scene_->addChild(t);
