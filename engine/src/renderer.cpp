@@ -81,12 +81,23 @@ struct QuadCommand {
     bool flipX = false, flipY = false;
 };
 
+struct TrianglesCommand {
+    RefPtr<Texture> texture;
+    std::vector<TexturedVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    Affine toWorld;
+    std::uint8_t opacity = 255;
+    Color3B tint;
+    BlendFunc blend;
+};
+
 struct Group;
 
 struct Command {
-    enum class Kind { Quad, Custom, Group } kind = Kind::Custom;
+    enum class Kind { Quad, Triangles, Custom, Group } kind = Kind::Custom;
     float globalZ = 0.f;
     QuadCommand quad;
+    std::unique_ptr<TrianglesCommand> triangles;
     std::function<void()> fn;
     std::unique_ptr<Group> group;
 };
@@ -146,9 +157,22 @@ bool blendSteps(BlendFunc f, std::vector<BlendStep>& steps) {
         steps = {{PIXMAN_OP_ADD, true}};
     else if (is(F::SrcAlpha, F::Zero))
         steps = {{PIXMAN_OP_SRC, true}};
+    else if (is(F::One, F::OneMinusSrcColor))
+        steps = {{PIXMAN_OP_SCREEN, false}};
+    else if (is(F::DstColor, F::OneMinusSrcAlpha))
+        // Exact on an opaque destination (the screen); over a transparent
+        // one the separable multiply also keeps the source there.
+        steps = {{PIXMAN_OP_MULTIPLY, false}};
     else
         return false;
     return true;
+}
+
+// Operators that leave the destination alone where the source (or the mask)
+// is transparent.
+bool boundedOp(pixman_op_t op) {
+    return op == PIXMAN_OP_OVER || op == PIXMAN_OP_OUT_REVERSE || op == PIXMAN_OP_ADD || op == PIXMAN_OP_ATOP ||
+           op == PIXMAN_OP_XOR || op == PIXMAN_OP_OVER_REVERSE || op == PIXMAN_OP_SCREEN || op == PIXMAN_OP_MULTIPLY;
 }
 
 pixman_color_t pixmanColor(double r, double g, double b, double a) {
@@ -388,6 +412,65 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
     return true;
 }
 
+// The pixel rows of a triangle (target pixels whose centres lie inside it,
+// half-open on the right and bottom), clipped to `box`. Each edge is
+// evaluated from its upper end, so two triangles sharing an edge split its
+// pixels between them exactly, none twice and none left out.
+void triangleRows(const std::pair<double, double>& a, const std::pair<double, double>& b,
+                  const std::pair<double, double>& c, const pixman_box32_t& box, std::vector<pixman_box32_t>& rows) {
+    rows.clear();
+    std::array<std::pair<double, double>, 3> p = {a, b, c};
+    struct Edge {
+        double x0, y0, x1, y1;
+    };
+    std::array<Edge, 3> edges{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto u = p[i], v = p[(i + 1) % 3];
+        if (v.second < u.second || (v.second == u.second && v.first < u.first)) std::swap(u, v);
+        edges[i] = {u.first, u.second, v.first, v.second};
+    }
+    auto firstCentre = [](double v) { return int(std::ceil(v - 0.5)); };
+    for (int y = box.y1; y < box.y2; ++y) {
+        double yc = y + 0.5, lo = 1e300, hi = -1e300;
+        for (const Edge& e : edges) {
+            if (!(e.y0 <= yc && yc < e.y1)) continue;
+            double x = e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        if (hi < lo) continue;
+        int x0 = std::max(int(box.x1), firstCentre(lo)), x1 = std::min(int(box.x2), firstCentre(hi));
+        if (x1 > x0) rows.push_back({x0, y, x1, y + 1});
+    }
+}
+
+// Each channel of a premultiplied pixel times its factor out of 256.
+inline std::uint32_t scaled(std::uint32_t p, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb, std::uint32_t ka) {
+    return (((p >> 24) * ka >> 8) << 24) | ((((p >> 16) & 0xff) * kr >> 8) << 16) |
+           ((((p >> 8) & 0xff) * kg >> 8) << 8) | ((p & 0xff) * kb >> 8);
+}
+
+// The picture at texel point (u, v) in 16.16 fixed point, already less half
+// a texel and clamped to [0, w - 1] x [0, h - 1]: filtered between the four
+// nearest pixel centres (GL's linear filter, clamped to the edge).
+inline std::uint32_t bilinear(const std::uint32_t* px, int w, int h, std::int64_t u, std::int64_t v) {
+    int x0 = int(u >> 16), y0 = int(v >> 16);
+    std::uint32_t fx = std::uint32_t(u >> 8) & 0xff, fy = std::uint32_t(v >> 8) & 0xff;
+    const std::uint32_t* row0 = px + std::size_t(y0) * std::size_t(w);
+    const std::uint32_t* row1 = y0 + 1 < h ? row0 + w : row0;
+    int x1 = x0 + 1 < w ? x0 + 1 : x0;
+    std::uint32_t p00 = row0[x0], p01 = row0[x1], p10 = row1[x0], p11 = row1[x1];
+    if ((p00 | p01 | p10 | p11) == 0) return 0;
+    // Two channels at a time, 16 bits apart.
+    auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+        return ((a * (256 - f) + b * f) >> 8) & 0x00ff00ffu;
+    };
+    constexpr std::uint32_t lo = 0x00ff00ffu;
+    std::uint32_t rb = mix(mix(p00 & lo, p01 & lo, fx), mix(p10 & lo, p11 & lo, fx), fy);
+    std::uint32_t ag = mix(mix((p00 >> 8) & lo, (p01 >> 8) & lo, fx), mix((p10 >> 8) & lo, (p11 >> 8) & lo, fx), fy);
+    return rb | (ag << 8);
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -505,6 +588,9 @@ struct Renderer::Impl {
                 case Command::Kind::Quad:
                     drawQuadNow(c.quad);
                     break;
+                case Command::Kind::Triangles:
+                    if (c.triangles) drawTrianglesNow(*c.triangles);
+                    break;
                 case Command::Kind::Custom:
                     if (c.fn) c.fn();
                     break;
@@ -533,6 +619,13 @@ struct Renderer::Impl {
 
     bool maskAll() const { return mask.r && mask.g && mask.b && mask.a; }
 
+    // Drawn as premultiplied alpha instead, with one warning per pair.
+    void unsupportedBlend(BlendFunc f, std::vector<BlendStep>& steps) {
+        if (warnedBlends.insert({int(f.src), int(f.dst)}).second)
+            log("renderer: blend factors (%d, %d) not supported, drawn as premultiplied alpha", int(f.src), int(f.dst));
+        steps = {{PIXMAN_OP_OVER, false}};
+    }
+
     void drawQuadNow(const QuadCommand& q) {
         Texture* tex = q.texture.get();
         if (!tex) return;
@@ -549,12 +642,7 @@ struct Renderer::Impl {
         if (q.opacity == 0 && q.blend == BlendFunc::alphaPremultiplied()) return;
 
         std::vector<BlendStep> steps;
-        if (!blendSteps(q.blend, steps)) {
-            if (warnedBlends.insert({int(q.blend.src), int(q.blend.dst)}).second)
-                log("renderer: blend factors (%d, %d) not supported, drawn as premultiplied alpha", int(q.blend.src),
-                    int(q.blend.dst));
-            steps = {{PIXMAN_OP_OVER, false}};
-        }
+        if (!blendSteps(q.blend, steps)) unsupportedBlend(q.blend, steps);
         if (steps.empty()) return;
 
         // Sub-picture pixel (u, v), top-left origin, into the node's space,
@@ -601,10 +689,7 @@ struct Renderer::Impl {
         // where the source is transparent needs no row-by-row region: the
         // source is transparent outside the picture.
         bool turned = !((near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0)));
-        bool bounded = std::all_of(steps.begin(), steps.end(), [](const BlendStep& st) {
-            return st.op == PIXMAN_OP_OVER || st.op == PIXMAN_OP_OUT_REVERSE || st.op == PIXMAN_OP_ADD ||
-                   st.op == PIXMAN_OP_ATOP || st.op == PIXMAN_OP_XOR || st.op == PIXMAN_OP_OVER_REVERSE;
-        });
+        bool bounded = std::all_of(steps.begin(), steps.end(), [](const BlendStep& st) { return boundedOp(st.op); });
         bool transparentOutside = turned && bounded;
         coverage(corners, t.w, t.h, &region, box, transparentOutside);
         if (pixman_region32_t* clip = activeClip()) {
@@ -724,6 +809,148 @@ struct Renderer::Impl {
         pixman_image_unref(src);
     }
 
+    // The triangles are texture-mapped into a transparent layer over their
+    // box, then the layer is composited like any picture (blend steps, clip,
+    // channel mask). Mapping them one by one through pixman costs a few
+    // microseconds of set-up per triangle, several times the whole mapping
+    // here for a typical mesh (bench_skeleton).
+    void drawTrianglesNow(const TrianglesCommand& q) {
+        Texture* tex = q.texture.get();
+        if (!tex || q.vertices.empty() || q.indices.size() < 3) return;
+        Target& t = target();
+        if (!t.image || t.w <= 0 || t.h <= 0) return;
+        int tw = tex->pixelsWide(), th = tex->pixelsHigh();
+        if (tw <= 0 || th <= 0) return;
+        std::vector<BlendStep> steps;
+        if (!blendSteps(q.blend, steps)) unsupportedBlend(q.blend, steps);
+        if (steps.empty()) return;
+        bool bounded = std::all_of(steps.begin(), steps.end(), [](const BlendStep& st) { return boundedOp(st.op); });
+        if (q.opacity == 0 && bounded) return;
+
+        Aff m = targetFromWorld(t) * Aff::from(q.toWorld);
+        std::vector<std::pair<double, double>> at(q.vertices.size());
+        std::vector<char> usable(q.vertices.size());
+        for (std::size_t i = 0; i < q.vertices.size(); ++i) {
+            const TexturedVertex& v = q.vertices[i];
+            at[i] = m.apply(v.position.x, v.position.y);
+            usable[i] = std::isfinite(at[i].first) && std::isfinite(at[i].second) && std::fabs(at[i].first) < 1e7 &&
+                        std::fabs(at[i].second) < 1e7 && std::isfinite(v.texel.x) && std::isfinite(v.texel.y);
+        }
+        struct Tri {
+            std::uint32_t i[3];
+            pixman_box32_t box;
+        };
+        std::vector<Tri> tris;
+        pixman_box32_t all = {t.w, t.h, 0, 0};
+        std::size_t n = q.vertices.size();
+        for (std::size_t k = 0; k + 2 < q.indices.size(); k += 3) {
+            Tri tri{{q.indices[k], q.indices[k + 1], q.indices[k + 2]}, {}};
+            if (tri.i[0] >= n || tri.i[1] >= n || tri.i[2] >= n) continue;
+            if (!usable[tri.i[0]] || !usable[tri.i[1]] || !usable[tri.i[2]]) continue;
+            const auto &a = at[tri.i[0]], &b = at[tri.i[1]], &c = at[tri.i[2]];
+            double area = (b.first - a.first) * (c.second - a.second) - (c.first - a.first) * (b.second - a.second);
+            if (!(std::fabs(area) > 1e-9)) continue;
+            double minX = std::min({a.first, b.first, c.first}), maxX = std::max({a.first, b.first, c.first});
+            double minY = std::min({a.second, b.second, c.second}), maxY = std::max({a.second, b.second, c.second});
+            tri.box = {int(std::clamp(std::floor(minX), 0.0, double(t.w))),
+                       int(std::clamp(std::floor(minY), 0.0, double(t.h))),
+                       int(std::clamp(std::ceil(maxX), 0.0, double(t.w))),
+                       int(std::clamp(std::ceil(maxY), 0.0, double(t.h)))};
+            if (tri.box.x2 <= tri.box.x1 || tri.box.y2 <= tri.box.y1) continue;
+            all = {std::min(all.x1, tri.box.x1), std::min(all.y1, tri.box.y1), std::max(all.x2, tri.box.x2),
+                   std::max(all.y2, tri.box.y2)};
+            tris.push_back(tri);
+        }
+        if (tris.empty()) return;
+        int aw = all.x2 - all.x1, ah = all.y2 - all.y1;
+
+        // Tint and opacity per channel, out of 256.
+        auto factor = [](double f) { return std::uint32_t(std::lround(std::clamp(f, 0.0, 1.0) * 256.0)); };
+        double o = q.opacity / 255.0;
+        const std::uint32_t kr = factor(q.tint.r / 255.0 * o), kg = factor(q.tint.g / 255.0 * o),
+                            kb = factor(q.tint.b / 255.0 * o), ka = factor(o);
+        bool plainColour = kr == 256 && kg == 256 && kb == 256 && ka == 256;
+        const std::uint32_t* texels = tex->premultiplied().data();
+
+        std::vector<std::uint32_t> layer(std::size_t(aw) * std::size_t(ah), 0u);
+        std::vector<pixman_box32_t> rows, covered;
+        for (const Tri& tri : tris) {
+            const auto &a = at[tri.i[0]], &b = at[tri.i[1]], &c = at[tri.i[2]];
+            // Target point onto texel: u = mu.x * x + mu.y * y + mu0.
+            const Vec2 &ta = q.vertices[tri.i[0]].texel, &tb = q.vertices[tri.i[1]].texel,
+                       &tc = q.vertices[tri.i[2]].texel;
+            double e00 = b.first - a.first, e01 = c.first - a.first, e10 = b.second - a.second,
+                   e11 = c.second - a.second;
+            double det = e00 * e11 - e01 * e10;
+            double i00 = e11 / det, i01 = -e01 / det, i10 = -e10 / det, i11 = e00 / det;
+            double f00 = double(tb.x) - ta.x, f01 = double(tc.x) - ta.x, f10 = double(tb.y) - ta.y,
+                   f11 = double(tc.y) - ta.y;
+            double ux = f00 * i00 + f01 * i10, uy = f00 * i01 + f01 * i11;
+            double vx = f10 * i00 + f11 * i10, vy = f10 * i01 + f11 * i11;
+            double u0 = ta.x - (ux * a.first + uy * a.second), v0 = ta.y - (vx * a.first + vy * a.second);
+            triangleRows(a, b, c, tri.box, rows);
+            const std::int64_t uMax = std::int64_t(tw - 1) << 16, vMax = std::int64_t(th - 1) << 16;
+            auto fixed = [](double x) { return std::int64_t(std::llround(std::clamp(x, -1e9, 1e9) * 65536.0)); };
+            const std::int64_t du = fixed(ux), dv = fixed(vx);
+            for (const pixman_box32_t& r : rows) {
+                if (!bounded) covered.push_back(r);
+                std::uint32_t* out = layer.data() + std::size_t(r.y1 - all.y1) * std::size_t(aw) - all.x1;
+                double xc = r.x1 + 0.5, yc = r.y1 + 0.5;
+                std::int64_t u = fixed(ux * xc + uy * yc + u0 - 0.5), v = fixed(vx * xc + vy * yc + v0 - 0.5);
+                for (int x = r.x1; x < r.x2; ++x, u += du, v += dv) {
+                    std::uint32_t s = bilinear(texels, tw, th, std::clamp<std::int64_t>(u, 0, uMax),
+                                               std::clamp<std::int64_t>(v, 0, vMax));
+                    if (!plainColour) s = scaled(s, kr, kg, kb, ka);
+                    std::uint32_t& d = out[x];
+                    std::uint32_t keep = 255 - (s >> 24);
+                    if (d == 0 || keep == 0)
+                        d = s;
+                    else if (s != 0)
+                        d = s + scaled(d, keep + 1, keep + 1, keep + 1, keep + 1);
+                }
+            }
+        }
+
+        // Where the operator would reach past the triangles, the clip keeps
+        // it to the pixels they cover.
+        pixman_region32_t region;
+        pixman_region32_t* clip = activeClip();
+        bool regionUsed = !bounded;
+        if (regionUsed) {
+            pixman_region32_init_rects(&region, covered.data(), int(covered.size()));
+            if (clip) pixman_region32_intersect(&region, &region, clip);
+            clip = &region;
+        }
+        if (clip) {
+            pixman_region32_t inBox;
+            pixman_region32_init_rect(&inBox, all.x1, all.y1, unsigned(aw), unsigned(ah));
+            bool empty = !pixman_region32_intersect(&inBox, &inBox, clip) || !pixman_region32_not_empty(&inBox);
+            pixman_region32_fini(&inBox);
+            if (empty) {
+                if (regionUsed) pixman_region32_fini(&region);
+                return;
+            }
+        }
+        std::vector<std::uint32_t> before;
+        bool masked = !maskAll();
+        if (masked) {
+            before.resize(std::size_t(aw) * std::size_t(ah));
+            for (int y = 0; y < ah; ++y)
+                std::memcpy(&before[std::size_t(y) * std::size_t(aw)],
+                            t.data + std::size_t(all.y1 + y) * std::size_t(t.w) + std::size_t(all.x1),
+                            std::size_t(aw) * 4);
+        }
+        pixman_image_t* src = imageOver(layer.data(), aw, ah, aw);
+        if (clip) pixman_image_set_clip_region32(t.image, clip);
+        for (const auto& st : steps)
+            pixman_image_composite32(st.op, src, st.selfMask ? src : nullptr, t.image, 0, 0, 0, 0, all.x1, all.y1, aw,
+                                     ah);
+        if (clip) pixman_image_set_clip_region32(t.image, nullptr);
+        if (regionUsed) pixman_region32_fini(&region);
+        if (masked) applyMask(t, all, before);
+        pixman_image_unref(src);
+    }
+
     void clearTarget(float r, float g, float b, float a) {
         Target& t = target();
         if (!t.data) return;
@@ -811,6 +1038,25 @@ void Renderer::drawQuad(Texture* texture, const Rect& source, Size quadSize, con
     c.quad.blend = blend;
     c.quad.flipX = flipX;
     c.quad.flipY = flipY;
+    impl_->push(std::move(c));
+}
+
+void Renderer::drawTriangles(Texture* texture, std::vector<TexturedVertex> vertices, std::vector<std::uint32_t> indices,
+                             const Affine& nodeToWorld, std::uint8_t opacity, Color3B tint, BlendFunc blend,
+                             float globalZ) {
+    if (!texture || indices.size() < 3) return;
+    Command c;
+    c.kind = Command::Kind::Triangles;
+    c.globalZ = globalZ;
+    c.triangles = std::make_unique<TrianglesCommand>();
+    TrianglesCommand& t = *c.triangles;
+    t.texture = texture;
+    t.vertices = std::move(vertices);
+    t.indices = std::move(indices);
+    t.toWorld = nodeToWorld;
+    t.opacity = opacity;
+    t.tint = tint;
+    t.blend = blend;
     impl_->push(std::move(c));
 }
 

@@ -30,6 +30,13 @@ struct ColorMask {
     bool r = true, g = true, b = true, a = true;
 };
 
+// A corner of a textured triangle: its place in the node's space and the
+// picture point drawn there (pixels, top-left origin).
+struct TexturedVertex {
+    Vec2 position;
+    Vec2 texel;
+};
+
 class Renderer {
 public:
     static Renderer& instance();
@@ -41,6 +48,16 @@ public:
     // The same with a colour tint (the node's colour multiplies the picture).
     void drawQuad(Texture* texture, const Rect& source, Size quadSize, const Affine& nodeToWorld, std::uint8_t opacity,
                   Color3B tint, BlendFunc blend, bool flipX, bool flipY, float globalZ);
+    // Queues textured triangles (three indices into `vertices` each): every
+    // triangle shows the picture triangle of its corners' texels, mapped
+    // affinely, filtered bilinearly and clamped at the picture's edges,
+    // tinted like drawQuad, covering the target pixels whose centres lie in
+    // it (triangles sharing an edge leave no seam). The triangles of one call
+    // are laid over each other first, then blended onto the target as one
+    // picture with the blend factors drawQuad takes. Out-of-range indices,
+    // degenerate triangles and a trailing partial triangle are ignored.
+    void drawTriangles(Texture* texture, std::vector<TexturedVertex> vertices, std::vector<std::uint32_t> indices,
+                       const Affine& nodeToWorld, std::uint8_t opacity, Color3B tint, BlendFunc blend, float globalZ);
     // Queues an arbitrary command (render-texture begin/end/save, clears).
     void queueCustom(std::function<void()> command, float globalZ = 0.f);
     // Commands queued between beginGroup and endGroup form one entry of the
