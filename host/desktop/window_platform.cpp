@@ -258,7 +258,8 @@ void WindowPlatform::handle(const SDL_Event& e) {
                   toView(float(e.button.x), float(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            // Moving over the window without the button is no touch.
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
             touch(kMoved, {kMouseSource, 0}, toView(float(e.motion.x), float(e.motion.y)));
             break;
         case SDL_FINGERDOWN:
