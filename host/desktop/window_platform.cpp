@@ -72,8 +72,8 @@ bool WindowPlatform::open(const runner::Options& options) {
         std::fprintf(stderr, "play: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The best the machine has (SDL_RENDER_DRIVER chooses another).
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
         std::fprintf(stderr, "play: cannot draw into the window: %s\n", SDL_GetError());
         return false;
