@@ -4,8 +4,10 @@
 // The game in a window: the same game, engine and fixed clock as the
 // runner's, on the windowed backend of the platform layer.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 

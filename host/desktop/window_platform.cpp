@@ -199,15 +199,8 @@ void WindowPlatform::touch(int phase, Source source, eng::Vec2 view) {
         if (it != touches_.end()) return;  // already down
         // The lowest id no other finger holds, as a phone numbers its touches.
         int id = 0;
-        for (bool taken = true; taken; ) {
-            taken = false;
-            for (const auto& [s, t] : touches_) {
-                if (t.first == id) {
-                    taken = true;
-                    ++id;
-                }
-            }
-        }
+        while (std::any_of(touches_.begin(), touches_.end(), [id](const auto& t) { return t.second.first == id; }))
+            ++id;
         touches_[source] = {id, view};
         d.touchesBegan({{id, view}});
         return;
