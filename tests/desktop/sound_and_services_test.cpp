@@ -1,5 +1,10 @@
 // The desktop's sound device (SDL2_mixer through SDL's dummy audio driver,
 // which plays in real time into nothing) and its link opener.
+//
+// fixtures/tone.mp3, one second of 440 Hz, was made with
+//   sox -n -r 22050 -c 1 -b 16 tone.wav synth 1.0 sine 440 vol 0.3
+//   lame -b 32 -m m tone.wav tone.mp3
+// fixtures/broken.mp3 is text under a sound's name.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
