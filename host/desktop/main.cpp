@@ -125,8 +125,7 @@ int main(int argc, char** argv) {
 
     desktop::WindowPlatform::Settings settings;
     if (seconds > 0) {
-        settings.quitAfterFrames =
-            std::uint64_t(std::ceil(seconds / eng::director().getAnimationInterval() - 1e-6));
+        settings.quitAfterFrames = std::uint64_t(std::ceil(seconds / eng::director().getAnimationInterval() - 1e-6));
     }
     auto owned = std::make_unique<desktop::WindowPlatform>(settings);
     desktop::WindowPlatform& window = *owned;

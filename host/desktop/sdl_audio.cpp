@@ -65,7 +65,8 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     if (readSound(file, bytes)) {
         // The chunk is decoded whole, so the bytes need not outlive the call.
         c = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
-        if (!c && reported_.insert(file).second) eng::log("sound: %s does not decode, silent: %s", file.c_str(), Mix_GetError());
+        if (!c && reported_.insert(file).second)
+            eng::log("sound: %s does not decode, silent: %s", file.c_str(), Mix_GetError());
     }
     chunks_[file] = c;
     return c;
@@ -86,7 +87,8 @@ void SdlAudio::playMusic(const std::string& file, bool loop) {
     if (!readSound(file, musicBytes_)) return;
     music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), int(musicBytes_.size())), 1);
     if (!music_) {
-        if (reported_.insert(file).second) eng::log("sound: %s does not decode, silent: %s", file.c_str(), Mix_GetError());
+        if (reported_.insert(file).second)
+            eng::log("sound: %s does not decode, silent: %s", file.c_str(), Mix_GetError());
         musicBytes_.clear();
         return;
     }

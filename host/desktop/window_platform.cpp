@@ -66,8 +66,8 @@ bool WindowPlatform::open(const runner::Options& options) {
     }
     const int w = std::max(1, int(std::lround(game_.width * scale)));
     const int h = std::max(1, int(std::lround(game_.height * scale)));
-    window_ = SDL_CreateWindow("Cooking game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE);
+    window_ =
+        SDL_CreateWindow("Cooking game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         std::fprintf(stderr, "play: cannot open a window: %s\n", SDL_GetError());
         return false;

@@ -55,9 +55,7 @@ protected:
         for (const auto& l : logLines()) n += l.find(what) != std::string::npos;
         return n;
     }
-    static void sleepFor(double seconds) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    }
+    static void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
     std::unique_ptr<SdlAudio> device_;
 };

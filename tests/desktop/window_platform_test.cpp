@@ -164,8 +164,8 @@ TEST_F(WindowTest, EachFingerIsItsOwnTouchBesideTheMouse) {
     pushEvent(finger(SDL_FINGERDOWN, 77, 0.75f, 0.75f));
     pushEvent(finger(SDL_FINGERMOTION, 900, 0.5f, 0.5f));
     hostFrame();
-    EXPECT_EQ(seen_, (std::vector<std::string>{"began 0 10,502", "began 1 96,256", "began 2 192,384",
-                                               "ended 1 96,256", "began 1 288,128", "moved 2 192,256"}));
+    EXPECT_EQ(seen_, (std::vector<std::string>{"began 0 10,502", "began 1 96,256", "began 2 192,384", "ended 1 96,256",
+                                               "began 1 288,128", "moved 2 192,256"}));
 }
 
 TEST_F(WindowTest, LosingTheMouseMidDragCancelsTheTouch) {
