@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 #include "engine/director.h"
 #include "engine/node.h"
@@ -12,11 +11,6 @@
 namespace runner {
 
 namespace {
-
-std::map<std::string, SceneDriver>& registry() {
-    static std::map<std::string, SceneDriver> drivers;
-    return drivers;
-}
 
 std::string formatSeconds(double s) {
     char buf[32];
@@ -35,13 +29,11 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void registerSceneDriver(const std::string& sceneName, SceneDriver driver) {
-    registry()[sceneName] = std::move(driver);
-}
-
 const SceneDriver* sceneDriver(const std::string& sceneName) {
-    auto it = registry().find(sceneName);
-    return it == registry().end() || !it->second ? nullptr : &it->second;
+    for (const SceneDriverEntry& e : sceneDrivers()) {
+        if (e.scene == sceneName) return &e.driver;
+    }
+    return nullptr;
 }
 
 // ---- Pilot ----------------------------------------------------------------------

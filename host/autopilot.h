@@ -1,6 +1,7 @@
-// The autopilot of `runner play`: one driver per scene, registered by name.
+// The autopilot of `runner play` and `play --autopilot`: one driver per
+// scene, found by name.
 //
-// When a scene starts running, the autopilot calls the driver registered for
+// When a scene starts running, the autopilot calls the driver listed for
 // the scene's name once. The driver plays the scene with the Pilot's
 // gestures (all on the fixed clock: every gesture runs whole frames) until
 // the game moves on to another scene, and returns Continue; or, for the last
@@ -9,22 +10,21 @@
 // says where it got stuck and exits non-zero. With no driver for the running
 // scene, the autopilot reports how far it got and exits 0.
 //
-// Drivers live in host/autopilot_<area>.cpp and register themselves:
+// The drivers and their table are in host/autopilot/scene_drivers.cpp:
 //
-//   namespace {
 //   runner::DriverResult playSplash(runner::Pilot& pilot) {
 //       pilot.tap("playButton");
 //       pilot.waitForSceneChange(10);
 //       return runner::DriverResult::Continue;
 //   }
-//   const runner::SceneDriverRegistration splash("Splash", playSplash);
-//   }  // namespace
+//   ... {"Splash", playSplash}, ...
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/events.h"
 #include "engine/geometry.h"
@@ -132,17 +132,14 @@ private:
 enum class DriverResult { Continue, Finished };
 using SceneDriver = std::function<DriverResult(Pilot&)>;
 
-// Registers (or replaces) the driver of the scene named `sceneName`.
-void registerSceneDriver(const std::string& sceneName, SceneDriver driver);
+struct SceneDriverEntry {
+    std::string scene;
+    SceneDriver driver;
+};
+// Every scene the autopilot plays, one entry each.
+const std::vector<SceneDriverEntry>& sceneDrivers();
 // The driver of a scene, or null.
 const SceneDriver* sceneDriver(const std::string& sceneName);
-
-// Registers at static initialisation: `const SceneDriverRegistration r("Splash", playSplash);`
-struct SceneDriverRegistration {
-    SceneDriverRegistration(const std::string& sceneName, SceneDriver driver) {
-        registerSceneDriver(sceneName, std::move(driver));
-    }
-};
 
 // `runner play`: launches into the autopilot loop. Returns the exit code.
 int play(Runner& runner, const std::string& dish);

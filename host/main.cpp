@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "host/autopilot.h"
+#include "host/options.h"
 #include "host/runner.h"
 #include "host/script.h"
 
@@ -28,22 +27,6 @@ void usage(std::FILE* to) {
                  "script steps: tap X Y | tap NAME | drag X1 Y1 X2 Y2 SECONDS | key [CODE] | wait SECONDS |\n"
                  "              shot NAME | background | foreground\n"
                  "Coordinates are world coordinates: origin bottom-left, one unit per point.\n");
-}
-
-bool parseNumber(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end && end != text && *end == '\0';
-}
-
-bool parseSize(const std::string& text, eng::Size& out) {
-    auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    double w = 0, h = 0;
-    if (!parseNumber(text.substr(0, x).c_str(), w) || !parseNumber(text.substr(x + 1).c_str(), h)) return false;
-    if (!(w >= 1 && h >= 1 && w <= 8192 && h <= 8192)) return false;
-    out = {float(w), float(h)};
-    return true;
 }
 
 }  // namespace
@@ -125,15 +108,8 @@ int main(int argc, char** argv) {
 
     std::vector<ScriptStep> steps;
     if (o.mode == "script") {
-        std::ifstream in(o.scriptFile, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "runner: cannot read %s\n", o.scriptFile.c_str());
-            return kExitUsage;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
         std::string error;
-        if (!parseScript(text.str(), o.scriptFile, steps, error)) {
+        if (!readScript(o.scriptFile, steps, error)) {
             std::fprintf(stderr, "runner: %s\n", error.c_str());
             return kExitUsage;
         }

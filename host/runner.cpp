@@ -63,7 +63,8 @@ std::string nameOf(const eng::Scene* scene) {
     return scene->getName().empty() ? "(unnamed scene)" : scene->getName();
 }
 
-Runner::Runner(Options options) : options_(std::move(options)) {}
+Runner::Runner(Options options, std::unique_ptr<Platform> platform)
+    : options_(std::move(options)), platform_(std::move(platform)) {}
 
 Runner::~Runner() {
     eng::trace::setSink({});
@@ -137,9 +138,7 @@ bool Runner::start() {
     view->title = "runner";
     view->frameSize = options_.size;
     director.setView(std::move(view));
-    // Render-texture work is carried out every frame; the screen is drawn
-    // only when a screenshot asks for it.
-    eng::Renderer::instance().attachToDirector(false);
+    if (!platform_->open(options_)) return false;
     director.setSceneStartHook([this](eng::Scene* s) { onSceneStart(s); });
 
     installRunnerHost(options_.online);
@@ -158,8 +157,10 @@ bool Runner::start() {
 }
 
 void Runner::frame() {
+    platform_->beforeFrame();
     eng::director().runFrame();
     ++framesRun_;
+    platform_->afterFrame();
     takePendingShot(false);
     progress(false);
 }
@@ -186,27 +187,27 @@ bool Runner::ended() const {
 }
 
 void Runner::press(eng::Vec2 world, int id) {
-    eng::director().dispatcher().touchesBegan({{id, toView(world)}});
+    platform_->press(toView(world), id);
 }
 
 void Runner::move(eng::Vec2 world, int id) {
-    eng::director().dispatcher().touchesMoved({{id, toView(world)}});
+    platform_->move(toView(world), id);
 }
 
 void Runner::release(eng::Vec2 world, int id) {
-    eng::director().dispatcher().touchesEnded({{id, toView(world)}});
+    platform_->release(toView(world), id);
 }
 
 void Runner::key(int keyCode) {
-    eng::director().dispatcher().keyReleased(keyCode);
+    platform_->key(keyCode);
 }
 
 void Runner::background() {
-    eng::enterBackground();
+    platform_->background();
 }
 
 void Runner::foreground() {
-    eng::enterForeground();
+    platform_->foreground();
 }
 
 bool Runner::shot(const std::string& name) {
@@ -214,7 +215,7 @@ bool Runner::shot(const std::string& name) {
         std::fprintf(stderr, "runner: shot %s needs --out DIR\n", name.c_str());
         return false;
     }
-    eng::Image* picture = eng::Renderer::instance().screenshot();
+    eng::Image* picture = platform_->picture();
     const std::string file = fileSafe(name) + ".png";
     std::string path = eng::Files::join(options_.outDir, file);
     if (!picture || !picture->savePng(path)) {

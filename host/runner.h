@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/geometry.h"
+#include "host/platform.h"
 #include "host/shot_index.h"
 
 namespace eng {
@@ -38,7 +40,8 @@ constexpr int kExitUsage = 2;
 
 class Runner {
 public:
-    explicit Runner(Options options);
+    // On the window-less platform unless another one is given.
+    explicit Runner(Options options, std::unique_ptr<Platform> platform = headlessPlatform());
     ~Runner();
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
@@ -49,7 +52,8 @@ public:
 
     // ---- the fixed clock ----------------------------------------------------
     // One frame of the frame interval (also while the game is in the
-    // background, when the engine's loop stands still), then screenshots and
+    // background, when the engine's loop stands still) between the
+    // platform's input and its showing of the frame, then screenshots and
     // the progress line (every 5 s of game time, on standard error).
     void frame();
     void frames(int n);
@@ -85,6 +89,7 @@ public:
     const std::vector<std::string>& sceneHistory() const { return history_; }
 
     const Options& options() const { return options_; }
+    Platform& platform() { return *platform_; }
     // Prints the progress line now (force) or when it is due.
     void progress(bool force);
 
@@ -93,6 +98,7 @@ private:
     void takePendingShot(bool force);
 
     Options options_;
+    std::unique_ptr<Platform> platform_;
     std::string tempWritable_;
     std::uint64_t sceneStarts_ = 0;
     std::vector<std::string> history_;

@@ -5,7 +5,10 @@
 
 #include "app/Natives.h"
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/host_link.h"
+#include "engine/log.h"
+#include "menus/LastScreen.h"
 
 namespace runner {
 
@@ -22,7 +25,14 @@ void installRunnerHost(bool online) {
     eng::FakeHost& host = eng::installFakeHost();
     // Banners, interstitials, sharing and store pages: nothing to show here;
     // every call is printed through the trace.
-    for (const char* m : {"hideAd", "showAd", "isAvailAd", "loadAdmob", "ShareImageJNI"}) host.define(m, kNoArgs);
+    for (const char* m : {"hideAd", "showAd", "isAvailAd", "loadAdmob"}) host.define(m, kNoArgs);
+    // The phone would offer the final screen's picture to other apps; here
+    // its path is printed for whoever wants to look at it.
+    host.define("ShareImageJNI", kNoArgs, [] {
+        eng::trace::emit("share", eng::Files::join(eng::Files::instance().getWritablePath(),
+                                                   LastScreen::kScreenshotFile));
+        return true;
+    });
     host.define("showMoreApps", kOneText);
     host.define("loadApp", kSixTexts);
     host.define("isConnected", "()Z", [online] { return online; });

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "engine/events.h"
+#include "engine/files.h"
 #include "host/autopilot.h"
 #include "host/runner.h"
 
@@ -77,6 +79,15 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
         steps.push_back(std::move(step));
     }
     return true;
+}
+
+bool readScript(const std::string& fileName, std::vector<ScriptStep>& steps, std::string& error) {
+    const std::optional<std::string> text = eng::Files::readAll(fileName);
+    if (!text) {
+        error = "cannot read " + fileName;
+        return false;
+    }
+    return parseScript(*text, fileName, steps, error);
 }
 
 int runScript(Runner& runner, const std::vector<ScriptStep>& steps) {

@@ -28,6 +28,8 @@ struct ScriptStep {
 // Parses the whole script; on an error returns false with "FILE:LINE: why".
 bool parseScript(const std::string& text, const std::string& fileName, std::vector<ScriptStep>& steps,
                  std::string& error);
+// Reads and parses the script file; "cannot read FILE" when unreadable.
+bool readScript(const std::string& fileName, std::vector<ScriptStep>& steps, std::string& error);
 // Runs the steps; returns the exit code.
 int runScript(Runner& runner, const std::vector<ScriptStep>& steps);
 

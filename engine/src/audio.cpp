@@ -38,6 +38,7 @@ struct Audio::State {
     std::map<int, Effect> effects;
     bool shutDown = false;
     std::vector<AudioCall> calls;
+    AudioBackend* backend = nullptr;
 
     void record(AudioCall c) { calls.push_back(std::move(c)); }
 
@@ -76,6 +77,7 @@ void Audio::playMusic(const std::string& file, bool loop) {
         s.musicPaused = false;
         s.musicLoop = loop;
         s.record({.call = "playMusic", .file = file, .loop = loop});
+        if (s.backend) s.backend->playMusic(file, loop);
     }
     trace::emit("music", file);
 }
@@ -85,6 +87,7 @@ void Audio::pauseMusic() {
     std::lock_guard lock(s.mutex);
     if (s.musicLoaded) s.musicPaused = true;
     s.record({.call = "pauseMusic", .file = s.music});
+    if (s.backend) s.backend->pauseMusic();
 }
 
 void Audio::resumeMusic() {
@@ -92,6 +95,7 @@ void Audio::resumeMusic() {
     std::lock_guard lock(s.mutex);
     if (s.musicLoaded) s.musicPaused = false;
     s.record({.call = "resumeMusic", .file = s.music});
+    if (s.backend) s.backend->resumeMusic();
 }
 
 void Audio::stopMusic() {
@@ -100,6 +104,7 @@ void Audio::stopMusic() {
     s.record({.call = "stopMusic", .file = s.music});
     s.musicLoaded = false;
     s.musicPaused = false;
+    if (s.backend) s.backend->stopMusic();
 }
 
 bool Audio::isMusicPlaying() const {
@@ -132,6 +137,7 @@ void Audio::setEffectsVolume(float volume) {
     std::lock_guard lock(s.mutex);
     s.volume = std::clamp(volume, 0.f, 1.f);
     s.record({.call = "setEffectsVolume", .value = volume});
+    if (s.backend) s.backend->setEffectsVolume(s.volume);
 }
 
 float Audio::effectsVolume() const {
@@ -151,6 +157,7 @@ int Audio::playEffect(const std::string& file, bool loop, float pitch, float pan
         s.effects[id] = Effect{file, loop, false, currentFrame()};
         s.record(
             {.call = "playEffect", .file = file, .id = id, .loop = loop, .pitch = pitch, .pan = pan, .gain = gain});
+        if (s.backend) s.backend->playEffect(id, file, loop, pitch, pan, gain);
     }
     trace::emit("sound", file);
     return id;
@@ -162,6 +169,7 @@ void Audio::stopEffect(int id) {
     auto it = s.effects.find(id);
     s.record({.call = "stopEffect", .file = it != s.effects.end() ? it->second.file : std::string(), .id = id});
     if (it != s.effects.end()) s.effects.erase(it);
+    if (s.backend) s.backend->stopEffect(id);
 }
 
 void Audio::pauseAllEffects() {
@@ -170,6 +178,7 @@ void Audio::pauseAllEffects() {
     s.prune();
     for (auto& [id, e] : s.effects) e.paused = true;
     s.record({.call = "pauseAllEffects"});
+    if (s.backend) s.backend->pauseAllEffects();
 }
 
 void Audio::resumeAllEffects() {
@@ -183,6 +192,7 @@ void Audio::resumeAllEffects() {
         }
     }
     s.record({.call = "resumeAllEffects"});
+    if (s.backend) s.backend->resumeAllEffects();
 }
 
 void Audio::stopAllEffects() {
@@ -190,6 +200,7 @@ void Audio::stopAllEffects() {
     std::lock_guard lock(s.mutex);
     s.effects.clear();
     s.record({.call = "stopAllEffects"});
+    if (s.backend) s.backend->stopAllEffects();
 }
 
 std::vector<int> Audio::playingEffects() const {
@@ -218,6 +229,7 @@ void Audio::shutdown() {
     s.effects.clear();
     s.shutDown = true;
     s.record({.call = "shutdown"});
+    if (s.backend) s.backend->shutdown();
 }
 
 bool Audio::isShutDown() const {
@@ -260,6 +272,18 @@ void Audio::reset() {
     s.effects.clear();
     s.shutDown = false;
     s.calls.clear();
+}
+
+void Audio::setBackend(AudioBackend* backend) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.backend = backend;
+}
+
+AudioBackend* Audio::backend() const {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.backend;
 }
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/platform.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "engine/log.h"
@@ -19,6 +20,8 @@ Records& records() {
     return *r;
 }
 
+std::atomic<PlatformBackend*> installedBackend{nullptr};
+
 }  // namespace
 
 void messageBox(const std::string& message, const std::string& title) {
@@ -28,6 +31,7 @@ void messageBox(const std::string& message, const std::string& title) {
         r.boxes.push_back({title, message});
     }
     trace::emit("message", title + "|" + message);
+    if (PlatformBackend* b = installedBackend.load()) b->showMessageBox(title, message);
 }
 
 void openURL(const std::string& url) {
@@ -37,6 +41,11 @@ void openURL(const std::string& url) {
         r.urls.push_back(url);
     }
     trace::emit("url", url);
+    if (PlatformBackend* b = installedBackend.load()) b->openURL(url);
+}
+
+void setPlatformBackend(PlatformBackend* backend) {
+    installedBackend.store(backend);
 }
 
 std::vector<std::string> openedURLs() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/director.h"
 #include "services_support.h"
@@ -177,6 +178,61 @@ TEST_F(AudioEngine, ShutdownStopsEverythingAndALaterPlayStartsAgain) {
     EXPECT_FALSE(audio().isShutDown());
     EXPECT_TRUE(audio().isMusicPlaying());
     EXPECT_EQ(audio().callNames(), (std::vector<std::string>{"playMusic", "playEffect", "shutdown", "playMusic"}));
+}
+
+// A device sees every command, in order, with the engine's ids; the engine
+// answers exactly as it does without one.
+class RecordingDevice : public eng::AudioBackend {
+public:
+    std::vector<std::string> seen;
+    void playMusic(const std::string& file, bool loop) override {
+        seen.push_back("playMusic " + file + (loop ? " loop" : ""));
+    }
+    void pauseMusic() override { seen.push_back("pauseMusic"); }
+    void resumeMusic() override { seen.push_back("resumeMusic"); }
+    void stopMusic() override { seen.push_back("stopMusic"); }
+    void setEffectsVolume(float v) override { seen.push_back("setEffectsVolume " + std::to_string(v)); }
+    void playEffect(int id, const std::string& file, bool loop, float, float pan, float gain) override {
+        seen.push_back("playEffect " + std::to_string(id) + " " + file + (loop ? " loop" : "") + " pan " +
+                       std::to_string(pan) + " gain " + std::to_string(gain));
+    }
+    void stopEffect(int id) override { seen.push_back("stopEffect " + std::to_string(id)); }
+    void pauseAllEffects() override { seen.push_back("pauseAllEffects"); }
+    void resumeAllEffects() override { seen.push_back("resumeAllEffects"); }
+    void stopAllEffects() override { seen.push_back("stopAllEffects"); }
+    void shutdown() override { seen.push_back("shutdown"); }
+};
+
+TEST_F(AudioEngine, ADeviceGetsEveryCommandAndTheStateStaysTheSame) {
+    auto session = [&] {
+        audio().playMusic("Bg_Zendrika.mp3", true);
+        audio().pauseMusic();
+        audio().resumeMusic();
+        audio().setEffectsVolume(1.5f);
+        int a = audio().playEffect("a.mp3", false, 1.f, -0.5f, 0.25f);
+        int b = audio().playEffect("b.mp3", true);
+        audio().pauseAllEffects();
+        audio().resumeAllEffects();
+        audio().stopEffect(a);
+        const bool bPlaying = isPlaying(b);
+        audio().stopAllEffects();
+        audio().stopMusic();
+        audio().shutdown();
+        return std::make_tuple(a, b, bPlaying, audio().callNames(), audio().effectsVolume(), audio().isShutDown());
+    };
+    const auto withoutDevice = session();
+    audio().reset();
+    RecordingDevice device;
+    audio().setBackend(&device);
+    const auto withDevice = session();
+    audio().setBackend(nullptr);
+    EXPECT_EQ(withDevice, withoutDevice);
+    EXPECT_EQ(device.seen,
+              (std::vector<std::string>{"playMusic Bg_Zendrika.mp3 loop", "pauseMusic", "resumeMusic",
+                                        "setEffectsVolume 1.000000", "playEffect 1 a.mp3 pan -0.500000 gain 0.250000",
+                                        "playEffect 2 b.mp3 loop pan 0.000000 gain 1.000000", "pauseAllEffects",
+                                        "resumeAllEffects", "stopEffect 1", "stopAllEffects", "stopMusic",
+                                        "shutdown"}));
 }
 
 }  // namespace

@@ -35,4 +35,28 @@ TEST_F(PlatformServices, AMessageBoxFromAHostThreadIsRecorded) {
     EXPECT_EQ(eng::shownMessageBoxes()[0].message, "text");
 }
 
+TEST_F(PlatformServices, ABackendGetsEveryCallAfterItIsRecorded) {
+    struct Backend : eng::PlatformBackend {
+        std::vector<std::string> seen;
+        void showMessageBox(const std::string& title, const std::string& message) override {
+            // Already recorded when the dialog opens.
+            seen.push_back("box " + title + "|" + message + " recorded " +
+                           std::to_string(eng::shownMessageBoxes().size()));
+        }
+        void openURL(const std::string& url) override {
+            seen.push_back("url " + url + " recorded " + std::to_string(eng::openedURLs().size()));
+        }
+    } backend;
+    eng::setPlatformBackend(&backend);
+    eng::messageBox("", "No Ad to show");
+    eng::openURL("https://store.example.com/app/sibling-1");
+    eng::openURL("file:///etc/passwd");
+    eng::setPlatformBackend(nullptr);
+    eng::openURL("https://after.example.com/");
+    EXPECT_EQ(backend.seen, (std::vector<std::string>{"box No Ad to show| recorded 1",
+                                                      "url https://store.example.com/app/sibling-1 recorded 1",
+                                                      "url file:///etc/passwd recorded 2"}));
+    EXPECT_EQ(eng::openedURLs().size(), 3u);
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
-// The audio engine. No device: it keeps the state a device would have and
-// records every call (trace kinds "music" and "sound").
+// The audio engine. It keeps the state a device would have and records
+// every call (trace kinds "music" and "sound"); with a backend installed
+// (the desktop host's sound device) every command is also carried out
+// there. The state and the records are the same with or without one.
 #pragma once
 
 #include <string>
@@ -15,6 +17,27 @@ struct AudioCall {
     bool loop = false;
     float pitch = 1.f, pan = 0.f, gain = 1.f;  // playEffect
     float value = 0.f;                         // setEffectsVolume, as asked (before clamping)
+};
+
+// A sound device the audio engine hands its commands to. Called on the
+// thread that gave the command, after the engine's own state changed, with
+// the engine's lock held (so the device sees the commands in their order).
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::string& file, bool loop) = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual void stopMusic() = 0;
+    // Already clamped to 0..1.
+    virtual void setEffectsVolume(float volume) = 0;
+    // `id` is the engine's id of the effect, for stopEffect.
+    virtual void playEffect(int id, const std::string& file, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void stopEffect(int id) = 0;
+    virtual void pauseAllEffects() = 0;
+    virtual void resumeAllEffects() = 0;
+    virtual void stopAllEffects() = 0;
+    virtual void shutdown() = 0;
 };
 
 class Audio {
@@ -59,8 +82,13 @@ public:
     std::vector<std::string> callNames() const;
     // Files of every playEffect call, in order.
     std::vector<std::string> effectsPlayed() const;
-    // Back to the just-started state (tests).
+    // Back to the just-started state (tests). The backend stays.
     void reset();
+
+    // Installs the device (null: none, recording only). Not owned: it must
+    // stay alive until it is replaced or removed.
+    void setBackend(AudioBackend* backend);
+    AudioBackend* backend() const;
 
 private:
     Audio() = default;

@@ -1,0 +1,50 @@
+# Plays SCRIPT with the headless runner and in the window (play) at the same
+# size; the window's pictures of the SHOTS must be the runner's, byte for
+# byte, and the window's output must hold every line of EXPECT. Each shot
+# shows something the one before it did not (the script's steps had an
+# effect).
+set(_size 384x512)
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${RUNNER} script ${SCRIPT} --size ${_size} --out ${OUT}/headless
+  RESULT_VARIABLE _rc OUTPUT_VARIABLE _headless ERROR_VARIABLE _headless_err)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "runner failed (${_rc}):\n${_headless_err}")
+endif()
+execute_process(COMMAND ${PLAY} --script ${SCRIPT} --size ${_size} --out ${OUT}/window --shot ${OUT}/window/last.png
+  RESULT_VARIABLE _rc OUTPUT_VARIABLE _window ERROR_VARIABLE _window_err)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "play failed (${_rc}):\n${_window_err}")
+endif()
+foreach(_shot IN LISTS SHOTS)
+  foreach(_side headless window)
+    if(NOT EXISTS ${OUT}/${_side}/${_shot}.png)
+      message(FATAL_ERROR "no ${_side} picture ${_shot}.png:\n${_window_err}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/headless/${_shot}.png ${OUT}/window/${_shot}.png
+    RESULT_VARIABLE _differ)
+  if(NOT _differ EQUAL 0)
+    message(FATAL_ERROR "the window's ${_shot} differs from the headless renderer's (${OUT})")
+  endif()
+endforeach()
+set(_previous "")
+foreach(_shot IN LISTS SHOTS)
+  if(_previous)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/headless/${_previous}.png ${OUT}/headless/${_shot}.png
+      RESULT_VARIABLE _differ)
+    if(_differ EQUAL 0)
+      message(FATAL_ERROR "${_shot} shows nothing new after ${_previous}")
+    endif()
+  endif()
+  set(_previous ${_shot})
+endforeach()
+if(NOT EXISTS ${OUT}/window/last.png)
+  message(FATAL_ERROR "play --shot wrote no picture")
+endif()
+string(REPLACE "\n" ";" _lines "${_window}")
+foreach(_want IN LISTS EXPECT)
+  list(FIND _lines "${_want}" _at)
+  if(_at LESS 0)
+    message(FATAL_ERROR "play's output lacks '${_want}':\n${_window}")
+  endif()
+endforeach()
