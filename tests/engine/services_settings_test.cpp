@@ -235,13 +235,22 @@ TEST_F(SettingsStore, AHandWrittenFileWithCommentsAndBlankLinesLoads) {
     EXPECT_FALSE(Files::exists(settingsFile() + ".corrupt-1"));
 }
 
+// Appended, not "t" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) there.
+std::string threadKey(int t, int k) {
+    std::string key = "t";
+    key += std::to_string(t);
+    key += '_';
+    key += std::to_string(k);
+    return key;
+}
+
 TEST_F(SettingsStore, WritesFromOtherThreadsAreAllKeptAndPersisted) {
     constexpr int kThreads = 4, kKeys = 50;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
             for (int k = 0; k < kKeys; ++k) {
-                Settings::instance().setInt("t" + std::to_string(t) + "_" + std::to_string(k), k);
+                Settings::instance().setInt(threadKey(t, k), k);
                 (void)Settings::instance().getInt("t0_0");
             }
         });
@@ -251,7 +260,7 @@ TEST_F(SettingsStore, WritesFromOtherThreadsAreAllKeptAndPersisted) {
     restart();
     for (int t = 0; t < kThreads; ++t) {
         for (int k = 0; k < kKeys; ++k)
-            EXPECT_EQ(store().getInt("t" + std::to_string(t) + "_" + std::to_string(k), -1), k);
+            EXPECT_EQ(store().getInt(threadKey(t, k), -1), k);
     }
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.ini"});  // no temporary file left behind
 }
