@@ -81,7 +81,7 @@ Runner::~Runner() {
 }
 
 bool Runner::start() {
-    eng::trace::setSink(printEvent);
+    if (!options_.quiet) eng::trace::setSink(printEvent);
 
     // Where the game may write.
     std::string writable = options_.writableDir;
@@ -189,6 +189,18 @@ void Runner::release(eng::Vec2 world, int id) {
     eng::director().dispatcher().touchesEnded({{id, toView(world)}});
 }
 
+void Runner::touches(eng::TouchPhase phase, const std::vector<std::pair<int, eng::Vec2>>& world) {
+    std::vector<std::pair<int, eng::Vec2>> view;
+    for (const auto& [id, at] : world) view.emplace_back(id, toView(at));
+    auto& d = eng::director().dispatcher();
+    switch (phase) {
+        case eng::TouchPhase::Began: d.touchesBegan(view); break;
+        case eng::TouchPhase::Moved: d.touchesMoved(view); break;
+        case eng::TouchPhase::Ended: d.touchesEnded(view); break;
+        case eng::TouchPhase::Cancelled: d.touchesCancelled(view); break;
+    }
+}
+
 void Runner::key(int keyCode) {
     eng::director().dispatcher().keyReleased(keyCode);
 }
@@ -247,6 +259,7 @@ void Runner::takePendingShot(bool force) {
 }
 
 void Runner::progress(bool force) {
+    if (options_.quiet && !force) return;
     const int every = framesFor(5.0);
     if (!force && (every <= 0 || framesRun_ % std::uint64_t(every) != 0)) return;
     std::lock_guard lock(printMutex());
