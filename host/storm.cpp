@@ -334,8 +334,8 @@ public:
         // Whatever the storm left down is lifted, as a phone does when the
         // app closes.
         liftAll();
-        std::fprintf(stderr, "storm: %s: %ld events, %.1f s of game time, %zu scene starts, ok\n",
-                     settings_.scene.c_str(), done_, runner_.gameTime(), runner_.sceneHistory().size());
+        std::fprintf(stderr, "storm: %s: %ld events, %.1f s of game time, %zu scene starts, longest lock %.1f s, ok\n",
+                     settings_.scene.c_str(), done_, runner_.gameTime(), runner_.sceneHistory().size(), longestLock_);
         return kExitOk;
     }
 
@@ -476,6 +476,7 @@ private:
             return true;
         }
         if (lockedSince_ < 0) lockedSince_ = runner_.gameTime();
+        longestLock_ = std::max(longestLock_, runner_.gameTime() - lockedSince_);
         if (runner_.gameTime() - lockedSince_ < kLockLimit) return true;
         std::fprintf(stderr, "storm: LOCKED in %s: no touch can reach anything for %.0f s (since %.1f s, event %ld)\n",
                      runner_.sceneName().c_str(), kLockLimit, lockedSince_, index + 1);
@@ -492,6 +493,7 @@ private:
     bool background_ = false;
     int stillFrames_ = 0;
     double lockedSince_ = -1;
+    double longestLock_ = 0;
 };
 
 int workerMain(const StormSettings& settings, int logFd) {
