@@ -13,7 +13,9 @@
 // and waits. A storm that leaves the scene goes back to it after a while.
 // Failures: a crash (any signal or sanitizer report), a hang (a frame that
 // does not return, or the engine's frame counter standing still), and input
-// locked for 60 s of game time. Every event is written as one line before it
+// locked for 60 s of game time (a transition running, or no enabled touch
+// listener on a running node of the scene that is not behind a disabled
+// menu or button). Every event is written as one line before it
 // runs; a failure prints that log, which `--replay FILE` plays again exactly.
 #pragma once
 
