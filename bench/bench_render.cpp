@@ -49,7 +49,11 @@ eng::Scene* busyScene(int count, int turnEvery) {
     const int sizes[] = {48, 64, 96, 128, 160};
     for (int i = 0; i < count - 1; ++i) {
         int s = sizes[i % 5];
-        eng::Sprite* sp = eng::Sprite::createWithTexture(picture("p" + std::to_string(i % 5), s, s, std::uint8_t(i)));
+        // Appended rather than "p" + ...: GCC 12 at -O3 sees a false overlap
+        // (-Wrestrict) in operator+(const char*, string&&).
+        std::string key = "p";
+        key += std::to_string(i % 5);
+        eng::Sprite* sp = eng::Sprite::createWithTexture(picture(key, s, s, std::uint8_t(i)));
         sp->setPosition(float((i * 97) % 768) + 0.37f, float((i * 193) % 1024) + 0.61f);
         if (i % turnEvery == 0) sp->setRotation(float(15 + i % 60));
         if (i % 4 == 1) sp->setScale(0.75f);

@@ -1,5 +1,6 @@
 // runner run --seconds N | script FILE | play --dish pizza|tiramisu|arancini
-//        [--size WxH] [--out DIR] [--writable DIR] [--assets DIR] [--online]
+//        [--size WxH] [--out DIR] [--writable DIR] [--assets DIR] [--online] [--scene NAME]
+// runner storm --scene NAME|all --events N --seed S (host/storm.h)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "host/options.h"
 #include "host/runner.h"
 #include "host/script.h"
+#include "host/storm.h"
 
 namespace {
 
@@ -18,12 +20,15 @@ void usage(std::FILE* to) {
                  "       runner script FILE                  play the steps in FILE\n"
                  "       runner play --dish pizza|tiramisu|arancini\n"
                  "                                           autopilot from the title screen\n"
+                 "       runner storm --scene NAME|all [--events N] [--seed S]\n"
+                 "                                           random input; 'runner storm --help'\n"
                  "options: --size WxH      visible size (default 768x1024)\n"
                  "         --out DIR       screenshots (PNG) at each scene start and for 'shot'\n"
                  "         --writable DIR  the game's writable directory (default: a fresh temporary one)\n"
                  "         --assets DIR    where the art and sounds are\n"
                  "         --online        the host's online check answers true (default: offline)\n"
                  "         --timeout S     play: give up after S game seconds (default 1800)\n"
+                 "         --scene NAME    go to the scene NAME once launched\n"
                  "script steps: tap X Y | tap NAME | drag X1 Y1 X2 Y2 SECONDS | key [CODE] | wait SECONDS |\n"
                  "              shot NAME | background | foreground\n"
                  "Coordinates are world coordinates: origin bottom-left, one unit per point.\n");
@@ -43,6 +48,7 @@ int main(int argc, char** argv) {
         usage(stdout);
         return kExitOk;
     }
+    if (o.mode == "storm") return stormMain(argc, argv);
     if (o.mode != "run" && o.mode != "script" && o.mode != "play") {
         std::fprintf(stderr, "runner: unknown mode '%s'\n", o.mode.c_str());
         usage(stderr);
@@ -95,6 +101,8 @@ int main(int argc, char** argv) {
             o.assetsDir = value("a directory");
         } else if (a == "--online") {
             o.online = true;
+        } else if (a == "--scene") {
+            o.startScene = value("a scene name");
         } else {
             std::fprintf(stderr, "runner: unknown option '%s' for %s\n", a.c_str(), o.mode.c_str());
             usage(stderr);
@@ -117,6 +125,7 @@ int main(int argc, char** argv) {
 
     Runner r(o);
     if (!r.start()) return kExitFailed;
+    if (!o.startScene.empty() && !startAtScene(r, o.startScene)) return kExitUsage;
     int code = kExitOk;
     if (o.mode == "run") {
         r.runFor(o.seconds);

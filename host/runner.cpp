@@ -84,13 +84,14 @@ Runner::~Runner() {
 }
 
 bool Runner::start() {
-    eng::trace::setSink([this](const eng::trace::Event& e) {
-        const std::string line = lineOf(e);
-        std::lock_guard lock(printMutex());
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-        if (!options_.outDir.empty()) index_.traceLine(line, double(e.frame) * eng::director().getAnimationInterval());
-    });
+    if (!options_.quiet)
+        eng::trace::setSink([this](const eng::trace::Event& e) {
+            const std::string line = lineOf(e);
+            std::lock_guard lock(printMutex());
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+            if (!options_.outDir.empty()) index_.traceLine(line, double(e.frame) * eng::director().getAnimationInterval());
+        });
 
     // Where the game may write.
     std::string writable = options_.writableDir;
@@ -198,6 +199,18 @@ void Runner::release(eng::Vec2 world, int id) {
     platform_->release(toView(world), id);
 }
 
+void Runner::touches(eng::TouchPhase phase, const std::vector<std::pair<int, eng::Vec2>>& world) {
+    std::vector<std::pair<int, eng::Vec2>> view;
+    for (const auto& [id, at] : world) view.emplace_back(id, toView(at));
+    auto& d = eng::director().dispatcher();
+    switch (phase) {
+        case eng::TouchPhase::Began: d.touchesBegan(view); break;
+        case eng::TouchPhase::Moved: d.touchesMoved(view); break;
+        case eng::TouchPhase::Ended: d.touchesEnded(view); break;
+        case eng::TouchPhase::Cancelled: d.touchesCancelled(view); break;
+    }
+}
+
 void Runner::key(int keyCode) {
     platform_->key(keyCode);
 }
@@ -261,6 +274,7 @@ void Runner::takePendingShot(bool force) {
 }
 
 void Runner::progress(bool force) {
+    if (options_.quiet && !force) return;
     const int every = framesFor(5.0);
     if (!force && (every <= 0 || framesRun_ % std::uint64_t(every) != 0)) return;
     std::lock_guard lock(printMutex());

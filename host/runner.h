@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/events.h"
 #include "engine/geometry.h"
 #include "host/platform.h"
 #include "host/shot_index.h"
@@ -31,6 +32,8 @@ struct Options {
     bool online = false;          // what the host's online check answers
     double playTimeout = 1800.0;  // play: game seconds before giving up
     double sceneTimeout = 120.0;  // play: game seconds a scene may take to move on
+    std::string startScene;       // --scene: the scene to go to once launched
+    bool quiet = false;           // no trace on standard output, no progress line
 };
 
 // Exit codes.
@@ -69,6 +72,8 @@ public:
     void move(eng::Vec2 world, int id = 0);
     void release(eng::Vec2 world, int id = 0);
     void key(int keyCode);
+    // Several touches in one event (a multi-finger touch, a cancel).
+    void touches(eng::TouchPhase phase, const std::vector<std::pair<int, eng::Vec2>>& world);
 
     // ---- lifecycle ----------------------------------------------------------------
     void background();

@@ -23,6 +23,8 @@ constexpr const char* kSixTexts =
 
 void installRunnerHost(bool online) {
     eng::FakeHost& host = eng::installFakeHost();
+    // The calls are printed as they happen; a long run keeps no history.
+    host.keepNewest(1024);
     // Banners, interstitials, sharing and store pages: nothing to show here;
     // every call is printed through the trace.
     for (const char* m : {"hideAd", "showAd", "isAvailAd", "loadAdmob"}) host.define(m, kNoArgs);

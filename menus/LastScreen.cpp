@@ -1,5 +1,6 @@
 #include "menus/LastScreen.h"
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "app/ScreenManager.h"
 #include "engine/action.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/render_texture.h"
 #include "engine/settings.h"
 #include "engine/sprite.h"
@@ -132,17 +134,25 @@ void LastScreen::GenerateImage() {
     const eng::Size visible = eng::director().getVisibleSize();
     eng::RenderTexture* target =
         eng::RenderTexture::create(static_cast<int>(visible.width), static_cast<int>(visible.height));
+    // Only the picture this Share writes may be shared: an older file (an
+    // earlier dish) stays unshared when this write fails.
+    auto written = std::make_shared<bool>(false);
+    screenshotWritten = written;
     if (target != nullptr) {
         target->begin();
         target->drawNode(whole);
         target->end();
-        target->saveToFile(kScreenshotFile, eng::ImageFormat::JPEG);
+        target->saveToFile(kScreenshotFile, eng::ImageFormat::JPEG, [written](bool ok) { *written = ok; });
     }
     menu->setVisible(true);
 }
 
 void LastScreen::enableShare() {
     setInput(true);
+    if (!screenshotWritten || !*screenshotWritten) {
+        eng::log("LastScreen: %s was not written; nothing to share", kScreenshotFile);
+        return;
+    }
     AdmobHelper::ShareImageJNI();
 }
 

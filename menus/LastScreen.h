@@ -3,6 +3,7 @@
 // for sharing, and the cached promotion poster 0.8 s after entry.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/events.h"
@@ -53,4 +54,7 @@ private:
     eng::MenuItemImage* rateButton = nullptr;
 
     eng::RefPtr<eng::MultiTouchListener> touchListener;
+    // Set by the renderer once the latest Share's screenshot is written;
+    // shared with the save, which may outlive this layer.
+    std::shared_ptr<bool> screenshotWritten;
 };

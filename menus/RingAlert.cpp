@@ -33,9 +33,9 @@ constexpr PosterGeometry kLandscapeGeometry{"web_poster1.png", {512, 384}, {512,
 eng::RefPtr<eng::Texture> loadPoster(int n) {
     const std::string path = eng::Files::join(eng::Files::instance().getWritablePath(), keys::webPosterFile(n));
     if (!eng::Files::exists(path)) return {};
-    eng::RefPtr<eng::Image> image(eng::Image::fromPngFile(path));
-    if (!image || image->width() <= 0 || image->height() <= 0) return {};
-    return eng::RefPtr<eng::Texture>(eng::Texture::fromImage(image.get()));
+    eng::RefPtr<eng::Texture> picture(eng::Texture::fromFile(path));
+    if (!picture || picture->pixelsWide() <= 0 || picture->pixelsHigh() <= 0) return {};
+    return picture;
 }
 
 }  // namespace

@@ -4,14 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "engine/log.h"
 
@@ -99,8 +100,8 @@ const std::vector<std::string>& Files::assetPaths() const {
 
 std::optional<std::string> Files::findAsset(const std::string& name) const {
     if (name.empty()) return std::nullopt;
-    if (isAbsolute(name)) {
-        if (exists(name)) return name;
+    if (!isConfinedName(name)) {
+        log("files: refusing asset name '%s' (absolute, or leaves the asset folders)", name.c_str());
         return std::nullopt;
     }
     std::vector<std::string> dirs;
@@ -114,6 +115,23 @@ std::optional<std::string> Files::findAsset(const std::string& name) const {
         if (exists(full)) return full;
     }
     return std::nullopt;
+}
+
+ReadResult Files::readAsset(const std::string& name, FileKind kind) const {
+    std::optional<std::string> path = findAsset(name);
+    if (!path) {
+        ReadResult missing;
+        missing.reason = "no asset named '" + name + "'";
+        return missing;
+    }
+    return read(*path, kind);
+}
+
+std::optional<std::string> Files::assetBeside(const std::string& besideAsset, const std::string& name) {
+    if (!isConfinedName(name)) return std::nullopt;
+    std::size_t slash = besideAsset.rfind('/');
+    if (slash == std::string::npos) return name;
+    return besideAsset.substr(0, slash + 1) + name;
 }
 
 std::string Files::join(const std::string& dir, const std::string& name) {
@@ -141,6 +159,21 @@ bool Files::isPlainName(const std::string& name) {
     return true;
 }
 
+bool Files::isConfinedName(const std::string& name) {
+    if (name.empty() || isAbsolute(name)) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    for (char c : name) {
+        if (c == '\\' || c == '\0') return false;
+    }
+    return true;
+}
+
 bool Files::exists(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
@@ -150,13 +183,101 @@ bool Files::isAbsolute(const std::string& path) {
     return !path.empty() && path[0] == '/';
 }
 
+std::size_t Files::capFor(FileKind kind) {
+    // Chosen for a phone: each well above the largest such file the game
+    // ships, far below what would hurt a device's memory.
+    switch (kind) {
+        case FileKind::Picture: return 32u * 1024 * 1024;
+        case FileKind::Plist: return 2u * 1024 * 1024;
+        case FileKind::SkeletonJson: return 8u * 1024 * 1024;
+        case FileKind::Atlas: return 1u * 1024 * 1024;
+        case FileKind::Settings: return 64u * 1024;
+        case FileKind::Other: return 16u * 1024 * 1024;
+    }
+    return 0;
+}
+
+FileKind Files::kindOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base == "settings.ini") return FileKind::Settings;
+    std::size_t dot = base.rfind('.');
+    if (dot == std::string::npos) return FileKind::Other;
+    std::string ext = base.substr(dot + 1);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "png" || ext == "jpg" || ext == "jpeg") return FileKind::Picture;
+    if (ext == "plist") return FileKind::Plist;
+    if (ext == "json") return FileKind::SkeletonJson;
+    if (ext == "atlas") return FileKind::Atlas;
+    return FileKind::Other;
+}
+
+ReadResult Files::read(const std::string& path, FileKind kind) {
+    return read(path, capFor(kind));
+}
+
+ReadResult Files::read(const std::string& path, std::size_t cap) {
+    ReadResult result;
+    auto refuse = [&](ReadStatus status, std::string why) {
+        result.status = status;
+        result.reason = std::move(why);
+        result.data.clear();
+        if (status != ReadStatus::Missing) log("files: not reading %s: %s", path.c_str(), result.reason.c_str());
+        return result;
+    };
+    if (path.empty()) return refuse(ReadStatus::Missing, "empty path");
+    // Non-blocking, so that opening a FIFO with no writer returns at once.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return refuse(ReadStatus::Missing, std::strerror(err));
+        if (err == ENXIO) return refuse(ReadStatus::NotRegular, "not a regular file");
+        return refuse(ReadStatus::Unreadable, std::strerror(err));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(ReadStatus::Unreadable, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) {
+        const char* what = S_ISDIR(st.st_mode)    ? "a directory"
+                           : S_ISFIFO(st.st_mode) ? "a FIFO"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "a device";
+        return refuse(ReadStatus::NotRegular, std::string("not a regular file (") + what + ")");
+    }
+    if (st.st_size < 0 || std::uint64_t(st.st_size) > cap) {
+        return refuse(ReadStatus::TooLarge, std::to_string(st.st_size) + " bytes, over the cap of " +
+                                                std::to_string(cap));
+    }
+    // The file may grow between the size check and the read: read one byte
+    // past the expected end to notice, never more than cap + 1 in all.
+    result.data.resize(std::size_t(st.st_size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        if (got == result.data.size()) {
+            if (result.data.size() > cap) return refuse(ReadStatus::TooLarge, "grew over the cap of " + std::to_string(cap));
+            result.data.resize(std::min(cap + 1, result.data.size() * 2));
+        }
+        ssize_t n = ::read(fd, result.data.data() + got, result.data.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return refuse(ReadStatus::Unreadable, std::strerror(errno));
+        }
+        if (n == 0) break;
+        got += std::size_t(n);
+    }
+    if (got > cap) return refuse(ReadStatus::TooLarge, "grew over the cap of " + std::to_string(cap));
+    result.data.resize(got);
+    result.status = ReadStatus::Ok;
+    return result;
+}
+
 std::optional<std::string> Files::readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return buf.str();
+    ReadResult r = read(path, kindOf(path));
+    if (!r) return std::nullopt;
+    return std::move(r.data);
 }
 
 void Files::setBeforeRenameHook(BeforeRenameHook hook) {

@@ -99,7 +99,7 @@ bool FakeHost::isDefined(const std::string& method) const {
 
 std::vector<HostCall> FakeHost::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 
 std::vector<std::string> FakeHost::methodsCalled() const {
@@ -120,7 +120,14 @@ std::vector<std::vector<std::string>> FakeHost::argsOf(const std::string& method
 
 std::vector<std::string> FakeHost::misses() const {
     std::lock_guard lock(mutex_);
-    return misses_;
+    return {misses_.begin(), misses_.end()};
+}
+
+void FakeHost::keepNewest(std::size_t calls) {
+    std::lock_guard lock(mutex_);
+    keep_ = calls;
+    while (calls_.size() > keep_) calls_.pop_front();
+    while (misses_.size() > keep_) misses_.pop_front();
 }
 
 void FakeHost::clearCalls() {
@@ -143,9 +150,11 @@ std::optional<FakeHost::Handler> FakeHost::lookupAndRecord(const std::string& cl
         auto it = methods_.find(method);
         if (it == methods_.end() || it->second.first != sig) {
             misses_.push_back(method + " " + sig);
+            if (misses_.size() > keep_) misses_.pop_front();
             return std::nullopt;
         }
         calls_.push_back({cls, method, sig, args});
+        if (calls_.size() > keep_) calls_.pop_front();
         // Copied so the handler runs unlocked: it may call natives that call
         // this host again.
         Handler h = it->second.second;

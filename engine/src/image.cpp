@@ -17,6 +17,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "image_decode.h"
 #include "image_limits.h"
 
 namespace eng {
@@ -42,11 +43,11 @@ std::uint32_t Image::rgbaAt(int x, int y) const {
 
 // ---- PNG ---------------------------------------------------------------------
 
-Image* Image::fromPngBytes(const std::uint8_t* data, std::size_t size, const std::string& nameForLog) {
+bool decodePng(const std::uint8_t* data, std::size_t size, const std::string& nameForLog, const PixelTarget& target) {
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!data || size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
         log("image: %s is not a PNG file (bad signature)", nameForLog.c_str());
-        return nullptr;
+        return false;
     }
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -54,44 +55,60 @@ Image* Image::fromPngBytes(const std::uint8_t* data, std::size_t size, const std
     if (!png_image_begin_read_from_memory(&png, data, size)) {
         log("image: cannot read PNG %s: %s", nameForLog.c_str(), png.message);
         png_image_free(&png);
-        return nullptr;
+        return false;
     }
-    int w = int(png.width), h = int(png.height);
-    if (png.width > std::uint32_t(kMaxImageSide) || png.height > std::uint32_t(kMaxImageSide) ||
-        !imageSizeAcceptable(w, h) || w == 0 || h == 0) {
-        log("image: refusing PNG %s of %u x %u pixels (too large)", nameForLog.c_str(), png.width, png.height);
+    if (!decodedSizeAcceptable(png.width, png.height)) {
+        log("image: refusing PNG %s of %u x %u pixels (over %d x %d)", nameForLog.c_str(), png.width, png.height,
+            kMaxDecodedSide, kMaxDecodedSide);
         png_image_free(&png);
-        return nullptr;
+        return false;
     }
     bool alpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+    std::uint8_t* pixels = target(int(png.width), int(png.height), alpha);
+    if (!pixels) {
+        png_image_free(&png);
+        return false;
+    }
+    if (!png_image_finish_read(&png, nullptr, pixels, 0, nullptr)) {
         log("image: cannot decode PNG %s: %s", nameForLog.c_str(), png.message);
         png_image_free(&png);
-        return nullptr;
+        return false;
     }
     png_image_free(&png);
-    auto* image = new Image;
-    image->width_ = w;
-    image->height_ = h;
-    image->hasAlpha_ = alpha;
-    image->pixels_ = std::move(pixels);
-    image->autorelease();
-    return image;
+    return true;
+}
+
+namespace {
+
+// An Image sized by the decoder's header check.
+PixelTarget intoImage(RefPtr<Image>& image) {
+    return [&image](int w, int h, bool alpha) -> std::uint8_t* {
+        image = RefPtr<Image>(Image::create(w, h));
+        if (!image) return nullptr;
+        image->setHasAlpha(alpha);
+        return image->pixels().data();
+    };
+}
+
+// The autorelease pool keeps the new image's first reference after the
+// caller's RefPtr is gone.
+Image* handOver(const RefPtr<Image>& image, bool ok) {
+    return ok ? image.get() : nullptr;
+}
+
+}  // namespace
+
+Image* Image::fromPngBytes(const std::uint8_t* data, std::size_t size, const std::string& nameForLog) {
+    RefPtr<Image> image;
+    bool ok = decodePng(data, size, nameForLog, intoImage(image));
+    return handOver(image, ok);
 }
 
 Image* Image::fromPngFile(const std::string& path) {
-    auto bytes = Files::readAll(path);
-    if (!bytes) {
-        log("image: cannot read %s", path.c_str());
-        return nullptr;
-    }
-    if (bytes->size() > kMaxImageFileBytes) {
-        log("image: refusing %s (%zu bytes, too large)", path.c_str(), bytes->size());
-        return nullptr;
-    }
-    return fromPngBytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), path);
+    RefPtr<Image> image;
+    bool ok = decodePictureFile(path, intoImage(image));
+    return handOver(image, ok);
 }
 
 bool Image::savePng(const std::string& path) const {
@@ -176,8 +193,7 @@ bool compressJpeg(const std::uint8_t* rgb, int w, int h, int quality, unsigned c
     return true;
 }
 
-bool decompressJpeg(const unsigned char* data, unsigned long size, std::uint8_t* (*alloc)(void*, int, int), void* ctx,
-                    char* message) {
+bool decompressJpeg(const unsigned char* data, unsigned long size, const PixelTarget* target, char* message) {
     jpeg_decompress_struct cinfo;
     JpegError err;
     cinfo.err = jpeg_std_error(&err.mgr);
@@ -193,14 +209,19 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, std::uint8_t*
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_EXT_RGBA;
-    if (cinfo.image_width > JDIMENSION(kMaxImageSide) || cinfo.image_height > JDIMENSION(kMaxImageSide) ||
-        !imageSizeAcceptable(int(cinfo.image_width), int(cinfo.image_height))) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "%u x %u pixels, too large", cinfo.image_width, cinfo.image_height);
+    if (!decodedSizeAcceptable(cinfo.image_width, cinfo.image_height)) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%u x %u pixels, over %d x %d", cinfo.image_width, cinfo.image_height,
+                      kMaxDecodedSide, kMaxDecodedSide);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_start_decompress(&cinfo);
-    std::uint8_t* pixels = alloc(ctx, int(cinfo.output_width), int(cinfo.output_height));
+    std::uint8_t* pixels = (*target)(int(cinfo.output_width), int(cinfo.output_height), false);
+    if (!pixels) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "no room for the pixels");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = pixels + std::size_t(cinfo.output_scanline) * cinfo.output_width * 4;
         jpeg_read_scanlines(&cinfo, &row, 1);
@@ -241,43 +262,26 @@ bool Image::saveJpeg(const std::string& path, int quality) const {
     return true;
 }
 
-Image* Image::fromJpegFile(const std::string& path) {
-    auto bytes = Files::readAll(path);
-    if (!bytes) {
-        log("image: cannot read %s", path.c_str());
-        return nullptr;
+bool decodeJpeg(const std::uint8_t* data, std::size_t size, const std::string& nameForLog, const PixelTarget& target) {
+    if (!data || size < 4) {
+        log("image: %s is not a JPEG file (%zu bytes)", nameForLog.c_str(), size);
+        return false;
     }
-    if (bytes->size() < 4 || bytes->size() > kMaxImageFileBytes) {
-        log("image: refusing JPEG %s (%zu bytes)", path.c_str(), bytes->size());
-        return nullptr;
-    }
-    struct Ctx {
-        std::vector<std::uint8_t> pixels;
-        int w = 0, h = 0;
-    } ctx;
-    auto alloc = [](void* c, int w, int h) -> std::uint8_t* {
-        auto* x = static_cast<Ctx*>(c);
-        x->w = w;
-        x->h = h;
-        x->pixels.assign(std::size_t(w) * std::size_t(h) * 4, 0);
-        return x->pixels.data();
-    };
     char message[JMSG_LENGTH_MAX] = {};
-    if (!decompressJpeg(reinterpret_cast<const unsigned char*>(bytes->data()),
-                        static_cast<unsigned long>(bytes->size()), alloc, &ctx, message)) {
-        log("image: cannot decode JPEG %s: %s", path.c_str(), message);
-        return nullptr;
+    if (!decompressJpeg(data, static_cast<unsigned long>(size), &target, message)) {
+        log("image: cannot decode JPEG %s: %s", nameForLog.c_str(), message);
+        return false;
     }
-    auto* image = new Image;
-    image->width_ = ctx.w;
-    image->height_ = ctx.h;
-    image->hasAlpha_ = false;
-    image->pixels_ = std::move(ctx.pixels);
-    image->autorelease();
-    return image;
+    return true;
 }
 
-Image* Image::fromFile(const std::string& path) {
+bool decodePictureFile(const std::string& path, const PixelTarget& target) {
+    ReadResult bytes = Files::read(path, FileKind::Picture);
+    if (!bytes) {
+        log("image: cannot read %s (%s)", path.c_str(), bytes.reason.c_str());
+        return false;
+    }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data.data());
     auto ends = [&](const char* ext) {
         std::size_t n = std::strlen(ext);
         if (path.size() < n) return false;
@@ -285,8 +289,26 @@ Image* Image::fromFile(const std::string& path) {
             if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ext[i]) return false;
         return true;
     };
-    if (ends(".jpg") || ends(".jpeg")) return fromJpegFile(path);
-    return fromPngFile(path);
+    if (ends(".jpg") || ends(".jpeg")) return decodeJpeg(data, bytes.data.size(), path, target);
+    return decodePng(data, bytes.data.size(), path, target);
+}
+
+Image* Image::fromJpegFile(const std::string& path) {
+    ReadResult bytes = Files::read(path, FileKind::Picture);
+    if (!bytes) {
+        log("image: cannot read %s (%s)", path.c_str(), bytes.reason.c_str());
+        return nullptr;
+    }
+    RefPtr<Image> image;
+    bool ok = decodeJpeg(reinterpret_cast<const std::uint8_t*>(bytes.data.data()), bytes.data.size(), path,
+                         intoImage(image));
+    return handOver(image, ok);
+}
+
+Image* Image::fromFile(const std::string& path) {
+    RefPtr<Image> image;
+    bool ok = decodePictureFile(path, intoImage(image));
+    return handOver(image, ok);
 }
 
 // ---- TIFF (embedded in particle files) ------------------------------------------
@@ -348,7 +370,7 @@ Image* Image::fromTiffBytes(const std::uint8_t* data, std::size_t size, const st
         return true;
     }();
     (void)handlersSet;
-    if (!data || size < 8 || size > kMaxImageFileBytes) {
+    if (!data || size < 8 || size > Files::capFor(FileKind::Picture)) {
         log("image: %s is not a TIFF picture", nameForLog.c_str());
         return nullptr;
     }
@@ -362,8 +384,7 @@ Image* Image::fromTiffBytes(const std::uint8_t* data, std::size_t size, const st
     std::uint32_t w = 0, h = 0;
     TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-    if (w == 0 || h == 0 || w > std::uint32_t(kMaxImageSide) || h > std::uint32_t(kMaxImageSide) ||
-        !imageSizeAcceptable(int(w), int(h))) {
+    if (!decodedSizeAcceptable(w, h)) {
         log("image: refusing TIFF %s of %u x %u pixels", nameForLog.c_str(), w, h);
         TIFFClose(tif);
         return nullptr;

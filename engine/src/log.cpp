@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 #include "engine/director.h"
@@ -127,9 +128,14 @@ std::recursive_mutex& traceMutex() {
     static std::recursive_mutex m;
     return m;
 }
-std::vector<Event>& store() {
-    static std::vector<Event> events;
+std::deque<Event>& store() {
+    static std::deque<Event> events;
     return events;
+}
+std::size_t gCapacity = kDefaultCapacity;  // guarded by traceMutex()
+
+void trimLocked() {
+    while (store().size() > gCapacity) store().pop_front();
 }
 std::function<void(const Event&)>& sinkFn() {
     static std::function<void(const Event&)> sink;
@@ -142,13 +148,19 @@ void emit(const std::string& kind, const std::string& detail) {
     std::function<void(const Event&)> sink;
     {
         std::lock_guard<std::recursive_mutex> lock(traceMutex());
-        store().push_back(event);
+        if (gCapacity > 0) {
+            store().push_back(event);
+            trimLocked();
+        }
         sink = sinkFn();
     }
     if (sink) sink(event);
 }
 
-const std::vector<Event>& events() { return store(); }
+std::vector<Event> events() {
+    std::lock_guard<std::recursive_mutex> lock(traceMutex());
+    return {store().begin(), store().end()};
+}
 
 std::vector<std::string> of(const std::string& kind) {
     std::lock_guard<std::recursive_mutex> lock(traceMutex());
@@ -161,6 +173,17 @@ std::vector<std::string> of(const std::string& kind) {
 void clear() {
     std::lock_guard<std::recursive_mutex> lock(traceMutex());
     store().clear();
+}
+
+void setCapacity(std::size_t events) {
+    std::lock_guard<std::recursive_mutex> lock(traceMutex());
+    gCapacity = events;
+    trimLocked();
+}
+
+std::size_t capacity() {
+    std::lock_guard<std::recursive_mutex> lock(traceMutex());
+    return gCapacity;
 }
 
 void setSink(std::function<void(const Event&)> sink) {

@@ -197,21 +197,6 @@ Image* decodeEmbedded(const std::string& base64, const std::string& file) {
     return nullptr;
 }
 
-// A picture name read from a file may only name an asset.
-bool assetName(const std::string& name) {
-    if (name.empty() || Files::isAbsolute(name) || name.find('\\') != std::string::npos ||
-        name.find('\0') != std::string::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // A soft white dot: the picture of a file that names none.
 Texture* dotTexture() {
     TextureCache& cache = TextureCache::instance();
@@ -395,14 +380,10 @@ void ParticleSystem::readPlist(const std::string& text) {
 }
 
 // The named picture when it is there, else the embedded one, else the named
-// picture's placeholder.
+// picture's placeholder. A name that leaves the asset folders finds no file
+// (the file layer refuses it), so it falls back the same way.
 void ParticleSystem::chooseTexture(const std::string& imageData) {
     TextureCache& cache = TextureCache::instance();
-    if (!textureFile_.empty() && !assetName(textureFile_)) {
-        log("particles: '%s' names the picture '%s', which is not an asset name (ignored)", file_.c_str(),
-            textureFile_.c_str());
-        textureFile_.clear();
-    }
     if (!textureFile_.empty() && Files::instance().findAsset(textureFile_)) {
         texture_ = cache.get(textureFile_);
         return;

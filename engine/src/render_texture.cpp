@@ -127,30 +127,38 @@ Image* RenderTexture::newImage() const {
 }
 
 void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format) {
+    saveToFile(fileName, format, {});
+}
+
+void RenderTexture::saveToFile(const std::string& fileName, ImageFormat format, std::function<void(bool)> done) {
     RefPtr<RenderTexture> self(this);
     Renderer::instance().queueCustom(
-        [self, fileName, format] {
+        [self, fileName, format, done = std::move(done)] {
+            auto finish = [&done](bool written) {
+                if (done) done(written);
+            };
             std::string dir = Files::instance().getWritablePath();
             if (dir.empty()) {
                 log("render texture: no writable directory; %s not saved", fileName.c_str());
-                return;
+                return finish(false);
             }
             auto path = Files::joinInside(dir, fileName);
             if (!path) {
                 log("render texture: refusing to save under the name '%s'", fileName.c_str());
-                return;
+                return finish(false);
             }
             if (self->pixelsWide() <= 0 || self->pixelsHigh() <= 0) {
                 log("render texture: empty texture; %s not saved", fileName.c_str());
-                return;
+                return finish(false);
             }
             Image* img = uprightImage(self->getTexture(), format == ImageFormat::PNG);
             bool ok = img && (format == ImageFormat::PNG ? img->savePng(*path) : img->saveJpeg(*path));
             if (!ok) {
                 log("render texture: saving %s failed", fileName.c_str());
-                return;
+                return finish(false);
             }
             trace::emit("file", fileName);
+            finish(true);
         },
         getGlobalZOrder());
 }

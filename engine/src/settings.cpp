@@ -1,6 +1,9 @@
 #include "engine/settings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -17,8 +20,9 @@
 //
 // Keys are escaped (%XX for '%', '=', spaces and control characters) so
 // every entry is exactly four space-separated words. Blank lines and lines
-// starting with '#' are skipped. Anything else, a duplicate key or a missing final newline (a truncated file) makes
-// the whole file count as corrupt.
+// starting with '#' are skipped. Anything else, a duplicate key, a missing
+// final newline (a truncated file), a file over the settings cap or one that
+// is not a regular file makes the whole file count as corrupt.
 
 namespace eng {
 
@@ -177,17 +181,65 @@ std::string pathIn(const std::string& dir) {
     return dir.empty() ? std::string() : Files::join(dir, kFileName);
 }
 
-// Keeps a corrupt file for inspection under the first free
-// "settings.ini.corrupt-N" name. False when it could not be moved.
-bool moveAside(const std::string& path, std::string& keptAs) {
-    for (int n = 1; n < 10000; ++n) {
-        std::string candidate = path + ".corrupt-" + std::to_string(n);
-        if (Files::exists(candidate)) continue;
-        if (std::rename(path.c_str(), candidate.c_str()) == 0) {
-            keptAs = candidate;
-            return true;
+constexpr int kKeptCorruptCopies = 3;
+constexpr const char* kCorruptInfix = ".corrupt-";
+constexpr const char* kTempInfix = ".tmp-";
+
+// The number N of "<file>.corrupt-N", or 0 when `name` is not such a copy.
+long corruptNumber(const std::string& name, const std::string& fileName) {
+    const std::string prefix = fileName + kCorruptInfix;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) return 0;
+    long n = 0;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || n > 100000000) return 0;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n;
+}
+
+// The store's own leftovers: temporary files of writes that never reached
+// their rename (a process killed in between), and corrupt copies beyond
+// the newest few. Only names the store itself makes are touched.
+void tidy(const std::string& dir, std::vector<std::pair<long, std::string>>& corrupt) {
+    corrupt.clear();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec);
+    if (ec) return;
+    const std::string tempPrefix = std::string(kFileName) + kTempInfix;
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError)) continue;
+        if (name.compare(0, tempPrefix.size(), tempPrefix) == 0) {
+            std::error_code removeError;
+            if (std::filesystem::remove(entry.path(), removeError))
+                log("settings: removed the stale temporary file %s", name.c_str());
+        } else if (long n = corruptNumber(name, kFileName)) {
+            corrupt.emplace_back(n, entry.path().string());
         }
-        return false;
+    }
+    std::sort(corrupt.begin(), corrupt.end());
+}
+
+void pruneCorrupt(std::vector<std::pair<long, std::string>>& corrupt) {
+    while (corrupt.size() > std::size_t(kKeptCorruptCopies)) {
+        std::error_code ec;
+        std::filesystem::remove(corrupt.front().second, ec);
+        corrupt.erase(corrupt.begin());
+    }
+}
+
+// Keeps a bad file for inspection as "settings.ini.corrupt-N", N one above
+// the newest copy. False when it could not be moved.
+bool moveAside(const std::string& path, std::vector<std::pair<long, std::string>>& corrupt, std::string& keptAs) {
+    long n = corrupt.empty() ? 1 : corrupt.back().first + 1;
+    for (int tries = 0; tries < 100; ++tries, ++n) {
+        std::string candidate = path + kCorruptInfix + std::to_string(n);
+        if (Files::exists(candidate)) continue;
+        if (std::rename(path.c_str(), candidate.c_str()) != 0) return false;
+        keptAs = candidate;
+        corrupt.emplace_back(n, candidate);
+        return true;
     }
     return false;
 }
@@ -203,23 +255,29 @@ void loadLocked(Store& s, const std::string& dir) {
         log("settings: no writable directory; settings are kept in memory only");
         return;
     }
+    // Writes happen under the store's lock, as does this: no temporary file
+    // of this process is in flight here.
+    std::vector<std::pair<long, std::string>> corrupt;
+    tidy(dir, corrupt);
+    pruneCorrupt(corrupt);
     std::string path = pathIn(dir);
-    if (!Files::exists(path)) return;
-    std::optional<std::string> text = Files::readAll(path);
+    ReadResult text = Files::read(path, FileKind::Settings);
+    if (text.status == ReadStatus::Missing) return;
     std::string why;
     std::optional<Parsed> parsed;
     if (!text)
-        why = "unreadable";
+        why = text.reason;
     else
-        parsed = parse(*text, why);
+        parsed = parse(text.data, why);
     if (parsed) {
         s.entries = std::move(parsed->entries);
         s.fileOrder = std::move(parsed->order);
         return;
     }
     std::string keptAs;
-    if (moveAside(path, keptAs)) {
+    if (moveAside(path, corrupt, keptAs)) {
         log("settings: %s is corrupt (%s); kept as %s, starting empty", path.c_str(), why.c_str(), keptAs.c_str());
+        pruneCorrupt(corrupt);
     } else {
         // Writing now would destroy the only copy of the old settings.
         s.persist = false;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "image_decode.h"
 #include "image_limits.h"
 #include "placeholder_label.h"
 #include "placeholder_sizes.h"
@@ -72,6 +74,41 @@ Texture* textureFromImage(const Image* image, const std::string& key) {
     }
     TextureAccess::setFormat(*t, image->hasAlpha() || !opaque ? PixelFormat::RGBA8888 : PixelFormat::RGB888);
     TextureAccess::setOpaque(*t, opaque);
+    return t;
+}
+
+Texture* textureFromFile(const std::string& path, const std::string& key) {
+    Texture* t = nullptr;
+    bool alpha = true;
+    bool ok = decodePictureFile(path, [&](int w, int h, bool hasAlpha) -> std::uint8_t* {
+        t = newTexture(w, h, key);
+        alpha = hasAlpha;
+        return reinterpret_cast<std::uint8_t*>(t->premultiplied().data());
+    });
+    if (!ok) {
+        if (t) t->release();
+        return nullptr;
+    }
+    // The decoder wrote straight RGBA bytes into the texture's own storage;
+    // each pixel is read before its slot is overwritten, so the conversion
+    // to premultiplied ARGB needs no second buffer.
+    auto& out = t->premultiplied();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(out.data());
+    bool opaque = true;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        std::uint8_t px[4];
+        std::memcpy(px, bytes + i * 4, 4);
+        opaque = opaque && px[3] == 255;
+        out[i] = premultiply(px);
+    }
+    TextureAccess::setFormat(*t, alpha || !opaque ? PixelFormat::RGBA8888 : PixelFormat::RGB888);
+    TextureAccess::setOpaque(*t, opaque);
+    return t;
+}
+
+Texture* Texture::fromFile(const std::string& path, const std::string& key) {
+    Texture* t = textureFromFile(path, key);
+    if (t) t->autorelease();
     return t;
 }
 
@@ -168,18 +205,19 @@ Texture* TextureCache::get(const std::string& nameOrPath) {
         return nullptr;
     }
     Texture* t = nullptr;
+    // The game's own files (snapshots) are named by their path in the
+    // writable directory; every other name is an asset name, which
+    // findAsset keeps inside the asset folders.
     std::string writable = Files::instance().getWritablePath();
-    bool inWritable = !writable.empty() && nameOrPath.compare(0, writable.size(), writable) == 0;
-    if (Files::isAbsolute(nameOrPath) || inWritable) {
-        Image* img = Image::fromFile(nameOrPath);
-        if (!img) return nullptr;
-        t = textureFromImage(img, nameOrPath);
+    bool inWritable = !writable.empty() && nameOrPath.size() > writable.size() &&
+                      nameOrPath.compare(0, writable.size(), writable) == 0 &&
+                      Files::isConfinedName(nameOrPath.substr(writable.size()));
+    if (inWritable) {
+        t = textureFromFile(nameOrPath, nameOrPath);
+        if (!t) return nullptr;
     } else {
         auto found = Files::instance().findAsset(nameOrPath);
-        if (found) {
-            Image* img = Image::fromFile(*found);
-            if (img) t = textureFromImage(img, nameOrPath);
-        }
+        if (found) t = textureFromFile(*found, nameOrPath);
         if (!t) {
             if (warned_.insert(nameOrPath).second) {
                 Size s = placeholderSize(nameOrPath);

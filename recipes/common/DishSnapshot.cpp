@@ -15,8 +15,7 @@ Sprite* loadSnapshot(const std::string& fileName) {
     // Straight from the disk: the texture cache may still hold the picture
     // of an earlier dish under the same path.
     const std::string path = snapshotPath(fileName);
-    Image* image = Files::exists(path) ? Image::fromPngFile(path) : nullptr;
-    Texture* texture = image ? Texture::fromImage(image) : nullptr;
+    Texture* texture = Files::exists(path) ? Texture::fromFile(path) : nullptr;
     if (!texture) {
         log("snapshot %s missing or unreadable; showing nothing", fileName.c_str());
         return Sprite::create();

@@ -188,7 +188,7 @@ TEST_F(CoreDirector, ReplaceFromACallBackOfTheSceneBeingReplacedIsDeferred) {
 
 TEST_F(CoreDirector, NeverTwoScenesLeftRunning) {
     std::vector<RefPtr<ProbeScene>> scenes;
-    for (int i = 0; i < 5; ++i) scenes.emplace_back(ProbeScene::make("S" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i) scenes.emplace_back(ProbeScene::make(std::string("S") + std::to_string(i)));
     runScene(scenes[0].get());
     const Transition hows[] = {Transition::fade(0.5f), Transition::none(), Transition::pageTurn(1.f),
                                Transition::fade(0.5f)};

@@ -76,5 +76,23 @@ TEST_F(CoreLog, TraceRecordsKindDetailAndFrame) {
     EXPECT_TRUE(trace::events().empty());
 }
 
+TEST_F(CoreLog, TraceKeepsOnlyTheNewestEventsUpToItsCapacity) {
+    const std::size_t before = trace::capacity();
+    int sunk = 0;
+    trace::setSink([&](const trace::Event&) { ++sunk; });
+    trace::setCapacity(3);
+    for (int i = 0; i < 10; ++i) trace::emit("sound", std::to_string(i));
+    EXPECT_EQ(traced("sound"), (std::vector<std::string>{"7", "8", "9"}));
+    EXPECT_EQ(sunk, 10);  // the sink still hears everything
+
+    trace::setCapacity(1);  // shrinking drops the oldest at once
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{"9"});
+    trace::setCapacity(0);
+    trace::emit("sound", "kept by nobody");
+    EXPECT_TRUE(trace::events().empty());
+    EXPECT_EQ(sunk, 11);
+    trace::setCapacity(before);
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/files.h"
+#include "engine/particles.h"
 #include "engine/sprite.h"
 #include "media_support.h"
 
@@ -111,6 +112,8 @@ TEST_F(MediaImage, BrokenPngFilesAreRefusedWithALogLine) {
         {"beyond any size", withHeader(good, 0x7fffffffu, 0x7fffffffu)},
         {"too tall", withHeader(good, 10, 20000)},
         {"too many pixels", withHeader(good, 9000, 9000)},
+        {"a poster header of 16384 x 2048", withHeader(good, 16384, 2048)},
+        {"one column over the cap", withHeader(good, 4097, 16)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,6 +129,78 @@ TEST_F(MediaImage, BrokenPngFilesAreRefusedWithALogLine) {
         EXPECT_EQ(s->getContentSize(), Size(0, 0));
     }
     EXPECT_NE(Image::fromPngFile(path("good.png")), nullptr);
+}
+
+TEST_F(MediaImage, ThePictureCapIsCheckedFromTheHeaderAndStillAdmitsTheLargestArt) {
+    // Refused from the header alone: the 128 MB such a header asks for is
+    // never allocated (the data behind it is a 16 x 16 picture).
+    ASSERT_TRUE(makeImage(16, 16, [](int, int) { return rgba(1, 2, 3, 255); })->savePng(path("small.png")));
+    write(path("claims.png"), withHeader(bytesOf(path("small.png")), 16384, 2048));
+    EXPECT_EQ(Texture::fromFile(path("claims.png")), nullptr);
+    EXPECT_TRUE(logged("of 16384 x 2048 pixels (over 4096 x 4096)"));
+
+    // A JPEG's frame header says its size the same way; 1 KB can claim 128 MB.
+    ASSERT_TRUE(makeImage(16, 16, [](int, int) { return rgba(9, 9, 9, 255); })->saveJpeg(path("small.jpg")));
+    std::string jpeg = bytesOf(path("small.jpg"));
+    std::size_t sof = jpeg.find("\xff\xc0");
+    ASSERT_NE(sof, std::string::npos);
+    jpeg[sof + 5] = char(0x08), jpeg[sof + 6] = char(0x00);  // height 2048
+    jpeg[sof + 7] = char(0x40), jpeg[sof + 8] = char(0x00);  // width 16384
+    write(path("claims.jpg"), jpeg);
+    EXPECT_EQ(Image::fromJpegFile(path("claims.jpg")), nullptr);
+    EXPECT_EQ(TextureCache::instance().get(path("claims.jpg")), nullptr);
+    EXPECT_TRUE(logged("16384 x 2048 pixels, over 4096 x 4096"));
+
+    // The largest side is still a picture.
+    ASSERT_TRUE(makeImage(4096, 2, [](int x, int) { return rgba(std::uint8_t(x), 0, 0, 255); })->savePng(path("wide.png")));
+    Texture* wide = Texture::fromFile(path("wide.png"));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->contentSize(), Size(4096, 2));
+}
+
+TEST_F(MediaImage, AFileDecodesStraightIntoATexture) {
+    ASSERT_TRUE(sample()->savePng(path("sample.png")));
+    Texture* direct = Texture::fromFile(path("sample.png"), "direct");
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(direct->key(), "direct");
+    // The same pixels and flags as the copy through an image.
+    Texture* copied = Texture::fromImage(Image::fromPngFile(path("sample.png")));
+    EXPECT_EQ(direct->premultiplied(), copied->premultiplied());
+    EXPECT_EQ(direct->format(), PixelFormat::RGBA8888);
+    EXPECT_FALSE(direct->isOpaque());
+
+    ASSERT_TRUE(makeImage(5, 3, [](int x, int y) { return rgba(std::uint8_t(50 * x), std::uint8_t(80 * y), 7, 255); })
+                    ->saveJpeg(path("opaque.jpg")));
+    Texture* jpeg = Texture::fromFile(path("opaque.jpg"));
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->format(), PixelFormat::RGB888);
+    EXPECT_TRUE(jpeg->isOpaque());
+    EXPECT_EQ(jpeg->premultiplied(), Texture::fromImage(Image::fromJpegFile(path("opaque.jpg")))->premultiplied());
+    EXPECT_EQ(Texture::fromFile(path("nothing-here.png")), nullptr);
+}
+
+TEST_F(MediaImage, PictureNamesThatLeaveTheAssetFoldersGetPlaceholders) {
+    std::string assets = Files::join(writableDir(), "assets");
+    std::filesystem::create_directories(assets);
+    Files::instance().setAssetPaths({assets});
+    // A real picture outside the assets: it must not be what the name reaches.
+    ASSERT_TRUE(sample()->savePng(Files::join(writableDir(), "outside.png")));
+    const std::string outsideAbsolute = std::filesystem::temp_directory_path().string() + "/../" +
+                                        Files::join(writableDir(), "outside.png").substr(1);
+    for (const std::string& name : {std::string("/etc/passwd"), std::string("../outside.png"),
+                                    std::string("../../etc/hostname"), outsideAbsolute}) {
+        SCOPED_TRACE(name);
+        Texture* t = TextureCache::instance().get(name);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isPlaceholder());
+        EXPECT_TRUE(logged("refusing asset name '" + name + "'"));
+    }
+    // A texture named inside a particle file is an asset name like any other.
+    write(Files::join(assets, "hostile.plist"),
+          "<plist><dict><key>textureFileName</key><string>../outside.png</string></dict></plist>");
+    ParticleSystem* ps = ParticleSystem::create("hostile.plist");
+    ASSERT_NE(ps->getTexture(), nullptr);
+    EXPECT_TRUE(ps->getTexture()->isPlaceholder());
 }
 
 TEST_F(MediaImage, MissingFileIsRefused) {

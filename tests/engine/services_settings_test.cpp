@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -178,11 +181,67 @@ TEST_F(SettingsStore, ASecondCorruptFileDoesNotOverwriteTheFirstOne) {
     EXPECT_EQ(Files::readAll(settingsFile() + ".corrupt-2").value_or(""), "junk 2\n");
 }
 
+TEST_F(SettingsStore, AFileOverTheCapIsKeptAsideUnreadAndTheStoreStartsWithDefaults) {
+    // Valid entries all through: only the size makes it unacceptable.
+    std::string content;
+    for (int i = 0; content.size() <= Files::capFor(eng::FileKind::Settings); ++i)
+        content += "bool key" + std::to_string(i) + " = true\n";
+    writeFile(content);
+
+    EXPECT_FALSE(store().has("key0"));
+    EXPECT_EQ(std::filesystem::file_size(settingsFile() + ".corrupt-1"), content.size());  // nothing deleted
+    store().setBool("isSound", true);
+    restart();
+    EXPECT_TRUE(store().getBool("isSound"));
+    EXPECT_FALSE(store().has("key0"));
+}
+
+TEST_F(SettingsStore, AFifoAsTheSettingsFileNeitherHangsNorIsWrittenThrough) {
+    ASSERT_EQ(::mkfifo(settingsFile().c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store().getBool("isSound"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(std::filesystem::is_fifo(settingsFile() + ".corrupt-1"));
+    store().setBool("isSound", true);
+    EXPECT_TRUE(std::filesystem::is_regular_file(settingsFile()));
+    restart();
+    EXPECT_TRUE(store().getBool("isSound"));
+}
+
+TEST_F(SettingsStore, LoadingRemovesStaleTemporaryFilesAndNothingElse) {
+    store().setBool("isSound", true);
+    for (const char* name : {"settings.ini.tmp-4242-0", "settings.ini.tmp-4243-17"})
+        std::ofstream(dir() + name) << "bool isSound = false\n";
+    std::ofstream(dir() + "webPoster1.png") << "x";
+    std::ofstream(dir() + "other.ini.tmp-1-1") << "x";
+    restart();
+    EXPECT_TRUE(store().getBool("isSound"));
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"other.ini.tmp-1-1", "settings.ini", "webPoster1.png"}));
+}
+
+TEST_F(SettingsStore, OnlyTheNewestCorruptCopiesAreKept) {
+    for (int n = 1; n <= 5; ++n) std::ofstream(settingsFile() + ".corrupt-" + std::to_string(n)) << "old " << n << "\n";
+    writeFile("junk 6\n");
+    EXPECT_FALSE(store().has("x"));
+    EXPECT_EQ(filesInDir(), (std::vector<std::string>{"settings.ini.corrupt-4", "settings.ini.corrupt-5",
+                                                      "settings.ini.corrupt-6"}));
+    EXPECT_EQ(Files::readAll(settingsFile() + ".corrupt-6").value_or(""), "junk 6\n");
+}
+
 TEST_F(SettingsStore, AHandWrittenFileWithCommentsAndBlankLinesLoads) {
     writeFile("# notes\n\nbool isSound = true\r\n  \nint getPosterTurnIndex = 4\n");
     EXPECT_TRUE(store().getBool("isSound"));
     EXPECT_EQ(store().getInt("getPosterTurnIndex"), 4);
     EXPECT_FALSE(Files::exists(settingsFile() + ".corrupt-1"));
+}
+
+// Appended, not "t" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) there.
+std::string threadKey(int t, int k) {
+    std::string key = "t";
+    key += std::to_string(t);
+    key += '_';
+    key += std::to_string(k);
+    return key;
 }
 
 TEST_F(SettingsStore, WritesFromOtherThreadsAreAllKeptAndPersisted) {
@@ -191,7 +250,7 @@ TEST_F(SettingsStore, WritesFromOtherThreadsAreAllKeptAndPersisted) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
             for (int k = 0; k < kKeys; ++k) {
-                Settings::instance().setInt("t" + std::to_string(t) + "_" + std::to_string(k), k);
+                Settings::instance().setInt(threadKey(t, k), k);
                 (void)Settings::instance().getInt("t0_0");
             }
         });
@@ -201,7 +260,7 @@ TEST_F(SettingsStore, WritesFromOtherThreadsAreAllKeptAndPersisted) {
     restart();
     for (int t = 0; t < kThreads; ++t) {
         for (int k = 0; k < kKeys; ++k)
-            EXPECT_EQ(store().getInt("t" + std::to_string(t) + "_" + std::to_string(k), -1), k);
+            EXPECT_EQ(store().getInt(threadKey(t, k), -1), k);
     }
     EXPECT_EQ(filesInDir(), std::vector<std::string>{"settings.ini"});  // no temporary file left behind
 }

@@ -1,6 +1,7 @@
 // Final screen: the card, the four pulsing buttons and the shared screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -213,6 +214,30 @@ TEST_F(LastScreenTest, TwoSharesWriteTheFileTwiceAndShareTwice) {
     seconds(0.5);
     EXPECT_TRUE(eng::Files::exists(screenshotPath()));
     EXPECT_EQ(hostCalls("ShareImageJNI"), 2);
+}
+
+TEST_F(LastScreenTest, AShareWhoseScreenshotWasNotWrittenSharesNothing) {
+    // A picture from an earlier dish is still there: it must not be shared.
+    ASSERT_TRUE(eng::Files::writeAtomic(screenshotPath(), "an earlier dish"));
+    enter();
+    int attempts = 0;
+    eng::Files::setBeforeRenameHook([&](const std::string&, const std::string&) { return ++attempts, false; });
+    tapNode(find("shareButton"));
+    seconds(0.5);
+    eng::Files::setBeforeRenameHook({});
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(eng::Files::readAll(screenshotPath()).value_or(""), "an earlier dish");
+    EXPECT_EQ(hostCalls("ShareImageJNI"), 0);
+    EXPECT_TRUE(std::any_of(logLines().begin(), logLines().end(), [](const std::string& l) {
+        return l.find("RenderedImage.jpg was not written; nothing to share") != std::string::npos;
+    }));
+    EXPECT_TRUE(menu()->isEnabled());  // the input comes back all the same
+
+    // The next Share that writes its picture shares it.
+    tapNode(find("shareButton"));
+    seconds(0.5);
+    EXPECT_EQ(hostCalls("ShareImageJNI"), 1);
+    EXPECT_TRUE(decodeJpeg(screenshotPath()).has_value());
 }
 
 struct TaskCase {

@@ -40,6 +40,8 @@ void EngineFixture::SetUp() {
     Director::instance().setVisibleSize(visible_);
     Director::instance().setVisibleOrigin({0.f, 0.f});
     trace::clear();
+    // Tests read whole histories; the shipped default keeps only the newest.
+    trace::setCapacity(std::size_t(1) << 20);
     random::seed(1);
     logLines_.clear();
     setLogCapture([this](const std::string& line) { logLines_.push_back(line); });
@@ -64,6 +66,7 @@ void EngineFixture::TearDown() {
     setLogCapture(nullptr);
     setLogQuiet(false);
     trace::setSink(nullptr);
+    trace::setCapacity(trace::kDefaultCapacity);
     std::error_code ignored;
     if (!writable_.empty()) std::filesystem::remove_all(writable_, ignored);
 }

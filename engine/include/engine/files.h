@@ -1,12 +1,46 @@
-// The writable directory, asset search paths and safe path joining.
+// The writable directory, asset search paths, safe path joining and the one
+// way files are read.
+//
+// Every file the game reads may come from outside it (downloaded posters, the
+// settings file, asset files a modder or a broken install left), so reading
+// is bounded: only regular files are opened (without blocking, so a FIFO or a
+// device cannot hang the game), the size is checked against the cap of the
+// file's kind before anything is read, and never more than the cap is read.
+// Asset names are confined to the asset folders.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+// What a file holds; each kind has its own size cap (see Files::capFor).
+enum class FileKind {
+    Picture,       // PNG or JPEG
+    Plist,         // particle property lists
+    SkeletonJson,  // skeleton JSON
+    Atlas,         // texture atlas text
+    Settings,      // the settings store
+    Other,         // anything else
+};
+
+enum class ReadStatus {
+    Ok,
+    Missing,     // no such file (or a path component is missing)
+    NotRegular,  // a FIFO, device, socket or directory
+    TooLarge,    // larger than the cap of its kind
+    Unreadable,  // permissions, I/O error
+};
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    std::string data;    // the whole file when status is Ok
+    std::string reason;  // for logs, when status is not Ok
+    explicit operator bool() const { return status == ReadStatus::Ok; }
+};
 
 class Files {
 public:
@@ -21,8 +55,14 @@ public:
     void setAssetPaths(const std::vector<std::string>& dirs);
     void addAssetPath(const std::string& dir);
     const std::vector<std::string>& assetPaths() const;
-    // Full path of an asset found on the search path, or nullopt.
+    // Full path of an asset found on the search path, or nullopt. Names that
+    // are not confined (see isConfinedName) are refused with a log line.
     std::optional<std::string> findAsset(const std::string& name) const;
+    // Finds and reads an asset (findAsset, then read with the kind's cap).
+    ReadResult readAsset(const std::string& name, FileKind kind) const;
+    // The asset name of `name` in the folder of the asset `besideAsset` (an
+    // atlas page beside its atlas): nullopt when `name` is not confined.
+    static std::optional<std::string> assetBeside(const std::string& besideAsset, const std::string& name);
 
     // dir + name with exactly one separator between them.
     static std::string join(const std::string& dir, const std::string& name);
@@ -31,9 +71,22 @@ public:
     static std::optional<std::string> joinInside(const std::string& dir, const std::string& name);
     // A single path component: not empty, not "." or "..", no separators.
     static bool isPlainName(const std::string& name);
+    // An asset name that stays inside the asset folders: relative, not
+    // empty, no ".." component, no backslash or NUL.
+    static bool isConfinedName(const std::string& name);
     static bool exists(const std::string& path);
     static bool isAbsolute(const std::string& path);
-    // Reads a whole file; nullopt when unreadable.
+
+    // Size caps per kind, in bytes: the one place they are chosen.
+    static std::size_t capFor(FileKind kind);
+    // The kind a file name suggests (by extension; "settings.ini" is the
+    // settings file); Other when nothing matches.
+    static FileKind kindOf(const std::string& path);
+    // Bounded read of a whole file (see the top of this header). Every
+    // refusal but Missing is logged.
+    static ReadResult read(const std::string& path, FileKind kind);
+    static ReadResult read(const std::string& path, std::size_t cap);
+    // read(path, kindOf(path)); nullopt when it was not read.
     static std::optional<std::string> readAll(const std::string& path);
     // Atomic write: temporary file in the same directory, then rename.
     static bool writeAtomic(const std::string& path, const std::string& data);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,6 +81,9 @@ public:
     // "METHOD SIG" of every lookup that failed, in order.
     std::vector<std::string> misses() const;
     void clearCalls();
+    // From now on keeps only the newest `calls` calls and misses (a host
+    // that runs for hours, like the runner); by default all are kept.
+    void keepNewest(std::size_t calls);
 
     bool hasStaticMethod(const std::string& cls, const std::string& method, const std::string& sig) override;
     bool callStaticVoid(const std::string& cls, const std::string& method, const std::string& sig,
@@ -95,8 +99,9 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::string, std::pair<std::string, Handler>> methods_;
-    std::vector<HostCall> calls_;
-    std::vector<std::string> misses_;
+    std::deque<HostCall> calls_;
+    std::deque<std::string> misses_;
+    std::size_t keep_ = std::size_t(-1);
 };
 
 // Installs a fresh, empty FakeHost and returns it.

@@ -1,6 +1,7 @@
 // Logging, the random source and the trace of what the engine was asked to do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,17 +35,28 @@ std::uint32_t next();
 // What the engine was asked to do, in order: "scene NAME", "sound FILE",
 // "music FILE", "host METHOD ARGS", "url ADDRESS", "file NAME",
 // "message TITLE|TEXT", ... Tests read it; the runner prints it.
+//
+// The record is a ring of the newest events, so that a long-running game
+// never grows it: by default it keeps kDefaultCapacity events, and a host
+// or a test that reads a longer history raises the capacity (0 keeps none;
+// the sink still sees every event).
 namespace trace {
+constexpr std::size_t kDefaultCapacity = 1024;
 struct Event {
     std::string kind;    // "scene", "sound", "host", "url", "file", ...
     std::string detail;  // the rest of the line
     std::uint64_t frame = 0;
 };
 void emit(const std::string& kind, const std::string& detail);
-const std::vector<Event>& events();
+// The recorded events, oldest first.
+std::vector<Event> events();
 // Details of every event of one kind, in order.
 std::vector<std::string> of(const std::string& kind);
 void clear();
+// Keeps at most the newest `events` events from now on (dropping the oldest
+// at once when there are more).
+void setCapacity(std::size_t events);
+std::size_t capacity();
 // Called for every event as it is emitted (the runner prints them).
 void setSink(std::function<void(const Event&)> sink);
 }  // namespace trace

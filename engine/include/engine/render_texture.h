@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/node.h"
@@ -30,6 +31,9 @@ public:
     // JPEG without), in queue order; the file exists before the next frame's
     // timers run. The render texture stays alive until the save is done.
     void saveToFile(const std::string& fileName, ImageFormat format);
+    // The same; `done` is told whether the file was written, once the save
+    // has been carried out.
+    void saveToFile(const std::string& fileName, ImageFormat format, std::function<void(bool written)> done);
 
     // The sprite showing this texture (stored bottom-up, so drawn flipped).
     Sprite* getSprite() const { return sprite_; }

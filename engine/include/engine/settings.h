@@ -24,8 +24,11 @@ public:
     std::vector<std::string> writeOrder() const;
 
     // (Re)loads from "<writable dir>/settings.ini". A missing file starts
-    // empty; a corrupt one is moved aside ("settings.ini.corrupt-N", the
-    // first free N), logged, and the store starts empty. The store loads by
+    // empty; a corrupt one (unparsable, over the settings cap, not a regular
+    // file) is moved aside ("settings.ini.corrupt-N", N one above the newest
+    // copy; only the newest three are kept), logged, and the store starts
+    // empty. Stale "settings.ini.tmp-*" files of interrupted writes are
+    // removed. The store loads by
     // itself on first use and whenever the writable directory has changed
     // since, so it always holds the current directory's file. Without a
     // writable directory values are kept in memory only.

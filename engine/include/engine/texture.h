@@ -39,6 +39,7 @@ public:
 
     // False for pictures decoded from files without an alpha channel.
     bool hasAlpha() const { return hasAlpha_; }
+    void setHasAlpha(bool on) { hasAlpha_ = on; }
 
     bool savePng(const std::string& path) const;
     // Alpha dropped; quality 0..100.
@@ -54,6 +55,10 @@ class Texture : public Ref {
 public:
     // Takes a copy of the image's pixels, premultiplied for compositing.
     static Texture* fromImage(const Image* image, const std::string& key = "");
+    // Decodes a picture file (PNG, or JPEG by extension) straight into the
+    // texture, with no intermediate image; null (with a log line) when the
+    // file is missing, not a picture, or over the limits.
+    static Texture* fromFile(const std::string& path, const std::string& key = "");
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
     Size contentSize() const { return {float(width_), float(height_)}; }
@@ -82,19 +87,20 @@ private:
     std::vector<std::uint32_t> data_;
 };
 
-// Loads pictures by asset name (through the asset search path) or by an
-// absolute path. A picture missing from the assets gets a placeholder: a
-// deterministic framed picture in a colour of its own, with the picture's name
-// written on it, whose size comes from the placeholder table (default
-// 64 x 64), with one warning per name. A placeholder is built once per name
-// and kept for the name's next use, also across removeUnused().
+// Loads pictures by asset name (through the asset search path) or by a path
+// inside the writable directory. A picture missing from the assets gets a
+// placeholder: a deterministic framed picture in a colour of its own, with the
+// picture's name written on it, whose size comes from the placeholder table
+// (default 64 x 64), with one warning per name. A placeholder is built once per
+// name and kept for the name's next use, also across removeUnused().
 class TextureCache {
 public:
     static TextureCache& instance();
 
-    // Cached texture or null only when a path (absolute, or inside the
-    // writable directory) fails to load; asset names always resolve, to a
-    // placeholder if need be.
+    // Cached texture, or null only when a path inside the writable
+    // directory fails to load. Every other name is an asset name and always
+    // resolves, to a placeholder if need be (also for names that would leave
+    // the asset folders: absolute, or with ".." components).
     Texture* get(const std::string& nameOrPath);
     // Adds an image under a key (replacing an entry with that key).
     Texture* addImage(const Image* image, const std::string& key);
