@@ -5,6 +5,12 @@
 // blend) except the channel write mask, which is global state read when a
 // command is carried out. Unscaled, unturned pictures land on whole pixels;
 // scaled or turned ones are filtered bilinearly and clamped at their edges.
+// A picture of the texture cache drawn upright at the same scale again (art
+// scaled by the screen ratio) is drawn from a copy filtered once at that
+// scale, kept while it is drawn in every frame, and lands on whole pixels.
+// Large targets are drawn in bands of rows, every band through all of its
+// quads in order; the screen's clear is skipped when the first quad replaces
+// every pixel with an opaque one.
 // Blend factor pairs with a Porter-Duff equivalent on premultiplied pixels
 // are exact (and SRC_ALPHA ones through a self-mask); others are drawn as
 // premultiplied alpha with one warning.
