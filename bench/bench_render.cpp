@@ -191,7 +191,8 @@ void BM_EraserStamp(benchmark::State& state) {
 BENCHMARK(BM_EraserStamp)->Unit(benchmark::kMicrosecond);
 
 // Encoding one 768 x 1024 screenshot of the busy scene as the PNG file the
-// runner writes (the file itself is not written: that is the disk's time).
+// runner writes (RGB; the file itself is not written: that is the disk's
+// time).
 void BM_EncodeScreenshotPng(benchmark::State& state) {
     setUp(768, 1024);
     eng::Scene* scene = busyScene(300, 30, true);
@@ -201,7 +202,7 @@ void BM_EncodeScreenshotPng(benchmark::State& state) {
     shot->retain();
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::optional<std::string> png = shot->pngBytes();
+        std::optional<std::string> png = shot->pngBytes(false);
         if (!png) {
             state.SkipWithError("the screenshot could not be encoded");
             break;

@@ -206,9 +206,8 @@ bool Runner::shot(const std::string& name) {
         std::fprintf(stderr, "runner: shot %s needs --out DIR\n", name.c_str());
         return false;
     }
-    eng::Image* picture = eng::Renderer::instance().screenshot();
     std::string path = eng::Files::join(options_.outDir, fileSafe(name) + ".png");
-    if (!picture || !picture->savePng(path)) {
+    if (!eng::Renderer::instance().saveScreenshot(path)) {
         std::fprintf(stderr, "runner: cannot write %s\n", path.c_str());
         return false;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -92,7 +93,7 @@ Image* Image::fromPngFile(const std::string& path) {
     return fromPngBytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), path);
 }
 
-std::optional<std::string> Image::pngBytes() const {
+std::optional<std::string> Image::pngBytes(bool withAlpha) const {
     if (width_ <= 0 || height_ <= 0) return std::nullopt;
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -100,12 +101,22 @@ std::optional<std::string> Image::pngBytes() const {
     png.width = png_uint_32(width_);
     png.height = png_uint_32(height_);
     png.format = PNG_FORMAT_RGBA;
+    // Without alpha (a screenshot): a quarter less to filter and compress.
+    const std::size_t count = std::size_t(width_) * std::size_t(height_);
+    const std::uint8_t* rows = pixels_.data();
+    std::vector<std::uint8_t> rgb;
+    if (!withAlpha) {
+        rgb.resize(count * 3);
+        for (std::size_t i = 0; i < count; ++i) std::memcpy(&rgb[i * 3], &pixels_[i * 4], 3);
+        rows = rgb.data();
+        png.format = PNG_FORMAT_RGB;
+    }
     // One pass into a buffer that holds the worst case: asking for the size
     // first would compress the whole picture twice. Left uninitialised, as
     // libpng writes every byte it reports.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     auto buffer = std::make_unique_for_overwrite<unsigned char[]>(size);
-    if (!png_image_write_to_memory(&png, buffer.get(), &size, 0, pixels_.data(), 0, nullptr)) {
+    if (!png_image_write_to_memory(&png, buffer.get(), &size, 0, rows, 0, nullptr)) {
         log("image: cannot encode a %d x %d PNG: %s", width_, height_, png.message);
         png_image_free(&png);
         return std::nullopt;
@@ -114,12 +125,12 @@ std::optional<std::string> Image::pngBytes() const {
     return std::string(reinterpret_cast<const char*>(buffer.get()), size);
 }
 
-bool Image::savePng(const std::string& path) const {
+bool Image::savePng(const std::string& path, bool withAlpha) const {
     if (width_ <= 0 || height_ <= 0) {
         log("image: nothing to save into %s (empty picture)", path.c_str());
         return false;
     }
-    std::optional<std::string> out = pngBytes();
+    std::optional<std::string> out = pngBytes(withAlpha);
     if (!out) {
         log("image: cannot encode PNG %s", path.c_str());
         return false;

@@ -538,11 +538,12 @@ struct Renderer::Impl {
             m.ty = std::round(m.ty);
         }
 
-        // Upright but scaled, from a texture whose pixels never change:
-        // drawn from its copy at this scale, placed on whole pixels.
+        // Upright but scaled onto the screen, from a texture whose pixels
+        // never change: drawn from its copy at this scale, placed on whole
+        // pixels. Pictures saved from render textures stay exactly placed.
         const ScaledPicture* prescaled = nullptr;
         if (near(m.b, 0) && near(m.c, 0) && !(near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1)) &&
-            !tex->key().empty() && tex != t.texture)
+            !tex->key().empty() && t.data == screen.data() && !screen.empty())
             prescaled = scaledPicture(*tex, sx0, sy0, sw, sh, m);
         if (prescaled) {
             auto [xa, ya] = m.apply(0, 0);
@@ -1018,7 +1019,8 @@ bool Renderer::saveScreenshot(const std::string& path) {
         log("renderer: no screen to save into %s", path.c_str());
         return false;
     }
-    return img->savePng(path);
+    // The screen is opaque: its alpha channel would only cost time and bytes.
+    return img->savePng(path, false);
 }
 
 void Renderer::attachToDirector(bool drawEveryFrame) {

@@ -102,6 +102,23 @@ TEST_F(MediaImage, PngIsEncodedInOnePassEvenWhereItCannotShrink) {
     EXPECT_FALSE(Image::create(0, 5)->savePng(path("empty.png")));
 }
 
+TEST_F(MediaImage, AnOpaquePictureKeepsItsAlphaChannelUnlessToldToDropIt) {
+    Image* opaque = makeImage(5, 3, [](int x, int y) { return rgba(std::uint8_t(x * 50), std::uint8_t(y * 80), 9, 255); });
+    struct Case {
+        const char* what;
+        bool withAlpha;
+    };
+    for (const Case& c : {Case{"RGBA", true}, Case{"RGB", false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(opaque->savePng(path("opaque.png"), c.withAlpha));
+        Image* back = Image::fromPngFile(path("opaque.png"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->hasAlpha(), c.withAlpha);
+        EXPECT_EQ(back->pixels(), opaque->pixels());
+    }
+    EXPECT_LT(opaque->pngBytes(false)->size(), opaque->pngBytes()->size());
+}
+
 TEST_F(MediaImage, BrokenPngFilesAreRefusedWithALogLine) {
     ASSERT_TRUE(makeImage(16, 16, [](int x, int y) {
                     return rgba(std::uint8_t(x * 16), std::uint8_t(y * 16), 7, 255);

@@ -38,10 +38,11 @@ public:
     // False for pictures decoded from files without an alpha channel.
     bool hasAlpha() const { return hasAlpha_; }
 
-    bool savePng(const std::string& path) const;
+    // RGBA, or with `withAlpha` false RGB (the alpha channel dropped).
+    bool savePng(const std::string& path, bool withAlpha = true) const;
     // The PNG file savePng writes (default compression); nullopt for an
     // empty picture or when encoding fails (with a log line).
-    std::optional<std::string> pngBytes() const;
+    std::optional<std::string> pngBytes(bool withAlpha = true) const;
     // Alpha dropped; quality 0..100.
     bool saveJpeg(const std::string& path, int quality = 90) const;
 
