@@ -140,9 +140,9 @@ BENCHMARK(BM_RenderFrame768x1024_ThirdTurned)->Unit(benchmark::kMillisecond);
 
 // The floor: one pixman OVER of a full 768 x 1024 translucent ARGB picture
 // onto an ARGB frame, no transform, no mask; no renderer can draw a frame
-// of pictures for less.
-void BM_FloorOverFullFrame768x1024(benchmark::State& state) {
-    const int w = 768, h = 1024;
+// of pictures for less. The larger two show how the raw composite itself
+// grows with the frame on this machine (caches, memory bandwidth).
+void floorOverFullFrame(benchmark::State& state, int w, int h) {
     std::vector<std::uint32_t> src(std::size_t(w) * h), dst(std::size_t(w) * h, 0xff000000u);
     for (std::size_t i = 0; i < src.size(); ++i) {
         std::uint32_t a = 64 + std::uint32_t(i % 128);
@@ -158,7 +158,21 @@ void BM_FloorOverFullFrame768x1024(benchmark::State& state) {
     pixman_image_unref(s);
     pixman_image_unref(d);
 }
+
+void BM_FloorOverFullFrame768x1024(benchmark::State& state) {
+    floorOverFullFrame(state, 768, 1024);
+}
 BENCHMARK(BM_FloorOverFullFrame768x1024)->Unit(benchmark::kMillisecond);
+
+void BM_FloorOverFullFrame1536x2048(benchmark::State& state) {
+    floorOverFullFrame(state, 1536, 2048);
+}
+BENCHMARK(BM_FloorOverFullFrame1536x2048)->Unit(benchmark::kMillisecond);
+
+void BM_FloorOverFullFrame2048x2732(benchmark::State& state) {
+    floorOverFullFrame(state, 2048, 2732);
+}
+BENCHMARK(BM_FloorOverFullFrame2048x2732)->Unit(benchmark::kMillisecond);
 
 // One 64 x 64 eraser stamp into a screen-sized copy, then the queue carried
 // out at once (the painting step's cost per finger move).
