@@ -576,7 +576,7 @@ struct Renderer::Impl {
             pixman_region32_fini(&region);
             return;
         }
-        if (clearPending && targets.size() == 1) {
+        if (clearPending && targets.size() == 1 && t.data == screen.data()) {
             // Every screen pixel replaced by an opaque one: the clear below
             // would never show.
             bool replacesAll = steps.size() == 1 && (steps[0].op == PIXMAN_OP_OVER || steps[0].op == PIXMAN_OP_SRC) &&
