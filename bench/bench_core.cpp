@@ -1,11 +1,12 @@
-// Costs of the engine core's frame: the action phase and a whole frame of a
-// typical scene (no drawing).
+// Costs of the engine core: the action phase, a whole frame of a typical
+// scene (no drawing) and taking a scene down.
 #include <benchmark/benchmark.h>
 
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
 
@@ -95,5 +96,31 @@ void BM_SceneFrame(benchmark::State& state) {
     Director::reset();
 }
 BENCHMARK(BM_SceneFrame);
+
+// Taking down a layer of N nodes of a running scene (each with a running
+// action, every other one with a timer, as scene nodes have): the cleanup of
+// the subtree and the nodes' destruction.
+void BM_SceneTeardown(benchmark::State& state) {
+    Scene* scene = startScene();
+    const auto n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Layer* layer = Layer::create();
+        scene->addChild(layer);
+        for (int i = 0; i < n; ++i) {
+            Node* node = Node::create();
+            layer->addChild(node);
+            node->runAction(act::moveBy(kForAges, {1, 1}));
+            if (i % 2) node->schedule([node](float) { node->setTag(node->getTag() + 1); }, 0.5f, "half");
+        }
+        AutoreleasePool::drain();
+        state.ResumeTiming();
+        layer->removeFromParent();
+        AutoreleasePool::drain();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    Director::reset();
+}
+BENCHMARK(BM_SceneTeardown)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

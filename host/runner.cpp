@@ -231,7 +231,8 @@ bool Runner::shot(const std::string& name) {
     eng::Image* picture = platform_->picture();
     const std::string file = fileSafe(name) + ".png";
     std::string path = eng::Files::join(options_.outDir, file);
-    if (!picture || !picture->savePng(path)) {
+    // The screen is opaque: its alpha channel would only cost time and bytes.
+    if (!picture || !picture->savePng(path, false)) {
         std::fprintf(stderr, "runner: cannot write %s\n", path.c_str());
         return false;
     }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -111,32 +113,49 @@ Image* Image::fromPngFile(const std::string& path) {
     return handOver(image, ok);
 }
 
-bool Image::savePng(const std::string& path) const {
-    if (width_ <= 0 || height_ <= 0) {
-        log("image: nothing to save into %s (empty picture)", path.c_str());
-        return false;
-    }
+std::optional<std::string> Image::pngBytes(bool withAlpha) const {
+    if (width_ <= 0 || height_ <= 0) return std::nullopt;
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     png.width = png_uint_32(width_);
     png.height = png_uint_32(height_);
     png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels_.data(), 0, nullptr)) {
-        log("image: cannot encode PNG %s: %s", path.c_str(), png.message);
-        png_image_free(&png);
-        return false;
+    // Without alpha (a screenshot): a quarter less to filter and compress.
+    const std::size_t count = std::size_t(width_) * std::size_t(height_);
+    const std::uint8_t* rows = pixels_.data();
+    std::vector<std::uint8_t> rgb;
+    if (!withAlpha) {
+        rgb.resize(count * 3);
+        for (std::size_t i = 0; i < count; ++i) std::memcpy(&rgb[i * 3], &pixels_[i * 4], 3);
+        rows = rgb.data();
+        png.format = PNG_FORMAT_RGB;
     }
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels_.data(), 0, nullptr)) {
-        log("image: cannot encode PNG %s: %s", path.c_str(), png.message);
+    // One pass into a buffer that holds the worst case: asking for the size
+    // first would compress the whole picture twice. Left uninitialised, as
+    // libpng writes every byte it reports.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+    auto buffer = std::make_unique_for_overwrite<unsigned char[]>(size);
+    if (!png_image_write_to_memory(&png, buffer.get(), &size, 0, rows, 0, nullptr)) {
+        log("image: cannot encode a %d x %d PNG: %s", width_, height_, png.message);
         png_image_free(&png);
-        return false;
+        return std::nullopt;
     }
     png_image_free(&png);
-    out.resize(size);
-    if (!Files::writeAtomic(path, out)) {
+    return std::string(reinterpret_cast<const char*>(buffer.get()), size);
+}
+
+bool Image::savePng(const std::string& path, bool withAlpha) const {
+    if (width_ <= 0 || height_ <= 0) {
+        log("image: nothing to save into %s (empty picture)", path.c_str());
+        return false;
+    }
+    std::optional<std::string> out = pngBytes(withAlpha);
+    if (!out) {
+        log("image: cannot encode PNG %s", path.c_str());
+        return false;
+    }
+    if (!Files::writeAtomic(path, *out)) {
         log("image: cannot write %s", path.c_str());
         return false;
     }
@@ -163,7 +182,9 @@ void jpegErrorExit(j_common_ptr info) {
 void jpegSilent(j_common_ptr, int) {}
 
 // Kept free of objects with destructors: a longjmp may leave it at any call.
-bool compressJpeg(const std::uint8_t* rgb, int w, int h, int quality, unsigned char** out, unsigned long* outSize,
+// Reads the straight RGBA rows as they are (the alpha byte is skipped by the
+// colour conversion), without an RGB copy first.
+bool compressJpeg(const std::uint8_t* rgba, int w, int h, int quality, unsigned char** out, unsigned long* outSize,
                   char* message) {
     jpeg_compress_struct cinfo;
     JpegError err;
@@ -179,13 +200,13 @@ bool compressJpeg(const std::uint8_t* rgb, int w, int h, int quality, unsigned c
     jpeg_mem_dest(&cinfo, out, outSize);
     cinfo.image_width = JDIMENSION(w);
     cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_EXT_RGBA;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb + std::size_t(cinfo.next_scanline) * std::size_t(w) * 3);
+        JSAMPROW row = const_cast<JSAMPROW>(rgba + std::size_t(cinfo.next_scanline) * std::size_t(w) * 4);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -240,16 +261,10 @@ bool Image::saveJpeg(const std::string& path, int quality) const {
     }
     if (quality < 0) quality = 0;
     if (quality > 100) quality = 100;
-    std::vector<std::uint8_t> rgb(std::size_t(width_) * std::size_t(height_) * 3);
-    for (std::size_t i = 0, n = std::size_t(width_) * std::size_t(height_); i < n; ++i) {
-        rgb[i * 3 + 0] = pixels_[i * 4 + 0];
-        rgb[i * 3 + 1] = pixels_[i * 4 + 1];
-        rgb[i * 3 + 2] = pixels_[i * 4 + 2];
-    }
     unsigned char* out = nullptr;
     unsigned long outSize = 0;
     char message[JMSG_LENGTH_MAX] = {};
-    bool ok = compressJpeg(rgb.data(), width_, height_, quality, &out, &outSize, message);
+    bool ok = compressJpeg(pixels_.data(), width_, height_, quality, &out, &outSize, message);
     std::unique_ptr<unsigned char, decltype(&std::free)> owned(out, &std::free);
     if (!ok) {
         log("image: cannot encode JPEG %s: %s", path.c_str(), message);

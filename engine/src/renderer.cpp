@@ -105,7 +105,17 @@ struct Command {
 struct Group {
     std::vector<Command> commands;
     std::function<void()> onEnter, onExit;
+    // Its callbacks only narrow the clip: they neither read nor write
+    // pixels, so quads before and inside it may be drawn together.
+    bool clipOnly = false;
 };
+
+// Fills w x h packed pixels (rows w apart) with one value: pixman's fill is
+// vectorised, where a plain loop compiles to one 4-byte store per pixel.
+void fillPixels(std::uint32_t* data, int w, int h, std::uint32_t value) {
+    if (w <= 0 || h <= 0) return;
+    if (!pixman_fill(data, w, 32, 0, 0, w, h, value)) std::fill(data, data + std::size_t(w) * std::size_t(h), value);
+}
 
 pixman_image_t* imageOver(std::uint32_t* data, int w, int h, int stridePixels, bool opaque = false) {
     // An opaque picture read as having no alpha lets pixman copy instead of
@@ -445,7 +455,7 @@ void triangleRows(const std::pair<double, double>& a, const std::pair<double, do
 }
 
 // Each channel of a premultiplied pixel times its factor out of 256.
-inline std::uint32_t scaled(std::uint32_t p, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb, std::uint32_t ka) {
+inline std::uint32_t channelsScaled(std::uint32_t p, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb, std::uint32_t ka) {
     return (((p >> 24) * ka >> 8) << 24) | ((((p >> 16) & 0xff) * kr >> 8) << 16) |
            ((((p >> 8) & 0xff) * kg >> 8) << 8) | ((p & 0xff) * kb >> 8);
 }
@@ -473,6 +483,38 @@ inline std::uint32_t bilinear(const std::uint32_t* px, int w, int h, std::int64_
 
 }  // namespace
 
+// A picture filtered once at the scale it is drawn at (the art scaled by the
+// screen ratio), with the turn of the target's axes baked in: drawn from
+// here it lands on whole pixels, copied instead of resampled.
+struct ScaledPicture {
+    std::uint64_t serial = 0;  // the texture's
+    int sx0 = 0, sy0 = 0, sw = 0, sh = 0;
+    double a = 1, d = 1;  // the picture-to-target scale, signs included
+    std::uint64_t lastFrame = 0;
+    // Made at the first draw at this scale, so that a picture comes out the
+    // same whether or not the frame before was drawn.
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+};
+
+// Bounds the cached scaled pixels (bytes: four times this).
+constexpr std::size_t kMaxScaledPixels = std::size_t(32) << 20;
+
+// One quad's pixman work, ready to be carried out.
+struct Composite {
+    pixman_image_t* src = nullptr;
+    pixman_image_t* opacityMask = nullptr;
+    std::vector<BlendStep> steps;
+    pixman_region32_t region;         // where it draws, clip included
+    pixman_box32_t box;               // the region's extents
+    int srcX = 0, srcY = 0;           // source pixel at the box's corner
+    std::vector<std::uint32_t> copy;  // the pixels src reads, when they are a copy
+};
+
+// Targets at least this large are drawn in bands of about kBandBytes.
+constexpr std::size_t kBandedPixels = std::size_t(1) << 18;
+constexpr std::size_t kBandBytes = std::size_t(256) << 10;
+
 struct Renderer::Impl {
     Group root;
     std::vector<Group*> open{&root};
@@ -481,6 +523,10 @@ struct Renderer::Impl {
     std::vector<std::uint32_t> screen;
     int screenW = 0, screenH = 0;
     bool screenDrawn = false;
+    // The screen's clear to black, held back until the first command of the
+    // frame is carried out: an opaque picture covering the whole screen as
+    // the first command makes it needless.
+    bool clearPending = false;
     std::uint64_t screenFrame = 0;
     bool drawEveryFrame = false;
     std::weak_ptr<int> hookToken;
@@ -491,6 +537,13 @@ struct Renderer::Impl {
         pixman_region32_t region;
     };
     std::vector<Clip> clips;
+    std::vector<ScaledPicture> scaled;
+    ScaledPicture scratchScaled;  // a copy for one draw, when `scaled` is full
+    std::size_t scaledPixels = 0;
+    // Quads waiting to be carried out band by band, all into one target.
+    std::vector<Composite> deferred;
+    pixman_image_t* deferredTarget = nullptr;
+    int deferredW = 0, deferredH = 0;
 
     Group& current() { return *open.back(); }
 
@@ -572,12 +625,20 @@ struct Renderer::Impl {
     }
 
     void releaseTargets() {
+        flushDeferred();
         releaseClips();
         for (auto& t : targets) {
             if (t.image) pixman_image_unref(t.image);
             delete t.ownBuffer;
         }
         targets.clear();
+    }
+
+    void settleClear() {
+        flushDeferred();
+        if (!clearPending) return;
+        clearPending = false;
+        fillPixels(screen.data(), screenW, screenH, 0xff000000u);
     }
 
     void execute(Group& g) {
@@ -589,12 +650,15 @@ struct Renderer::Impl {
                     drawQuadNow(c.quad);
                     break;
                 case Command::Kind::Triangles:
+                    settleClear();  // and the deferred quads
                     if (c.triangles) drawTrianglesNow(*c.triangles);
                     break;
                 case Command::Kind::Custom:
+                    settleClear();  // and the deferred quads
                     if (c.fn) c.fn();
                     break;
                 case Command::Kind::Group:
+                    if (!c.group || !c.group->clipOnly) settleClear();
                     if (c.group) {
                         if (c.group->onEnter) c.group->onEnter();
                         execute(*c.group);
@@ -603,6 +667,7 @@ struct Renderer::Impl {
                     break;
             }
         }
+        if (!g.clipOnly) flushDeferred();
     }
 
     // Copies the channels the mask protects back from `before`.
@@ -624,6 +689,85 @@ struct Renderer::Impl {
         if (warnedBlends.insert({int(f.src), int(f.dst)}).second)
             log("renderer: blend factors (%d, %d) not supported, drawn as premultiplied alpha", int(f.src), int(f.dst));
         steps = {{PIXMAN_OP_OVER, false}};
+}
+
+    // The cached copy of the sub-picture (sx0, sy0, sw, sh) of `tex` at the
+    // axis-aligned scale of `m`.
+    const ScaledPicture* scaledPicture(const Texture& tex, int sx0, int sy0, int sw, int sh, const Aff& m) {
+        std::uint64_t now = director().frameCount();
+        auto same = [](double x, double y) { return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x)); };
+        auto it = std::find_if(scaled.begin(), scaled.end(), [&](const ScaledPicture& e) {
+            return e.serial == tex.serial() && e.sx0 == sx0 && e.sy0 == sy0 && e.sw == sw && e.sh == sh &&
+                   same(e.a, m.a) && same(e.d, m.d);
+        });
+        if (it == scaled.end()) {
+            ScaledPicture e;
+            e.serial = tex.serial();
+            e.sx0 = sx0;
+            e.sy0 = sy0;
+            e.sw = sw;
+            e.sh = sh;
+            e.a = m.a;
+            e.d = m.d;
+            e.lastFrame = now;
+            scaled.push_back(std::move(e));
+            it = std::prev(scaled.end());
+        }
+        it->lastFrame = now;
+        if (!it->pixels.empty()) return &*it;
+        // Pixel centres covered from a whole-pixel corner.
+        auto cover = [](double extent) { return std::max(1, int(std::ceil(extent - 0.5))); };
+        int w = cover(sw * std::fabs(m.a)), h = cover(sh * std::fabs(m.d));
+        std::size_t n = std::size_t(w) * std::size_t(h);
+        // Over the bound the copy is made for this draw only: a picture must
+        // come out the same whatever was drawn before it.
+        ScaledPicture* into = &*it;
+        if (scaledPixels + n > kMaxScaledPixels) {
+            scratchScaled = *it;
+            into = &scratchScaled;
+        } else {
+            scaledPixels += n;
+        }
+        into->pixels.resize(n);
+        into->w = w;
+        into->h = h;
+        // The same filtering as a direct draw: bilinear, clamped at the edges.
+        Aff place{m.a, 0, 0, m.d, m.a < 0 ? sw * -m.a : 0.0, m.d < 0 ? sh * -m.d : 0.0};
+        Aff inv = place.inverse();
+        pixman_f_transform_t fxf;
+        fxf.m[0][0] = inv.a;
+        fxf.m[0][1] = 0;
+        fxf.m[0][2] = inv.tx;
+        fxf.m[1][0] = 0;
+        fxf.m[1][1] = inv.d;
+        fxf.m[1][2] = inv.ty;
+        fxf.m[2][0] = 0;
+        fxf.m[2][1] = 0;
+        fxf.m[2][2] = 1;
+        pixman_transform_t xf;
+        pixman_transform_from_pixman_f_transform(&xf, &fxf);
+        std::size_t first = std::size_t(sy0) * std::size_t(tex.pixelsWide()) + std::size_t(sx0);
+        auto* data = const_cast<std::uint32_t*>(tex.premultiplied().data()) + first;
+        pixman_image_t* src = imageOver(data, sw, sh, tex.pixelsWide());
+        pixman_image_set_transform(src, &xf);
+        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        pixman_image_t* dst = imageOver(into->pixels.data(), w, h, w);
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, w, h);
+        pixman_image_unref(dst);
+        pixman_image_unref(src);
+        return into;
+    }
+
+    // Drops the scaled copies not drawn in this frame or the one before.
+    void evictScaled() {
+        std::uint64_t now = director().frameCount();
+        auto stale = std::remove_if(scaled.begin(), scaled.end(), [&](const ScaledPicture& e) {
+            if (e.lastFrame + 1 >= now && e.lastFrame <= now) return false;
+            scaledPixels -= e.pixels.size();
+            return true;
+        });
+        scaled.erase(stale, scaled.end());
     }
 
     void drawQuadNow(const QuadCommand& q) {
@@ -675,10 +819,26 @@ struct Renderer::Impl {
                 bool turned = !((near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0)));
                 const std::uint32_t* src =
                     tex->premultiplied().data() + std::size_t(sy0) * std::size_t(tw) + std::size_t(sx0);
+                settleClear();  // drawn at once: what comes before it must be there
                 if (drawTintedResampled(t.data, t.w, t.h, src, tw, sw, sh, m, turned, q.tint, q.opacity,
                                         steps[0].op == PIXMAN_OP_ADD))
                     return;
             }
+}
+
+        // Upright but scaled onto the screen, from a texture whose pixels
+        // never change: drawn from its copy at this scale, placed on whole
+        // pixels. Pictures saved from render textures stay exactly placed.
+        const ScaledPicture* prescaled = nullptr;
+        if (near(m.b, 0) && near(m.c, 0) && !(near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1)) &&
+            !tex->key().empty() && t.data == screen.data() && !screen.empty())
+            prescaled = scaledPicture(*tex, sx0, sy0, sw, sh, m);
+        if (prescaled) {
+            auto [xa, ya] = m.apply(0, 0);
+            auto [xb, yb] = m.apply(sw, sh);
+            m = {1, 0, 0, 1, std::round(std::min(xa, xb)), std::round(std::min(ya, yb))};
+            sw = prescaled->w;
+            sh = prescaled->h;
         }
 
         std::array<std::pair<double, double>, 4> corners = {m.apply(0, 0), m.apply(sw, 0), m.apply(sw, sh),
@@ -701,12 +861,28 @@ struct Renderer::Impl {
             pixman_region32_fini(&region);
             return;
         }
+        if (clearPending && targets.size() == 1 && t.data == screen.data()) {
+            // Every screen pixel replaced by an opaque one: the clear below
+            // would never show.
+            bool replacesAll = steps.size() == 1 && (steps[0].op == PIXMAN_OP_OVER || steps[0].op == PIXMAN_OP_SRC) &&
+                               !turned && q.opacity == 255 && tex->isOpaque() && maskAll() && !activeClip() &&
+                               box.x1 == 0 && box.y1 == 0 && box.x2 == t.w && box.y2 == t.h &&
+                               pixman_region32_n_rects(&region) == 1;
+            if (replacesAll)
+                clearPending = false;
+            else
+                settleClear();
+        }
 
         // The picture as pixman source; a picture drawn into itself (a
         // render texture's own texture) is read from a copy.
         std::vector<std::uint32_t> copy;
         std::uint32_t* srcData = tex->premultiplied().data() + std::size_t(sy0) * std::size_t(tw) + std::size_t(sx0);
         int srcStride = tw;
+        if (prescaled) {
+            srcData = const_cast<std::uint32_t*>(prescaled->pixels.data());
+            srcStride = prescaled->w;
+        }
         bool tinted = !(q.tint == Color3B{});
         bool needTemp = tinted || tex == t.texture;
         bool selfMask = std::any_of(steps.begin(), steps.end(), [](const BlendStep& s) { return s.selfMask; });
@@ -727,7 +903,12 @@ struct Renderer::Impl {
         int tx = int(std::lround(m.tx)), ty = int(std::lround(m.ty));
         // A tinted copy is still opaque; only a folded opacity is not.
         bool folds = tinted || (selfMask && q.opacity < 255);
-        bool opaque = tex->isOpaque() && !(folds && q.opacity < 255) && tex != t.texture;
+        // Read as having no alpha only where that lets pixman copy: filtered
+        // under an opacity mask, or with a transparent outside, pixman has no
+        // fast path for such a source and falls back to a scalar one.
+        bool filteredUnderMask = !plain && q.opacity < 255 && !folds;
+        bool opaque = tex->isOpaque() && !(folds && q.opacity < 255) && tex != t.texture && !filteredUnderMask &&
+                      !transparentOutside;
         pixman_image_t* src =
             upsideDown ? imageOver(srcData + std::size_t(sh - 1) * std::size_t(srcStride), sw, sh, -srcStride, opaque)
                        : imageOver(srcData, sw, sh, srcStride, opaque);
@@ -784,29 +965,94 @@ struct Renderer::Impl {
             opacityMask = pixman_image_create_solid_fill(&c);
         }
 
+        Composite c;
+        c.src = src;
+        c.opacityMask = opacityMask;
+        c.steps = std::move(steps);
+        c.region = region;
+        c.box = box;
+        c.srcX = srcX;
+        c.srcY = srcY;
+        c.copy = std::move(copy);  // the buffer src reads stays where it is
+        if (maskAll() && std::size_t(t.w) * std::size_t(t.h) >= kBandedPixels) {
+            if (deferredTarget != t.image) flushDeferred();
+            deferredTarget = t.image;
+            deferredW = t.w;
+            deferredH = t.h;
+            deferred.push_back(std::move(c));
+            return;
+        }
+        flushDeferred();
         std::vector<std::uint32_t> before;
         bool masked = !maskAll();
-        int bw = box.x2 - box.x1, bh = box.y2 - box.y1;
         if (masked) {
+            int bw = box.x2 - box.x1, bh = box.y2 - box.y1;
             before.resize(std::size_t(bw) * std::size_t(bh));
             for (int y = 0; y < bh; ++y)
                 std::memcpy(&before[std::size_t(y) * std::size_t(bw)],
                             t.data + std::size_t(box.y1 + y) * std::size_t(t.w) + std::size_t(box.x1),
                             std::size_t(bw) * 4);
         }
-
-        pixman_image_set_clip_region32(t.image, &region);
-        for (const auto& s : steps) {
-            pixman_image_t* maskImage = s.selfMask ? src : opacityMask;
-            int mx = s.selfMask ? srcX : 0, my = s.selfMask ? srcY : 0;
-            pixman_image_composite32(s.op, src, maskImage, t.image, srcX, srcY, mx, my, box.x1, box.y1, bw, bh);
-        }
-        pixman_image_set_clip_region32(t.image, nullptr);
-        pixman_region32_fini(&region);
+        composite(t.image, c, nullptr);
         if (masked) applyMask(t, box, before);
+        release(c);
+    }
 
-        if (opacityMask) pixman_image_unref(opacityMask);
-        pixman_image_unref(src);
+    // Carries out one quad's pixman work, all of it or (with `band`) the
+    // part inside a band of target rows.
+    static void composite(pixman_image_t* dst, const Composite& c, const pixman_box32_t* band) {
+        pixman_region32_t banded;
+        const pixman_region32_t* region = &c.region;
+        pixman_box32_t e = c.box;
+        if (band) {
+            if (c.box.y2 <= band->y1 || c.box.y1 >= band->y2) return;
+            pixman_region32_init_rect(&banded, band->x1, band->y1, unsigned(band->x2 - band->x1),
+                                      unsigned(band->y2 - band->y1));
+            pixman_region32_intersect(&banded, &banded, &c.region);
+            if (!pixman_region32_not_empty(&banded)) {
+                pixman_region32_fini(&banded);
+                return;
+            }
+            region = &banded;
+            e = *pixman_region32_extents(&banded);
+        }
+        // Source and self-mask move with the part's corner.
+        int sx = c.srcX + (e.x1 - c.box.x1), sy = c.srcY + (e.y1 - c.box.y1);
+        pixman_image_set_clip_region32(dst, const_cast<pixman_region32_t*>(region));
+        for (const auto& s : c.steps) {
+            pixman_image_t* maskImage = s.selfMask ? c.src : c.opacityMask;
+            int mx = s.selfMask ? sx : 0, my = s.selfMask ? sy : 0;
+            pixman_image_composite32(s.op, c.src, maskImage, dst, sx, sy, mx, my, e.x1, e.y1, e.x2 - e.x1, e.y2 - e.y1);
+        }
+        pixman_image_set_clip_region32(dst, nullptr);
+        if (band) pixman_region32_fini(&banded);
+    }
+
+    static void release(Composite& c) {
+        pixman_region32_fini(&c.region);
+        if (c.opacityMask) pixman_image_unref(c.opacityMask);
+        pixman_image_unref(c.src);
+    }
+
+    // Carries out the deferred quads band by band: each band of the target
+    // stays in the processor's cache while every quad over it is drawn, where
+    // one quad after the other would stream the whole frame through memory
+    // once per layer. Every pixel still sees the quads in their order.
+    void flushDeferred() {
+        if (deferred.empty()) return;
+        int y0 = deferredH, y1 = 0;
+        for (const auto& c : deferred) {
+            y0 = std::min(y0, c.box.y1);
+            y1 = std::max(y1, c.box.y2);
+        }
+        int rows = std::max(16, int(kBandBytes / (std::size_t(deferredW) * 4)));
+        for (int y = y0; y < y1; y += rows) {
+            pixman_box32_t band{0, y, deferredW, std::min(y1, y + rows)};
+            for (const auto& c : deferred) composite(deferredTarget, c, &band);
+        }
+        for (auto& c : deferred) release(c);
+        deferred.clear();
+        deferredTarget = nullptr;
     }
 
     // The triangles are texture-mapped into a transparent layer over their
@@ -900,13 +1146,13 @@ struct Renderer::Impl {
                 for (int x = r.x1; x < r.x2; ++x, u += du, v += dv) {
                     std::uint32_t s = bilinear(texels, tw, th, std::clamp<std::int64_t>(u, 0, uMax),
                                                std::clamp<std::int64_t>(v, 0, vMax));
-                    if (!plainColour) s = scaled(s, kr, kg, kb, ka);
+                    if (!plainColour) s = channelsScaled(s, kr, kg, kb, ka);
                     std::uint32_t& d = out[x];
                     std::uint32_t keep = 255 - (s >> 24);
                     if (d == 0 || keep == 0)
                         d = s;
                     else if (s != 0)
-                        d = s + scaled(d, keep + 1, keep + 1, keep + 1, keep + 1);
+                        d = s + channelsScaled(d, keep + 1, keep + 1, keep + 1, keep + 1);
                 }
             }
         }
@@ -958,7 +1204,7 @@ struct Renderer::Impl {
         std::uint32_t value = (ch(a) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
         std::size_t n = std::size_t(t.w) * std::size_t(t.h);
         if (maskAll()) {
-            std::fill(t.data, t.data + n, value);
+            fillPixels(t.data, t.w, t.h, value);
             return;
         }
         std::uint32_t write = (mask.a ? 0xff000000u : 0u) | (mask.r ? 0x00ff0000u : 0u) | (mask.g ? 0x0000ff00u : 0u) |
@@ -1093,6 +1339,7 @@ void Renderer::endGroup() {
 void Renderer::beginClip(const Affine& nodeToWorld, Size size, float globalZ) {
     beginGroup(
         globalZ, [this, nodeToWorld, size] { impl_->pushClipNow(nodeToWorld, size); }, [this] { impl_->popClipNow(); });
+    impl_->open.back()->clipOnly = true;
 }
 
 void Renderer::flush() {
@@ -1113,7 +1360,10 @@ void Renderer::flush() {
     --d.executing;
     // The target stack lives for one flush; render textures left pushed by
     // an unbalanced begin are dropped with it.
-    if (outer) d.releaseTargets();
+    if (outer) {
+        d.releaseTargets();
+        d.evictScaled();
+    }
 }
 
 std::size_t Renderer::queued() const {
@@ -1138,7 +1388,7 @@ ColorMask Renderer::colorMask() const {
 void Renderer::drawScene() {
     Impl& d = *impl_;
     d.screenTarget();  // sizes the screen to the visible size
-    std::fill(d.screen.begin(), d.screen.end(), 0xff000000u);
+    d.clearPending = true;
     Scene* running = director().getRunningScene();
     Scene* outgoing = director().getOutgoingScene();
     float p = director().transitionProgress();
@@ -1163,6 +1413,7 @@ void Renderer::drawScene() {
         running->visit(*this, Affine::identity());
     }
     flush();
+    d.settleClear();
     d.screenDrawn = true;
     d.screenFrame = director().frameCount();
 }
@@ -1219,7 +1470,8 @@ bool Renderer::saveScreenshot(const std::string& path) {
         log("renderer: no screen to save into %s", path.c_str());
         return false;
     }
-    return img->savePng(path);
+    // The screen is opaque: its alpha channel would only cost time and bytes.
+    return img->savePng(path, false);
 }
 
 void Renderer::attachToDirector(bool drawEveryFrame) {
@@ -1282,9 +1534,12 @@ void Renderer::reset() {
     d.screen.clear();
     d.screenW = d.screenH = 0;
     d.screenDrawn = false;
+    d.clearPending = false;
     d.drawEveryFrame = false;
     d.hookToken.reset();
     d.warnedBlends.clear();
+    d.scaled.clear();
+    d.scaledPixels = 0;
 }
 
 void Renderer::clearCurrentTarget(float r, float g, float b, float a) {

@@ -58,13 +58,17 @@ struct Scheduler::Impl {
     std::vector<Timer*> timed;     // interval and one-shot timers
     std::unordered_map<const Node*, std::vector<Timer*>> timersOf;
     std::size_t liveTimers = 0;
-    bool timersDirty = false;
+    // Entries dropped but still in the lists: swept at the end of a tick, or
+    // between ticks once they outnumber the live ones, so that taking down a
+    // scene node by node stays linear in the node count.
+    std::size_t deadSlots = 0;
+    std::size_t deadTimers = 0;
 
     // `ticking` counts nested tick phases (what is added meanwhile waits for
     // the next tick); `busy` counts any work in progress, during which dead
-    // entries stay in place and are swept once the outermost call is done
-    // (releasing an action or a call-back can destroy nodes, which calls
-    // back in here).
+    // entries stay in place (releasing an action or a call-back can destroy
+    // nodes, which calls back in here); they are swept once the outermost
+    // call is done.
     int ticking = 0;
     int busy = 0;
     std::uint64_t serial = 0;
@@ -78,11 +82,11 @@ struct Scheduler::Impl {
     }
     void end() {
         --ticking;
-        done();
+        if (--busy == 0 && (deadSlots > 0 || deadTimers > 0)) compact();
     }
     void enter() { ++busy; }
     void done() {
-        if (--busy == 0) compact();
+        if (--busy == 0 && (deadSlots > liveActions || deadTimers > liveTimers)) compact();
     }
     struct Busy {
         Impl* impl;
@@ -98,6 +102,7 @@ struct Scheduler::Impl {
         s.action = nullptr;
         --t->alive;
         --liveActions;
+        ++deadSlots;
         ownerOf.erase(a);
         a->stop();
         a->release();
@@ -118,7 +123,8 @@ struct Scheduler::Impl {
             return true;
         });
         targets.erase(dead, targets.end());
-        if (timersDirty) {
+        deadSlots = 0;
+        if (deadTimers > 0) {
             auto sweep = [](std::vector<Timer*>& list) {
                 list.erase(std::remove_if(list.begin(), list.end(),
                                           [](Timer* tm) {
@@ -130,7 +136,7 @@ struct Scheduler::Impl {
             };
             sweep(perFrame);
             sweep(timed);
-            timersDirty = false;
+            deadTimers = 0;
         }
     }
 
@@ -157,7 +163,7 @@ struct Scheduler::Impl {
         Busy busy(this);
         tm->alive = false;
         --liveTimers;
-        timersDirty = true;
+        ++deadTimers;
         auto it = timersOf.find(tm->node);
         if (it != timersOf.end()) {
             auto& v = it->second;
@@ -445,6 +451,8 @@ void Scheduler::clear() {
     impl_->timersOf.clear();
     impl_->liveActions = 0;
     impl_->liveTimers = 0;
+    impl_->deadSlots = 0;
+    impl_->deadTimers = 0;
     for (Impl::Target* t : targets) {
         for (auto& s : t->slots)
             if (s.action) {

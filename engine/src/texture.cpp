@@ -1,6 +1,7 @@
 #include "engine/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -45,7 +46,13 @@ Texture* newTexture(int width, int height, const std::string& key) {
     return t;
 }
 
+std::uint64_t Texture::nextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 void TextureAccess::init(Texture& t, int width, int height, const std::string& key) {
+    t.serial_ = Texture::nextSerial();
     t.width_ = std::max(0, width);
     t.height_ = std::max(0, height);
     t.key_ = key;
@@ -125,6 +132,14 @@ Image* Texture::newImage() const {
     for (std::size_t i = 0; i < data_.size(); ++i) {
         std::uint32_t v = data_[i];
         std::uint32_t a = v >> 24;
+        if (a == 255) {
+            // Opaque (every pixel of a screenshot): nothing to divide.
+            px[i * 4 + 0] = std::uint8_t(v >> 16);
+            px[i * 4 + 1] = std::uint8_t(v >> 8);
+            px[i * 4 + 2] = std::uint8_t(v);
+            px[i * 4 + 3] = 255;
+            continue;
+        }
         auto un = [a](std::uint32_t c) -> std::uint8_t {
             if (a == 0) return 0;
             std::uint32_t x = (c * 255 + a / 2) / a;

@@ -2,6 +2,8 @@
 // running scene; and the order of the phases of one frame.
 #include "support/engine_fixture.h"
 
+#include <vector>
+
 #include "engine/action.h"
 #include "engine/events.h"
 #include "engine/scheduler.h"
@@ -195,6 +197,51 @@ TEST_F(CoreScheduler, SchedulerCountsWhatIsRegistered) {
     EXPECT_EQ(s.timerCount(), timers + 2);
     EXPECT_EQ(s.actionCount(), actions + 1);
     node_->removeFromParent();
+    EXPECT_EQ(s.timerCount(), timers);
+    EXPECT_EQ(s.actionCount(), actions);
+}
+
+TEST_F(CoreScheduler, ALayerTakenDownBetweenFramesStopsItsNodesAndLeavesTheRestRunning) {
+    // Many nodes, so that their entries are swept in batches rather than one
+    // by one; new nodes made right after may take the freed nodes' places.
+    Scheduler& s = Director::instance().scheduler();
+    const long base = Node::liveNodes();
+    const std::size_t timers = s.timerCount(), actions = s.actionCount();
+    std::vector<int> goneTicks(400, 0), newTicks(400, 0), newSteps(400, 0);
+    auto populate = [](Node* parent, std::vector<int>& ticks, std::vector<int>* steps) {
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            Node* n = Node::create();
+            parent->addChild(n);
+            n->schedule([&ticks, i](float) { ++ticks[i]; }, "tick");
+            int* step = steps ? &(*steps)[i] : nullptr;
+            n->runAction(act::forever(act::sequence({act::delay(0), act::call([step] {
+                                                         if (step) ++*step;
+                                                     })})));
+        }
+    };
+    Layer* gone = Layer::create();
+    scene_->addChild(gone);
+    populate(gone, goneTicks, nullptr);
+    frames(2);
+    const std::vector<int> before = goneTicks;
+    ASSERT_GT(before[0], 0);
+    gone->removeFromParent();
+    EXPECT_EQ(s.timerCount(), timers);
+    EXPECT_EQ(s.actionCount(), actions);
+    Layer* fresh = Layer::create();
+    scene_->addChild(fresh);
+    populate(fresh, newTicks, &newSteps);
+    frames(3);
+    EXPECT_EQ(goneTicks, before) << "a taken-down node's timer fired";
+    for (std::size_t i = 0; i < newTicks.size(); ++i) {
+        ASSERT_EQ(newTicks[i], 3) << "node " << i;
+        ASSERT_GT(newSteps[i], 0) << "node " << i;
+    }
+    EXPECT_EQ(s.timerCount(), timers + 400);
+    EXPECT_EQ(s.actionCount(), actions + 400);
+    fresh->removeFromParent();
+    frames(1);
+    EXPECT_EQ(Node::liveNodes(), base);
     EXPECT_EQ(s.timerCount(), timers);
     EXPECT_EQ(s.actionCount(), actions);
 }

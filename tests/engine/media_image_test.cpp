@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include <unistd.h>
 
@@ -81,6 +83,42 @@ TEST_F(MediaImage, PngRoundTripKeepsStraightPixels) {
     EXPECT_EQ(back->height(), 2);
     EXPECT_TRUE(back->hasAlpha());
     EXPECT_EQ(back->pixels(), img->pixels());
+}
+
+TEST_F(MediaImage, PngIsEncodedInOnePassEvenWhereItCannotShrink) {
+    // Noise: the compressed picture comes out larger than its raw pixels.
+    std::uint32_t seed = 12345;
+    Image* noise = makeImage(97, 61, [&](int, int) {
+        seed = seed * 1664525u + 1013904223u;
+        return seed;
+    });
+    std::optional<std::string> bytes = noise->pngBytes();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_GT(bytes->size(), noise->pixels().size());
+    ASSERT_TRUE(noise->savePng(path("noise.png")));
+    EXPECT_EQ(bytesOf(path("noise.png")), *bytes) << "the file is the encoded bytes";
+    Image* back = Image::fromPngFile(path("noise.png"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pixels(), noise->pixels());
+    EXPECT_FALSE(Image::create(0, 5)->pngBytes().has_value());
+    EXPECT_FALSE(Image::create(0, 5)->savePng(path("empty.png")));
+}
+
+TEST_F(MediaImage, AnOpaquePictureKeepsItsAlphaChannelUnlessToldToDropIt) {
+    Image* opaque = makeImage(5, 3, [](int x, int y) { return rgba(std::uint8_t(x * 50), std::uint8_t(y * 80), 9, 255); });
+    struct Case {
+        const char* what;
+        bool withAlpha;
+    };
+    for (const Case& c : {Case{"RGBA", true}, Case{"RGB", false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(opaque->savePng(path("opaque.png"), c.withAlpha));
+        Image* back = Image::fromPngFile(path("opaque.png"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->hasAlpha(), c.withAlpha);
+        EXPECT_EQ(back->pixels(), opaque->pixels());
+    }
+    EXPECT_LT(opaque->pngBytes(false)->size(), opaque->pngBytes()->size());
 }
 
 TEST_F(MediaImage, BrokenPngFilesAreRefusedWithALogLine) {

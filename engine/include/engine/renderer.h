@@ -5,6 +5,13 @@
 // blend) except the channel write mask, which is global state read when a
 // command is carried out. Unscaled, unturned pictures land on whole pixels;
 // scaled or turned ones are filtered bilinearly and clamped at their edges.
+// A picture of the texture cache drawn upright onto the screen at the same
+// scale again (art scaled by the screen ratio) is drawn from a copy filtered
+// once at that scale, kept while it is drawn in every frame, and lands on
+// whole pixels.
+// Large targets are drawn in bands of rows, every band through all of its
+// quads in order; the screen's clear is skipped when the first quad replaces
+// every pixel with an opaque one.
 // Blend factor pairs with a Porter-Duff equivalent on premultiplied pixels
 // are exact (and SRC_ALPHA ones through a self-mask); others are drawn as
 // premultiplied alpha with one warning.
@@ -90,7 +97,8 @@ public:
     // The screen target's picture of this frame (straight RGBA, top row
     // first); the scene is drawn now when it was not drawn in this frame.
     Image* screenshot();
-    // screenshot() written as a PNG file; false (with a log line) on failure.
+    // screenshot() written as an RGB PNG file (the screen is opaque); false
+    // (with a log line) on failure.
     bool saveScreenshot(const std::string& path);
     // Installs the renderer as the director's draw hook: drawScene() every
     // frame, or with false only the flush of queued work (off by default; the

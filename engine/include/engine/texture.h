@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,7 +42,11 @@ public:
     bool hasAlpha() const { return hasAlpha_; }
     void setHasAlpha(bool on) { hasAlpha_ = on; }
 
-    bool savePng(const std::string& path) const;
+    // RGBA, or with `withAlpha` false RGB (the alpha channel dropped).
+    bool savePng(const std::string& path, bool withAlpha = true) const;
+    // The PNG file savePng writes (default compression); nullopt for an
+    // empty picture or when encoding fails (with a log line).
+    std::optional<std::string> pngBytes(bool withAlpha = true) const;
     // Alpha dropped; quality 0..100.
     bool saveJpeg(const std::string& path, int quality = 90) const;
 
@@ -74,8 +79,12 @@ public:
     const std::vector<std::uint32_t>& premultiplied() const { return data_; }
     // Straight RGBA copy, rows as stored.
     Image* newImage() const;
+    // Never the same for two textures, nor for one texture once its pixels
+    // are made anew: what caches of pictures derived from it key on.
+    std::uint64_t serial() const { return serial_; }
 
 private:
+    static std::uint64_t nextSerial();
     friend class TextureCache;
     friend class RenderTexture;
     friend struct TextureAccess;
@@ -85,6 +94,7 @@ private:
     bool placeholder_ = false;
     bool opaque_ = false;
     std::vector<std::uint32_t> data_;
+    std::uint64_t serial_ = nextSerial();
 };
 
 // Loads pictures by asset name (through the asset search path) or by a path
