@@ -1,6 +1,7 @@
 // Drawing costs: a full frame of a busy scene and one eraser stamp.
 #include <benchmark/benchmark.h>
 
+#include "bench_scenes.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/ref.h"
@@ -12,52 +13,9 @@
 
 namespace {
 
-eng::Texture* picture(const std::string& key, int w, int h, std::uint8_t seed) {
-    eng::Image* img = eng::Image::create(w, h);
-    auto& px = img->pixels();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &px[std::size_t(y * w + x) * 4];
-            p[0] = std::uint8_t(x * 3 + seed);
-            p[1] = std::uint8_t(y * 5 + seed);
-            p[2] = seed;
-            // Soft round edge, as cut-out art has.
-            int dx = 2 * x - w, dy = 2 * y - h;
-            p[3] = dx * dx + dy * dy < w * h ? 255 : 0;
-        }
-    return eng::TextureCache::instance().addImage(img, key);
-}
-
-void setUp() {
-    eng::setLogQuiet(true);
-    eng::Director::reset();
-    eng::director().setVisibleSize({768, 1024});
-    eng::TextureCache::instance().removeAll();
-    eng::Renderer::instance().reset();
-}
-
-// A scene of `count` sprites as the game builds them: the background, then
-// tools and ingredients of several sizes at fractional positions (design
-// coordinates times the screen ratios), a quarter of them scaled, every
-// `turnEvery`-th turned, a few half transparent.
-eng::Scene* busyScene(int count, int turnEvery) {
-    eng::Scene* scene = eng::Scene::create();
-    scene->retain();
-    eng::Sprite* bg = eng::Sprite::createWithTexture(picture("bg", 768, 1024, 40));
-    bg->setPosition(384, 512);
-    scene->addChild(bg);
-    const int sizes[] = {48, 64, 96, 128, 160};
-    for (int i = 0; i < count - 1; ++i) {
-        int s = sizes[i % 5];
-        eng::Sprite* sp = eng::Sprite::createWithTexture(picture("p" + std::to_string(i % 5), s, s, std::uint8_t(i)));
-        sp->setPosition(float((i * 97) % 768) + 0.37f, float((i * 193) % 1024) + 0.61f);
-        if (i % turnEvery == 0) sp->setRotation(float(15 + i % 60));
-        if (i % 4 == 1) sp->setScale(0.75f);
-        if (i % 10 == 0) sp->setOpacity(128);
-        scene->addChild(sp, i % 7);
-    }
-    return scene;
-}
+using bench::busyScene;
+using bench::picture;
+using bench::setUp;
 
 void renderFrames(benchmark::State& state, int turnEvery) {
     setUp();
