@@ -3,12 +3,10 @@
 // of 200 triangles each, one looped animation turning every bone. The empty
 // frame is the baseline to subtract.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "bench_scenes.h"
-
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -21,11 +19,7 @@
 namespace {
 
 void frames(benchmark::State& state, bool withSkeleton) {
-    eng::setLogQuiet(true);
-    eng::Director::reset();
-    eng::director().setVisibleSize({768, 1024});
-    eng::TextureCache::instance().removeAll();
-    eng::Renderer::instance().reset();
+    bench::setUp();
     std::string dir = bench::tempDir("bench_skeleton");
     bench::writeRig(dir);
     eng::Files::instance().setAssetPaths({dir});

@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
         long n = count(m);
         std::printf("%s: %ld pixels of the colours", shot.c_str(), n);
         if (n < least) {
-            std::fprintf(stderr, "shot_check: %s has %ld pixels of the colours, expected at least %ld\n",
-                         shot.c_str(), n, least);
+            std::fprintf(stderr, "shot_check: %s has %ld pixels of the colours, expected at least %ld\n", shot.c_str(),
+                         n, least);
             ++failures;
         }
         if (!before.empty()) {
