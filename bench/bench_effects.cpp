@@ -1,13 +1,12 @@
-// Effect costs: a full frame (simulation and drawing) with a full-screen
-// particle burst.
+// Effect costs: a full frame (simulation, posing and drawing) with a
+// full-screen particle burst, alone and over a busy step with a character.
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench_scenes.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -15,6 +14,7 @@
 #include "engine/ref.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/skeleton.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
 
@@ -74,20 +74,50 @@ const char* kBurst = R"(<plist version="1.0"><dict>
   <key>textureFileName</key><string>spark.png</string>
 </dict></plist>)";
 
-void BM_RenderFrame768x1024_Burst500(benchmark::State& state) {
-    eng::setLogQuiet(true);
+// One frame (simulation, posing and drawing) of `scene` after two seconds
+// of play, so particles of every age are on screen.
+void frames(benchmark::State& state, eng::Scene* scene, eng::ParticleSystem* burst) {
+    eng::director().runWithScene(scene);
+    for (int i = 0; i < 120; ++i) eng::director().runFrame();
+    for (auto _ : state) {
+        eng::director().runFrame();
+        eng::Renderer::instance().drawScene();
+        benchmark::ClobberMemory();
+    }
+    state.counters["particles"] = double(burst->particleCount());
     eng::Director::reset();
-    eng::director().setVisibleSize({768, 1024});
-    eng::TextureCache::instance().removeAll();
-    eng::Renderer::instance().reset();
-    eng::random::seed(1);
-    std::string dir =
-        (std::filesystem::temp_directory_path() / ("bench_effects_" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(dir);
-    spark(64)->savePng(eng::Files::join(dir, "spark.png"));
-    std::ofstream(eng::Files::join(dir, "burst.plist")) << kBurst;
-    eng::Files::instance().setAssetPaths({dir});
+    scene->release();
+    eng::AutoreleasePool::drain();
+}
 
+// The burst's spark and plist (and the skeleton rig) in a fresh asset
+// folder, removed again when the benchmark ends.
+struct AssetFolder {
+    std::string dir = bench::tempDir("bench_effects");
+    AssetFolder() {
+        spark(64)->savePng(eng::Files::join(dir, "spark.png"));
+        std::ofstream(eng::Files::join(dir, "burst.plist")) << kBurst;
+        bench::writeRig(dir);
+        eng::Files::instance().setAssetPaths({dir});
+    }
+    ~AssetFolder() {
+        eng::Files::instance().setAssetPaths({});
+        std::filesystem::remove_all(dir);
+    }
+};
+
+eng::ParticleSystem* addBurst(eng::Scene* scene) {
+    eng::ParticleSystem* burst = eng::ParticleSystem::create("burst.plist");
+    burst->setPosition(384, 512);
+    scene->addChild(burst, 10);
+    return burst;
+}
+
+// The burst alone over a background.
+void BM_RenderFrame768x1024_Burst500(benchmark::State& state) {
+    bench::setUp();
+    eng::random::seed(1);
+    AssetFolder assets;
     eng::Scene* scene = eng::Scene::create();
     scene->retain();
     eng::Image* bg = eng::Image::create(768, 1024);
@@ -100,25 +130,24 @@ void BM_RenderFrame768x1024_Burst500(benchmark::State& state) {
     eng::Sprite* background = eng::Sprite::createWithTexture(eng::TextureCache::instance().addImage(bg, "bg"));
     background->setPosition(384, 512);
     scene->addChild(background);
-    eng::ParticleSystem* burst = eng::ParticleSystem::create("burst.plist");
-    burst->setPosition(384, 512);
-    scene->addChild(burst);
-    eng::director().runWithScene(scene);
-    for (int i = 0; i < 120; ++i) eng::director().runFrame();
-
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
-    state.counters["particles"] = double(burst->particleCount());
-
-    eng::Director::reset();
-    scene->release();
-    eng::AutoreleasePool::drain();
-    eng::Files::instance().setAssetPaths({});
-    std::filesystem::remove_all(dir);
+    frames(state, scene, addBurst(scene));
 }
 BENCHMARK(BM_RenderFrame768x1024_Burst500)->Unit(benchmark::kMillisecond);
+
+// A step as the game shows it at its busiest: bench_render's frame of 300
+// sprites (BM_RenderFrame768x1024, the floor), the full-screen burst over it
+// and bench_skeleton's character playing its animation in the middle.
+void BM_RenderFrame768x1024_Burst500Skeleton(benchmark::State& state) {
+    bench::setUp();
+    eng::random::seed(1);
+    AssetFolder assets;
+    eng::Scene* scene = bench::busyScene(300, 30);
+    eng::SkeletonNode* character = eng::SkeletonNode::create("char.json", "char.atlas");
+    character->setPosition(384, 300);
+    character->setAnimation(0, "idle", true);
+    scene->addChild(character, 8);
+    frames(state, scene, addBurst(scene));
+}
+BENCHMARK(BM_RenderFrame768x1024_Burst500Skeleton)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_scenes.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/ref.h"
@@ -21,68 +22,9 @@
 
 namespace {
 
-// The design screen the game's art is made for.
-constexpr float kDesignW = 768, kDesignH = 1024;
-
-// A picture with a colour ramp; `cutOut` gives it a round transparent
-// outside and a soft edge, as cut-out art has, otherwise it is opaque.
-eng::Texture* picture(const std::string& key, int w, int h, std::uint8_t seed, bool cutOut) {
-    eng::Image* img = eng::Image::create(w, h);
-    auto& px = img->pixels();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &px[std::size_t(y * w + x) * 4];
-            p[0] = std::uint8_t(x * 3 + seed);
-            p[1] = std::uint8_t(y * 5 + seed);
-            p[2] = seed;
-            p[3] = 255;
-            if (cutOut) {
-                // Distance from the centre in units of the radius, squared.
-                double dx = (2.0 * x + 1 - w) / w, dy = (2.0 * y + 1 - h) / h;
-                double r2 = dx * dx + dy * dy;
-                p[3] = r2 >= 1.0 ? 0 : r2 > 0.8 ? std::uint8_t((1.0 - r2) / 0.2 * 255) : 255;
-            }
-        }
-    return eng::TextureCache::instance().addImage(img, key);
-}
-
-void setUp(int width, int height) {
-    eng::setLogQuiet(true);
-    eng::Director::reset();
-    eng::director().setVisibleSize({float(width), float(height)});
-    eng::TextureCache::instance().removeAll();
-    eng::Renderer::instance().reset();
-}
-
-// A scene of `count` sprites as the game builds them for a screen of the
-// visible size: the opaque background scaled by the screen ratios of both
-// axes, then tools and ingredients of several sizes at design positions
-// times the ratios (fractional), scaled by the smaller ratio, a quarter of
-// them scaled down further, every `turnEvery`-th turned, a few half
-// transparent. `cutOut` gives the sprites transparent outsides.
-eng::Scene* busyScene(int count, int turnEvery, bool cutOut) {
-    eng::Size vis = eng::director().getVisibleSize();
-    float rx = vis.width / kDesignW, ry = vis.height / kDesignH, rmin = std::min(rx, ry);
-    eng::Scene* scene = eng::Scene::create();
-    scene->retain();
-    eng::Sprite* bg = eng::Sprite::createWithTexture(picture("bg", int(kDesignW), int(kDesignH), 40, false));
-    bg->setPosition(vis.width / 2, vis.height / 2);
-    bg->setScale(rx, ry);
-    scene->addChild(bg);
-    const int sizes[] = {48, 64, 96, 128, 160};
-    for (int i = 0; i < count - 1; ++i) {
-        int s = sizes[i % 5];
-        std::string key = "p";
-        key += std::to_string(i % 5);
-        eng::Sprite* sp = eng::Sprite::createWithTexture(picture(key, s, s, std::uint8_t(i), cutOut));
-        sp->setPosition((float((i * 97) % 768) + 0.37f) * rx, (float((i * 193) % 1024) + 0.61f) * ry);
-        if (i % turnEvery == 0) sp->setRotation(float(15 + i % 60));
-        sp->setScale(i % 4 == 1 ? 0.75f * rmin : rmin);
-        if (i % 10 == 0) sp->setOpacity(128);
-        scene->addChild(sp, i % 7);
-    }
-    return scene;
-}
+using bench::busyScene;
+using bench::picture;
+using bench::setUp;
 
 void renderFrames(benchmark::State& state, int width, int height, int turnEvery, bool cutOut) {
     setUp(width, height);

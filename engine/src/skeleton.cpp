@@ -1239,6 +1239,12 @@ void SkeletonNode::drawMarker(Renderer& renderer, const Affine& nodeToWorld) {
                       false, getGlobalZOrder());
 }
 
+// Regions and meshes alike are drawn as textured triangles, a region as the
+// two halves of its quad: the triangles path costs about a third of a turned
+// quad's per pixel. Consecutive attachments that would be blended the same
+// way (one page, tint and opacity, normal blending) go to the renderer as one
+// batch: laid over each other, then drawn over the target, they give what
+// drawing them one by one gives, at the cost of one layer instead of many.
 void SkeletonNode::draw(Renderer& renderer, const Affine& nodeToWorld) {
     if (empty_ || !data_) {
         drawMarker(renderer, nodeToWorld);
@@ -1249,6 +1255,24 @@ void SkeletonNode::draw(Renderer& renderer, const Affine& nodeToWorld) {
     Color3B nc = getColor();
     SkeletonColor node{nc.r / 255.f, nc.g / 255.f, nc.b / 255.f, getOpacity() / 255.f};
     auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+
+    struct Batch {
+        Texture* page = nullptr;
+        std::uint8_t opacity = 0;
+        Color3B tint;
+        BlendFunc blend;
+        std::vector<TexturedVertex> vertices;
+        std::vector<std::uint32_t> indices;
+    } batch;
+    auto flush = [&] {
+        if (batch.page && !batch.indices.empty())
+            renderer.drawTriangles(batch.page, std::move(batch.vertices), std::move(batch.indices), nodeToWorld,
+                                   batch.opacity, batch.tint, batch.blend, getGlobalZOrder());
+        batch.vertices.clear();
+        batch.indices.clear();
+        batch.page = nullptr;
+    };
+
     for (int s : p.order) {
         int a = p.attachment[std::size_t(s)];
         if (a < 0) continue;
@@ -1260,29 +1284,54 @@ void SkeletonNode::draw(Renderer& renderer, const Affine& nodeToWorld) {
         std::uint8_t opacity = byte(c.a);
         if (!page || opacity == 0) continue;
         Color3B tint{byte(c.r), byte(c.g), byte(c.b)};
+        bool joins = batch.page == page && batch.opacity == opacity && batch.tint == tint &&
+                     batch.blend == slot.blend && slot.blend == BlendFunc::alphaPremultiplied();
+        if (!joins) {
+            flush();
+            batch.page = page;
+            batch.opacity = opacity;
+            batch.tint = tint;
+            batch.blend = slot.blend;
+        }
         const Affine& bone = p.world[std::size_t(slot.bone)];
+        const auto first = std::uint32_t(batch.vertices.size());
         if (!att.mesh) {
-            renderer.drawQuad(page, att.source, att.quad, nodeToWorld * bone * att.place, opacity, tint, slot.blend,
-                              false, false, getGlobalZOrder());
+            // The quad (0,0)-(w,h) shows the stored part upright, its top
+            // row at the quad's top edge.
+            const Affine m = bone * att.place;
+            const float w = att.quad.width, h = att.quad.height;
+            const float u0 = att.source.minX(), u1 = att.source.maxX();
+            const float v0 = att.source.minY(), v1 = att.source.maxY();
+            batch.vertices.push_back({m.apply({0, 0}), {u0, v1}});
+            batch.vertices.push_back({m.apply({w, 0}), {u1, v1}});
+            batch.vertices.push_back({m.apply({w, h}), {u1, v0}});
+            batch.vertices.push_back({m.apply({0, h}), {u0, v0}});
+            batch.indices.insert(batch.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
             continue;
         }
-        std::vector<TexturedVertex> vertices(att.texels.size());
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            vertices[i].texel = att.texels[i];
+        for (std::size_t i = 0; i < att.texels.size(); ++i) {
+            TexturedVertex v;
+            v.texel = att.texels[i];
             if (att.weightStart.empty()) {
-                vertices[i].position = bone.apply(att.plain[i]);
-                continue;
+                v.position = bone.apply(att.plain[i]);
+            } else {
+                for (std::uint32_t k = att.weightStart[i]; k < att.weightStart[i + 1]; ++k) {
+                    const Weight& w = att.weights[k];
+                    v.position += p.world[std::size_t(w.bone)].apply({w.x, w.y}) * w.w;
+                }
             }
-            Vec2 sum;
-            for (std::uint32_t k = att.weightStart[i]; k < att.weightStart[i + 1]; ++k) {
-                const Weight& w = att.weights[k];
-                sum += p.world[std::size_t(w.bone)].apply({w.x, w.y}) * w.w;
-            }
-            vertices[i].position = sum;
+            batch.vertices.push_back(v);
         }
-        renderer.drawTriangles(page, std::move(vertices), att.triangles, nodeToWorld, opacity, tint, slot.blend,
-                               getGlobalZOrder());
+        // Indices past this mesh's vertices would reach into the next
+        // attachment's: such triangles (and a trailing partial one) are left
+        // out, as the renderer leaves them out of a call of their own.
+        const auto n = std::uint32_t(att.texels.size());
+        for (std::size_t k = 0; k + 2 < att.triangles.size(); k += 3) {
+            const std::uint32_t i = att.triangles[k], j = att.triangles[k + 1], l = att.triangles[k + 2];
+            if (i < n && j < n && l < n) batch.indices.insert(batch.indices.end(), {first + i, first + j, first + l});
+        }
     }
+    flush();
 }
 
 }  // namespace eng

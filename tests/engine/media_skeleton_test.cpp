@@ -304,6 +304,18 @@ TEST_P(BothSpellings, DrawOrderKeysAndRealPixels) {
     expectColour(at(mid.x, mid.y), rgba(0, 0, 0, 255));
 }
 
+// A half-transparent character is its parts each drawn at half strength
+// over what lies below it, the lower parts showing through the upper ones
+// (as GL draws them), not one flattened picture at half strength.
+TEST_P(BothSpellings, HalfOpacityShowsEveryPartThrough) {
+    SkeletonNode* sk = rig(GetParam());
+    sk->setOpacity(128);
+    frames(1);
+    expectColour(at(100, 5), rgba(128, 64, 0, 255), 3);  // the flag over the square
+    expectColour(at(115, -5), rgba(0, 128, 0, 255), 3);  // the square alone
+    expectColour(at(100, 40), rgba(128, 0, 0, 255), 3);  // the flag alone
+}
+
 TEST_P(BothSpellings, RotatedRegionAndPremultipliedPage) {
     // The arrow is 80 x 40 at (-100, 0): blue on the left, yellow on the right.
     Json j = rigJson(GetParam());
