@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "bench_scenes.h"
+#include "bench_common.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"

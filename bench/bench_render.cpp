@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_scenes.h"
+#include "bench_common.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/ref.h"

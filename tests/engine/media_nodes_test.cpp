@@ -17,30 +17,17 @@ namespace {
 
 using media_test::rgba;
 
-class MediaNodes : public EngineFixture {
+class MediaNodes : public media_test::AssetsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        assets_ = Files::join(writableDir(), "assets");
-        std::filesystem::create_directories(assets_);
-        Files::instance().setAssetPaths({assets_});
-        scene_ = Scene::create();
-        runScene(scene_);
-    }
-    void TearDown() override {
-        Files::instance().setAssetPaths({});
-        EngineFixture::TearDown();
-    }
-    void asset(const std::string& name, const std::string& text) {
-        std::ofstream(Files::join(assets_, name), std::ios::binary) << text;
+        AssetsFixture::SetUp();
+        runFreshScene();
     }
     bool logged(const std::string& needle) const {
         for (const auto& l : logLines())
             if (l.find(needle) != std::string::npos) return true;
         return false;
     }
-    std::string assets_;
-    Scene* scene_ = nullptr;
 };
 
 // ---- progress timers ----------------------------------------------------------------

@@ -97,22 +97,11 @@ std::string gzip(const std::string& bytes) {
     return out;
 }
 
-class MediaParticles : public EngineFixture {
+class MediaParticles : public media_test::AssetsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        assets_ = Files::join(writableDir(), "assets");
-        std::filesystem::create_directories(assets_);
-        Files::instance().setAssetPaths({assets_});
-        scene_ = Scene::create();
-        runScene(scene_);
-    }
-    void TearDown() override {
-        Files::instance().setAssetPaths({});
-        EngineFixture::TearDown();
-    }
-    void asset(const std::string& name, const std::string& text) {
-        std::ofstream(Files::join(assets_, name), std::ios::binary) << text;
+        AssetsFixture::SetUp();
+        runFreshScene();
     }
     // A system from the keys, added to the scene at `at`.
     ParticleSystem* system(const std::string& name, const Keys& keys, Vec2 at = {0, 0}, Node* parent = nullptr) {
@@ -160,8 +149,6 @@ protected:
         Image* shot = Renderer::instance().screenshot();
         return shot->rgbaAt(x, shot->height() - 1 - y);
     }
-    std::string assets_;
-    Scene* scene_ = nullptr;
 };
 
 constexpr float kDt = 1.f / 60.f;

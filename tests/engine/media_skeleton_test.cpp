@@ -107,25 +107,14 @@ Json rigJson(bool modern) {
             {"animations", {{"wave", wave}, {"reach", reach}}}};
 }
 
-class MediaSkeleton : public EngineFixture {
+class MediaSkeleton : public media_test::AssetsFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        assets_ = Files::join(writableDir(), "assets");
-        std::filesystem::create_directories(assets_);
-        Files::instance().setAssetPaths({assets_});
+        AssetsFixture::SetUp();
         Image* page = makeImage(32, 16, pagePixel);
         ASSERT_TRUE(page->savePng(Files::join(assets_, "rig.png")));
-        scene_ = Scene::create();
-        runScene(scene_);
+        runFreshScene();
         Renderer::instance().attachToDirector(true);
-    }
-    void TearDown() override {
-        Files::instance().setAssetPaths({});
-        EngineFixture::TearDown();
-    }
-    void asset(const std::string& name, const std::string& content) {
-        std::ofstream(Files::join(assets_, name), std::ios::binary) << content;
     }
     // A rig on the scene with its root at (200, 300).
     SkeletonNode* rig(bool modern, const std::string& atlas = "") {
@@ -150,8 +139,6 @@ protected:
         auto m = sk->boneWorld(bone);
         return m ? Vec2{m->tx, m->ty} : Vec2{NAN, NAN};
     }
-    std::string assets_;
-    Scene* scene_ = nullptr;
 };
 
 void expectNear(Vec2 got, Vec2 want) {

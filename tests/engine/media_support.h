@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "engine/files.h"
 #include "engine/render_texture.h"
+#include "engine/scene.h"
 #include "engine/texture.h"
 #include "support/engine_fixture.h"
 
@@ -46,5 +50,31 @@ inline std::uint32_t stored(const eng::RenderTexture* rt, int x, int y) {
 constexpr std::uint32_t argb(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
 }
+
+// A running scene and an assets folder of the test's own, which the test
+// writes files into by name.
+class AssetsFixture : public eng::test::EngineFixture {
+protected:
+    void SetUp() override {
+        eng::test::EngineFixture::SetUp();
+        assets_ = eng::Files::join(writableDir(), "assets");
+        std::filesystem::create_directories(assets_);
+        eng::Files::instance().setAssetPaths({assets_});
+    }
+    void TearDown() override {
+        eng::Files::instance().setAssetPaths({});
+        eng::test::EngineFixture::TearDown();
+    }
+    // Runs a fresh scene (after the test's own set-up, where it needs one).
+    void runFreshScene() {
+        scene_ = eng::Scene::create();
+        runScene(scene_);
+    }
+    void asset(const std::string& name, const std::string& content) {
+        std::ofstream(eng::Files::join(assets_, name), std::ios::binary) << content;
+    }
+    std::string assets_;
+    eng::Scene* scene_ = nullptr;
+};
 
 }  // namespace media_test
