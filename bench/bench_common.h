@@ -21,6 +21,14 @@
 
 namespace bench {
 
+// `prefix` followed by the number. Appended rather than "b" + ...: GCC 12 at
+// -O3 sees a false overlap (-Wrestrict) in operator+(const char*, string&&).
+inline std::string named(const char* prefix, int n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
 // The design screen the game's art is made for.
 constexpr float kDesignW = 768, kDesignH = 1024;
 
@@ -101,27 +109,27 @@ inline void writeRig(const std::string& dir) {
     page->savePng(dir + "/char.png");
     std::string atlas = "char.png\nsize: 512, 512\n";
     for (int r = 0; r < 16; ++r)
-        atlas += "part" + std::to_string(r) + "\n  bounds: " + std::to_string((r % 4) * 128) + ", " +
+        atlas += named("part", r) + "\n  bounds: " + std::to_string((r % 4) * 128) + ", " +
                  std::to_string((r / 4) * 128) + ", 120, 120\n";
     std::ofstream(dir + "/char.atlas") << atlas;
 
     Json bones = Json::array({{{"name", "root"}}});
     Json turns = Json::object();
     for (int b = 1; b < 20; ++b) {
-        bones.push_back({{"name", "b" + std::to_string(b)},
-                         {"parent", b < 4 ? "root" : "b" + std::to_string(b - 3)},
+        bones.push_back({{"name", named("b", b)},
+                         {"parent", b < 4 ? "root" : named("b", b - 3)},
                          {"x", 40},
                          {"rotation", (b % 3 - 1) * 30}});
-        turns["b" + std::to_string(b)] = {{"rotate",
+        turns[named("b", b)] = {{"rotate",
                                            {{{"time", 0}, {"value", 0}, {"curve", {0.3, 0, 0.6, 20}}},
                                             {{"time", 1}, {"value", 20}},
                                             {{"time", 2}, {"value", 0}}}}};
     }
     Json slots = Json::array(), skin = Json::object();
     for (int s = 0; s < 16; ++s) {
-        std::string name = "s" + std::to_string(s), part = "part" + std::to_string(s);
+        std::string name = named("s", s), part = named("part", s);
         int bone = 1 + s % 19;
-        slots.push_back({{"name", name}, {"bone", "b" + std::to_string(bone)}, {"attachment", part}});
+        slots.push_back({{"name", name}, {"bone", named("b", bone)}, {"attachment", part}});
         if (s < 12) {
             skin[name] = {{part, {{"width", 120}, {"height", 120}, {"rotation", s * 10}}}};
             continue;
