@@ -251,84 +251,170 @@ void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, p
     pixman_region32_init_rects(region, rows.data(), int(rows.size()));
 }
 
+// ---- the resampling core ---------------------------------------------------------
+// Tinted quads (particles by the hundred) and triangles (skeleton meshes and
+// regions) are both drawn through it: a bilinear sample of four premultiplied
+// texels, times a premultiplied tint, drawn over or added to a pixel. Pixels
+// go two at a time through SSE2 where there is SSE2 (every x86-64), one at a
+// time through the same arithmetic elsewhere.
+
 // x * a / 255 for 8-bit values, rounded.
 inline std::uint32_t mulUn8(std::uint32_t x, std::uint32_t a) {
     std::uint32_t t = x * a + 0x80;
     return (t + (t >> 8)) >> 8;
 }
 
-// Two 8-bit channels of a pixel (bits 0-7 and 16-23) blended: (a * (256 - w)
-// + b * w) / 256.
-inline std::uint32_t lerpPair(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    return (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
-}
-inline std::uint32_t lerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    return lerpPair(a, b, w) | (lerpPair(a >> 8, b >> 8, w) << 8);
-}
-
-// One pixel of a tinted quad: the bilinear mix of four premultiplied texels
-// (weights of the right and lower ones in 256ths), times the premultiplied
-// tint, drawn over or added to the destination pixel.
-struct TintedBlend {
-    std::uint32_t fr, fg, fb, fa;
-    bool add;
-    TintedBlend(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a, bool adding)
-        : fr(r), fg(g), fb(b), fa(a), add(adding) {}
-    std::uint32_t operator()(std::uint32_t c00, std::uint32_t c10, std::uint32_t c01, std::uint32_t c11,
-                             std::uint32_t wx, std::uint32_t wy, std::uint32_t d) const {
-#if defined(__SSE2__)
-        return vector(c00, c10, c01, c11, wx, wy, d);
-#else
-        return scalar(c00, c10, c01, c11, wx, wy, d);
-#endif
-    }
-    std::uint32_t scalar(std::uint32_t c00, std::uint32_t c10, std::uint32_t c01, std::uint32_t c11, std::uint32_t wx,
-                         std::uint32_t wy, std::uint32_t d) const {
-        std::uint32_t c = lerpPixel(lerpPixel(c00, c10, wx), lerpPixel(c01, c11, wx), wy);
-        std::uint32_t sa = mulUn8(c >> 24, fa);
-        if (sa == 0) return d;
-        std::uint32_t sr = std::min(sa, mulUn8((c >> 16) & 0xff, fr));
-        std::uint32_t sg = std::min(sa, mulUn8((c >> 8) & 0xff, fg));
-        std::uint32_t sb = std::min(sa, mulUn8(c & 0xff, fb));
-        std::uint32_t da = d >> 24, dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff;
-        std::uint32_t keep = add ? 255 : 255 - sa;
-        da = std::min(255u, sa + mulUn8(da, keep));
-        dr = std::min(255u, sr + mulUn8(dr, keep));
-        dg = std::min(255u, sg + mulUn8(dg, keep));
-        db = std::min(255u, sb + mulUn8(db, keep));
-        return (da << 24) | (dr << 16) | (dg << 8) | db;
-    }
-#if defined(__SSE2__)
-    std::uint32_t vector(std::uint32_t c00, std::uint32_t c10, std::uint32_t c01, std::uint32_t c11, std::uint32_t wx,
-                         std::uint32_t wy, std::uint32_t d) const {
-        const __m128i zero = _mm_setzero_si128();
-        // 16-bit lanes: 0-3 the left texel's channels, 4-7 the right one's.
-        __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(c10), int(c00)), zero);
-        __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(c11), int(c01)), zero);
-        __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
-                                                     _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
-                                       8);
-        const short l = short(256 - wx), r = short(wx);
-        mixed = _mm_mullo_epi16(mixed, _mm_set_epi16(r, r, r, r, l, l, l, l));
-        mixed = _mm_srli_epi16(_mm_add_epi16(mixed, _mm_srli_si128(mixed, 8)), 8);
-        // Tinted: x * f / 255, rounded; colour never above alpha.
-        __m128i t = _mm_add_epi16(_mm_mullo_epi16(mixed, _mm_set_epi16(0, 0, 0, 0, short(fa), short(fr), short(fg),
-                                                                       short(fb))),
-                                  _mm_set1_epi16(0x80));
-        __m128i s = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-        int sa = _mm_extract_epi16(s, 3);
-        if (sa == 0) return d;
-        s = _mm_min_epi16(s, _mm_set1_epi16(short(sa)));
-        if (add)
-            return std::uint32_t(
-                _mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(s, zero), _mm_cvtsi32_si128(int(d)))));
-        __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d)), zero);
-        __m128i u = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_set1_epi16(short(255 - sa))), _mm_set1_epi16(0x80));
-        u = _mm_srli_epi16(_mm_add_epi16(u, _mm_srli_epi16(u, 8)), 8);
-        return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(s, u), zero)));
-    }
-#endif
+// The four texels around a sample point and the weights of the right and
+// lower ones in 256ths.
+struct Sample {
+    std::uint32_t c00, c10, c01, c11, wx, wy;
+    bool clear() const { return (c00 | c10 | c01 | c11) == 0; }
 };
+
+// Texels of a picture clamped at its edges (GL's clamp-to-edge); sample
+// points in 16.16 fixed point, already less half a texel.
+struct ClampedTexels {
+    const std::uint32_t* px;
+    std::size_t stride;
+    int w, h;
+    Sample operator()(std::int64_t u, std::int64_t v) const {
+        u = std::clamp<std::int64_t>(u, 0, std::int64_t(w - 1) << 16);
+        v = std::clamp<std::int64_t>(v, 0, std::int64_t(h - 1) << 16);
+        int i = int(u >> 16), j = int(v >> 16);
+        const std::uint32_t* p = px + std::size_t(j) * stride + std::size_t(i);
+        std::size_t right = i + 1 < w ? 1 : 0, down = j + 1 < h ? stride : 0;
+        return {p[0], p[right], p[down], p[down + right], std::uint32_t(u >> 8) & 0xff, std::uint32_t(v >> 8) & 0xff};
+    }
+};
+
+// Texels of a picture that is transparent outside; sample points less half a
+// texel, at most one texel outside the picture.
+struct BorderedTexels {
+    const std::uint32_t* px;
+    std::size_t stride;
+    int w, h;
+    Sample operator()(std::int64_t u, std::int64_t v) const {
+        int i = int(u >> 16), j = int(v >> 16);
+        Sample s{0, 0, 0, 0, std::uint32_t(u >> 8) & 0xff, std::uint32_t(v >> 8) & 0xff};
+        if (unsigned(i) < unsigned(w - 1) && unsigned(j) < unsigned(h - 1)) {
+            const std::uint32_t* p = px + std::size_t(j) * stride + std::size_t(i);
+            s.c00 = p[0];
+            s.c10 = p[1];
+            s.c01 = p[stride];
+            s.c11 = p[stride + 1];
+            return s;
+        }
+        auto texel = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= w || y >= h ? 0u : px[std::size_t(y) * stride + std::size_t(x)];
+        };
+        s.c00 = texel(i, j);
+        s.c10 = texel(i + 1, j);
+        s.c01 = texel(i, j + 1);
+        s.c11 = texel(i + 1, j + 1);
+        return s;
+    }
+};
+
+// The tint and opacity of a draw, premultiplied, out of 255, and whether the
+// sample is drawn over or added to the pixel.
+struct TintBlend {
+    std::uint32_t fr, fg, fb, fa;
+    bool add, plain;
+    TintBlend(Color3B tint, std::uint8_t opacity, bool adding)
+        : fr(mulUn8(tint.r, opacity)),
+          fg(mulUn8(tint.g, opacity)),
+          fb(mulUn8(tint.b, opacity)),
+          fa(opacity),
+          add(adding),
+          plain(fr == 255 && fg == 255 && fb == 255 && fa == 255) {}
+};
+
+#if defined(__SSE2__)
+// Two pixels in 16-bit lanes: lanes 0-3 the first one's channels (b, g, r, a),
+// 4-7 the second one's.
+inline __m128i lanes(std::uint32_t a, std::uint32_t b) {
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))),
+                             _mm_setzero_si128());
+}
+// Weight a in lanes 0-3, b in 4-7.
+inline __m128i weights(std::uint32_t a, std::uint32_t b) {
+    __m128i w = _mm_cvtsi32_si128(int(a | (b << 16)));
+    w = _mm_unpacklo_epi16(w, w);
+    return _mm_unpacklo_epi32(w, w);
+}
+// (a * (256 - w) + b * w) / 256: at most 255 * 256, no lane overflows.
+inline __m128i lerp(__m128i a, __m128i b, __m128i w) {
+    __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, rest), _mm_mullo_epi16(b, w)), 8);
+}
+// x * f / 255, rounded, lane by lane.
+inline __m128i mulUn8(__m128i x, __m128i f) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
+
+// Samples the run of n pixels from `out` on at the points (u, v) + k (du, dv)
+// (16.16, less half a texel) and draws them over or adds them to the pixels.
+// Clear texels (the corners of a round spark) change nothing and cost only
+// their fetch.
+template <class Texels>
+void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv,
+              const Texels& texels, const TintBlend& t) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_set_epi16(short(t.fa), short(t.fr), short(t.fg), short(t.fb), short(t.fa),
+                                       short(t.fr), short(t.fg), short(t.fb));
+    // Two samples drawn onto two pixels (eight bytes in the low half of d).
+    auto blend = [&](const Sample& a, const Sample& b, __m128i d) {
+        __m128i wx = weights(a.wx, b.wx), wy = weights(a.wy, b.wy);
+        __m128i top = lerp(lanes(a.c00, b.c00), lanes(a.c10, b.c10), wx);
+        __m128i bottom = lerp(lanes(a.c01, b.c01), lanes(a.c11, b.c11), wx);
+        __m128i c = lerp(top, bottom, wy);
+        if (!t.plain) c = mulUn8(c, tint);
+        // Colour never above alpha.
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+        c = _mm_min_epi16(c, alpha);
+        if (t.add) return _mm_adds_epu8(_mm_packus_epi16(c, zero), d);
+        __m128i kept = mulUn8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(_mm_set1_epi16(255), alpha));
+        return _mm_packus_epi16(_mm_add_epi16(c, kept), zero);
+    };
+    int k = 0;
+    for (; k + 1 < n; k += 2, u += 2 * du, v += 2 * dv) {
+        Sample a = texels(u, v), b = texels(u + du, v + dv);
+        if (a.clear() && b.clear()) continue;
+        auto* at = reinterpret_cast<__m128i*>(out + k);
+        _mm_storel_epi64(at, blend(a, b, _mm_loadl_epi64(at)));
+    }
+    if (k < n) {
+        Sample a = texels(u, v);
+        if (!a.clear()) out[k] = std::uint32_t(_mm_cvtsi128_si32(blend(a, a, _mm_cvtsi32_si128(int(out[k])))));
+    }
+#else
+    // Two channels of a pixel at once (bits 0-7 and 16-23).
+    auto lerpPair = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+        return (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+    };
+    auto lerp = [&](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+        return lerpPair(a, b, w) | (lerpPair(a >> 8, b >> 8, w) << 8);
+    };
+    for (int k = 0; k < n; ++k, u += du, v += dv) {
+        Sample s = texels(u, v);
+        if (s.clear()) continue;
+        std::uint32_t c = lerp(lerp(s.c00, s.c10, s.wx), lerp(s.c01, s.c11, s.wx), s.wy);
+        std::uint32_t sa = mulUn8(c >> 24, t.fa);
+        std::uint32_t sr = std::min(sa, mulUn8((c >> 16) & 0xff, t.fr));
+        std::uint32_t sg = std::min(sa, mulUn8((c >> 8) & 0xff, t.fg));
+        std::uint32_t sb = std::min(sa, mulUn8(c & 0xff, t.fb));
+        std::uint32_t d = out[k];
+        std::uint32_t keep = t.add ? 255 : 255 - sa;
+        auto channel = [&](std::uint32_t s8, int shift) {
+            return std::min(255u, s8 + mulUn8((d >> shift) & 0xff, keep)) << shift;
+        };
+        out[k] = channel(sa, 24) | channel(sr, 16) | channel(sg, 8) | channel(sb, 0);
+    }
+#endif
+}
 
 // A tinted quad that is scaled or turned, drawn over or added: sampled,
 // tinted and blended in one pass over the pixels it covers. pixman would need
@@ -359,19 +445,19 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
     // Where a sample can still reach the picture.
     const double margin = transparentOutside ? 0.5 : 0.0;
     const double uLo = -margin, uHi = sw + margin, vLo = -margin, vHi = sh + margin;
-    const std::uint32_t fr = mulUn8(tint.r, opacity), fg = mulUn8(tint.g, opacity), fb = mulUn8(tint.b, opacity);
-    const TintedBlend blend(fr, fg, fb, opacity, add);
-    auto texel = [&](int i, int j) -> std::uint32_t {
-        if (i < 0 || j < 0 || i >= sw || j >= sh) {
-            if (transparentOutside) return 0u;
-            i = std::clamp(i, 0, sw - 1);
-            j = std::clamp(j, 0, sh - 1);
-        }
-        return src[std::size_t(j) * std::size_t(srcStride) + std::size_t(i)];
+    const TintBlend blend(tint, opacity, add);
+    const ClampedTexels clamped{src, std::size_t(srcStride), sw, sh};
+    const BorderedTexels bordered{src, std::size_t(srcStride), sw, sh};
+    // Picture coordinates in 16.16 fixed point, stepped along the row.
+    auto fixed = [](double x) { return std::int64_t(std::llround(x * 65536.0)); };
+    const std::int64_t du = fixed(inv.a), dv = fixed(inv.b);
+    const std::int64_t uMin = fixed(uLo), uMax = fixed(uHi), vMin = fixed(vLo), vMax = fixed(vHi);
+    auto covered = [&](std::int64_t u, std::int64_t v) {
+        return u >= uMin && u < uMax && v >= vMin && v < vMax && !(transparentOutside && (u == uMin || v == vMin));
     };
     for (int y = y0; y < y1; ++y) {
         // The run of the row whose centres map into the picture: the
-        // inequalities of u and v narrow it, each pixel is checked again.
+        // inequalities of u and v narrow it, its ends are checked again.
         double yc = y + 0.5;
         double lo = x0, hi = x1;
         auto narrow = [&](double k, double c, double from, double to) {
@@ -387,41 +473,26 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
         narrow(inv.a, inv.c * yc + inv.tx, uLo, uHi);
         narrow(inv.b, inv.d * yc + inv.ty, vLo, vHi);
         if (hi <= lo) continue;
-        int xa = int(lo), xb = int(hi);
+        const int first = int(lo);
+        const std::int64_t u = fixed(inv.a * (first + 0.5) + inv.c * yc + inv.tx);
+        const std::int64_t v = fixed(inv.b * (first + 0.5) + inv.d * yc + inv.ty);
+        // u and v move steadily along the row, so the covered pixels are one
+        // stretch of it: trimmed from both ends, the rest is all covered.
+        auto coveredAt = [&](int x) { return covered(u + (x - first) * du, v + (x - first) * dv); };
+        int xa = first, xb = int(hi);
+        while (xa < xb && !coveredAt(xa)) ++xa;
+        while (xb > xa && !coveredAt(xb - 1)) --xb;
+        if (xb <= xa) continue;
         std::uint32_t* row = dst + std::size_t(y) * std::size_t(dw);
-        // Picture coordinates in 16.16 fixed point, stepped along the row.
-        auto fixed = [](double x) { return std::int64_t(std::llround(x * 65536.0)); };
-        std::int64_t u = fixed(inv.a * (xa + 0.5) + inv.c * yc + inv.tx);
-        std::int64_t v = fixed(inv.b * (xa + 0.5) + inv.d * yc + inv.ty);
-        const std::int64_t du = fixed(inv.a), dv = fixed(inv.b);
-        const std::int64_t uMin = fixed(uLo), uMax = fixed(uHi), vMin = fixed(vLo), vMax = fixed(vHi);
-        for (int x = xa; x < xb; ++x, u += du, v += dv) {
-            if (u < uMin || u >= uMax || v < vMin || v >= vMax || (transparentOutside && (u == uMin || v == vMin)))
-                continue;
-            // Texel centres sit at half pixels.
-            std::int64_t fu = u - 0x8000, fv = v - 0x8000;
-            int i = int(fu >> 16), j = int(fv >> 16);
-            auto wx = std::uint32_t((fu >> 8) & 0xff), wy = std::uint32_t((fv >> 8) & 0xff);
-            std::uint32_t c00, c10, c01, c11;
-            if (i >= 0 && j >= 0 && i + 1 < sw && j + 1 < sh) {
-                const std::uint32_t* p = src + std::size_t(j) * std::size_t(srcStride) + std::size_t(i);
-                c00 = p[0];
-                c10 = p[1];
-                c01 = p[srcStride];
-                c11 = p[srcStride + 1];
-            } else {
-                c00 = texel(i, j);
-                c10 = texel(i + 1, j);
-                c01 = texel(i, j + 1);
-                c11 = texel(i + 1, j + 1);
-            }
-            // Clear texels (the corners of a round spark) change nothing.
-            if ((c00 | c10 | c01 | c11) != 0) row[x] = blend(c00, c10, c01, c11, wx, wy, row[x]);
-        }
+        // Texel centres sit at half pixels.
+        std::int64_t su = u + (xa - first) * du - 0x8000, sv = v + (xa - first) * dv - 0x8000;
+        if (transparentOutside)
+            blendRun(row + xa, xb - xa, su, sv, du, dv, bordered, blend);
+        else
+            blendRun(row + xa, xb - xa, su, sv, du, dv, clamped, blend);
     }
     return true;
 }
-
 // The pixel rows of a triangle (target pixels whose centres lie inside it,
 // half-open on the right and bottom), clipped to `box`. Each edge is
 // evaluated from its upper end, so two triangles sharing an edge split its
@@ -452,33 +523,6 @@ void triangleRows(const std::pair<double, double>& a, const std::pair<double, do
         int x0 = std::max(int(box.x1), firstCentre(lo)), x1 = std::min(int(box.x2), firstCentre(hi));
         if (x1 > x0) rows.push_back({x0, y, x1, y + 1});
     }
-}
-
-// Each channel of a premultiplied pixel times its factor out of 256.
-inline std::uint32_t channelsScaled(std::uint32_t p, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb, std::uint32_t ka) {
-    return (((p >> 24) * ka >> 8) << 24) | ((((p >> 16) & 0xff) * kr >> 8) << 16) |
-           ((((p >> 8) & 0xff) * kg >> 8) << 8) | ((p & 0xff) * kb >> 8);
-}
-
-// The picture at texel point (u, v) in 16.16 fixed point, already less half
-// a texel and clamped to [0, w - 1] x [0, h - 1]: filtered between the four
-// nearest pixel centres (GL's linear filter, clamped to the edge).
-inline std::uint32_t bilinear(const std::uint32_t* px, int w, int h, std::int64_t u, std::int64_t v) {
-    int x0 = int(u >> 16), y0 = int(v >> 16);
-    std::uint32_t fx = std::uint32_t(u >> 8) & 0xff, fy = std::uint32_t(v >> 8) & 0xff;
-    const std::uint32_t* row0 = px + std::size_t(y0) * std::size_t(w);
-    const std::uint32_t* row1 = y0 + 1 < h ? row0 + w : row0;
-    int x1 = x0 + 1 < w ? x0 + 1 : x0;
-    std::uint32_t p00 = row0[x0], p01 = row0[x1], p10 = row1[x0], p11 = row1[x1];
-    if ((p00 | p01 | p10 | p11) == 0) return 0;
-    // Two channels at a time, 16 bits apart.
-    auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-        return ((a * (256 - f) + b * f) >> 8) & 0x00ff00ffu;
-    };
-    constexpr std::uint32_t lo = 0x00ff00ffu;
-    std::uint32_t rb = mix(mix(p00 & lo, p01 & lo, fx), mix(p10 & lo, p11 & lo, fx), fy);
-    std::uint32_t ag = mix(mix((p00 >> 8) & lo, (p01 >> 8) & lo, fx), mix((p10 >> 8) & lo, (p11 >> 8) & lo, fx), fy);
-    return rb | (ag << 8);
 }
 
 }  // namespace
@@ -1110,13 +1154,8 @@ struct Renderer::Impl {
         if (tris.empty()) return;
         int aw = all.x2 - all.x1, ah = all.y2 - all.y1;
 
-        // Tint and opacity per channel, out of 256.
-        auto factor = [](double f) { return std::uint32_t(std::lround(std::clamp(f, 0.0, 1.0) * 256.0)); };
-        double o = q.opacity / 255.0;
-        const std::uint32_t kr = factor(q.tint.r / 255.0 * o), kg = factor(q.tint.g / 255.0 * o),
-                            kb = factor(q.tint.b / 255.0 * o), ka = factor(o);
-        bool plainColour = kr == 256 && kg == 256 && kb == 256 && ka == 256;
-        const std::uint32_t* texels = tex->premultiplied().data();
+        const TintBlend blend(q.tint, q.opacity, false);
+        const ClampedTexels texels{tex->premultiplied().data(), std::size_t(tw), tw, th};
 
         std::vector<std::uint32_t> layer(std::size_t(aw) * std::size_t(ah), 0u);
         std::vector<pixman_box32_t> rows, covered;
@@ -1135,25 +1174,15 @@ struct Renderer::Impl {
             double vx = f10 * i00 + f11 * i10, vy = f10 * i01 + f11 * i11;
             double u0 = ta.x - (ux * a.first + uy * a.second), v0 = ta.y - (vx * a.first + vy * a.second);
             triangleRows(a, b, c, tri.box, rows);
-            const std::int64_t uMax = std::int64_t(tw - 1) << 16, vMax = std::int64_t(th - 1) << 16;
             auto fixed = [](double x) { return std::int64_t(std::llround(std::clamp(x, -1e9, 1e9) * 65536.0)); };
             const std::int64_t du = fixed(ux), dv = fixed(vx);
             for (const pixman_box32_t& r : rows) {
                 if (!bounded) covered.push_back(r);
-                std::uint32_t* out = layer.data() + std::size_t(r.y1 - all.y1) * std::size_t(aw) - all.x1;
+                std::uint32_t* out =
+                    layer.data() + std::size_t(r.y1 - all.y1) * std::size_t(aw) + std::size_t(r.x1 - all.x1);
                 double xc = r.x1 + 0.5, yc = r.y1 + 0.5;
                 std::int64_t u = fixed(ux * xc + uy * yc + u0 - 0.5), v = fixed(vx * xc + vy * yc + v0 - 0.5);
-                for (int x = r.x1; x < r.x2; ++x, u += du, v += dv) {
-                    std::uint32_t s = bilinear(texels, tw, th, std::clamp<std::int64_t>(u, 0, uMax),
-                                               std::clamp<std::int64_t>(v, 0, vMax));
-                    if (!plainColour) s = channelsScaled(s, kr, kg, kb, ka);
-                    std::uint32_t& d = out[x];
-                    std::uint32_t keep = 255 - (s >> 24);
-                    if (d == 0 || keep == 0)
-                        d = s;
-                    else if (s != 0)
-                        d = s + channelsScaled(d, keep + 1, keep + 1, keep + 1, keep + 1);
-                }
+                blendRun(out, r.x2 - r.x1, u, v, du, dv, texels, blend);
             }
         }
 
