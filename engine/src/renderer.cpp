@@ -1157,7 +1157,14 @@ struct Renderer::Impl {
         const TintBlend blend(q.tint, q.opacity, false);
         const ClampedTexels texels{tex->premultiplied().data(), std::size_t(tw), tw, th};
 
-        std::vector<std::uint32_t> layer(std::size_t(aw) * std::size_t(ah), 0u);
+        // Drawn over the target with nothing between: straight onto it, one
+        // triangle over the other, as the layer drawn over it would come out
+        // (to rounding), without its clearing and its second pass.
+        const bool direct = steps.size() == 1 && steps[0].op == PIXMAN_OP_OVER && !steps[0].selfMask && maskAll() &&
+                            !activeClip() && tex != t.texture;
+        std::vector<std::uint32_t> layer(direct ? 0 : std::size_t(aw) * std::size_t(ah), 0u);
+        std::uint32_t* into = direct ? t.data : layer.data();
+        const int intoX = direct ? 0 : all.x1, intoY = direct ? 0 : all.y1, intoW = direct ? t.w : aw;
         std::vector<pixman_box32_t> rows, covered;
         for (const Tri& tri : tris) {
             const auto &a = at[tri.i[0]], &b = at[tri.i[1]], &c = at[tri.i[2]];
@@ -1179,12 +1186,14 @@ struct Renderer::Impl {
             for (const pixman_box32_t& r : rows) {
                 if (!bounded) covered.push_back(r);
                 std::uint32_t* out =
-                    layer.data() + std::size_t(r.y1 - all.y1) * std::size_t(aw) + std::size_t(r.x1 - all.x1);
+                    into + std::size_t(r.y1 - intoY) * std::size_t(intoW) + std::size_t(r.x1 - intoX);
                 double xc = r.x1 + 0.5, yc = r.y1 + 0.5;
                 std::int64_t u = fixed(ux * xc + uy * yc + u0 - 0.5), v = fixed(vx * xc + vy * yc + v0 - 0.5);
                 blendRun(out, r.x2 - r.x1, u, v, du, dv, texels, blend);
             }
         }
+
+        if (direct) return;
 
         // Where the operator would reach past the triangles, the clip keeps
         // it to the pixels they cover.
