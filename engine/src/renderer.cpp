@@ -315,6 +315,48 @@ struct BorderedTexels {
     }
 };
 
+// Texels of a sample whose four texels are all inside the picture: the
+// interior of every run, fetched without a check.
+struct InsideTexels {
+    const std::uint32_t* px;
+    std::size_t stride;
+    Sample operator()(std::int64_t u, std::int64_t v) const {
+        const std::uint32_t* p = px + std::size_t(v >> 16) * stride + std::size_t(u >> 16);
+        return {p[0], p[1], p[stride], p[stride + 1], std::uint32_t(u >> 8) & 0xff, std::uint32_t(v >> 8) & 0xff};
+    }
+};
+
+// A fixed-point step along a row, with its inverse for finding where it
+// crosses a bound.
+struct Step {
+    std::int64_t d;
+    double inverse;
+    explicit Step(std::int64_t step) : d(step), inverse(step ? 1.0 / double(step) : 0.0) {}
+};
+
+// Narrows [ka, kb) to the k with lo <= s0 + k * ds < hi. Those k are one
+// stretch, s moving steadily with k: found in floating point with a margin,
+// then trimmed exactly.
+void keepWithin(std::int64_t s0, const Step& ds, std::int64_t lo, std::int64_t hi, int& ka, int& kb) {
+    if (kb <= ka) return;
+    auto in = [&](int k) {
+        std::int64_t s = s0 + k * ds.d;
+        return s >= lo && s < hi;
+    };
+    if (in(ka) && in(kb - 1)) return;  // the stretch was known already
+    if (ds.d != 0) {
+        double a = double(lo - s0) * ds.inverse, b = double(hi - s0) * ds.inverse;
+        if (a > b) std::swap(a, b);
+        // Truncated within [ka, kb]: at most one off the floor.
+        int from = int(std::clamp(a, double(ka), double(kb))) - 2;
+        int to = int(std::clamp(b, double(ka), double(kb))) + 3;
+        ka = std::max(ka, from);
+        kb = std::min(kb, to);
+    }
+    while (ka < kb && !in(ka)) ++ka;
+    while (kb > ka && !in(kb - 1)) --kb;
+}
+
 // The tint and opacity of a draw, premultiplied, out of 255, and whether the
 // sample is drawn over or added to the pixel.
 struct TintBlend {
@@ -358,9 +400,11 @@ inline __m128i mulUn8(__m128i x, __m128i f) {
 // (16.16, less half a texel) and draws them over or adds them to the pixels.
 // Clear texels (the corners of a round spark) change nothing and cost only
 // their fetch.
+// Texels and tint come by value: as locals no store to `out` can alias them,
+// so they stay in registers.
 template <class Texels>
 void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv,
-              const Texels& texels, const TintBlend& t) {
+              const Texels texels, const TintBlend t) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i tint = _mm_set_epi16(short(t.fa), short(t.fr), short(t.fg), short(t.fb), short(t.fa),
@@ -416,6 +460,24 @@ void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::in
 #endif
 }
 
+// blendRun over a run whose ends may sample past the picture's edges, as
+// `edges` has it: the stretch between them, inside the picture, is fetched
+// without checks.
+template <class Texels>
+void sampleRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, const Step& du, const Step& dv,
+               const Texels& edges, const TintBlend& t) {
+    int ka = 0, kb = n;
+    keepWithin(u, du, 0, std::int64_t(edges.w - 1) << 16, ka, kb);
+    keepWithin(v, dv, 0, std::int64_t(edges.h - 1) << 16, ka, kb);
+    if (kb <= ka) {
+        blendRun(out, n, u, v, du.d, dv.d, edges, t);
+        return;
+    }
+    blendRun(out, ka, u, v, du.d, dv.d, edges, t);
+    blendRun(out + ka, kb - ka, u + ka * du.d, v + ka * dv.d, du.d, dv.d, InsideTexels{edges.px, edges.stride}, t);
+    blendRun(out + kb, n - kb, u + kb * du.d, v + kb * dv.d, du.d, dv.d, edges, t);
+}
+
 // A tinted quad that is scaled or turned, drawn over or added: sampled,
 // tinted and blended in one pass over the pixels it covers. pixman would need
 // a tinted copy of the whole picture first (as dear as a small quad itself)
@@ -448,48 +510,68 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
     const TintBlend blend(tint, opacity, add);
     const ClampedTexels clamped{src, std::size_t(srcStride), sw, sh};
     const BorderedTexels bordered{src, std::size_t(srcStride), sw, sh};
-    // Picture coordinates in 16.16 fixed point, stepped along the row.
-    auto fixed = [](double x) { return std::int64_t(std::llround(x * 65536.0)); };
-    const std::int64_t du = fixed(inv.a), dv = fixed(inv.b);
-    const std::int64_t uMin = fixed(uLo), uMax = fixed(uHi), vMin = fixed(vLo), vMax = fixed(vHi);
-    auto covered = [&](std::int64_t u, std::int64_t v) {
-        return u >= uMin && u < uMax && v >= vMin && v < vMax && !(transparentOutside && (u == uMin || v == vMin));
+    // Picture coordinates in 16.16 fixed point, stepped along the row;
+    // rounded half away from zero.
+    auto fixed = [](double x) {
+        x *= 65536.0;
+        return std::int64_t(x + (x < 0 ? -0.5 : 0.5));
     };
+    const Step du(fixed(inv.a)), dv(fixed(inv.b));
+    const std::int64_t uMin = fixed(uLo), uMax = fixed(uHi), vMin = fixed(vLo), vMax = fixed(vHi);
+    // A turned picture's pixels lie strictly past its low edges.
+    const std::int64_t past = transparentOutside ? 1 : 0;
+    // Floor and ceiling of values already within the row's reach.
+    auto floorOf = [](double x) {
+        int i = int(x);
+        return i - (x < i ? 1 : 0);
+    };
+    auto ceilOf = [](double x) {
+        int i = int(x);
+        return i + (x > i ? 1 : 0);
+    };
+    // The run of a row whose centres map into the picture, for each of u and
+    // v: where k * x + c(y) lies within [from, to), c(y) = cy * y + c0. The
+    // inequalities narrow the run, then its fixed-point samples.
+    struct Bound {
+        double cy, c0, from, to;
+        bool flat;
+        double perK;  // 1 / k
+    };
+    auto bound = [](double k, double cy, double c0, double from, double to) {
+        bool flat = std::fabs(k) < 1e-12;
+        return Bound{cy, c0, from, to, flat, flat ? 0.0 : 1.0 / k};
+    };
+    const Bound bounds[2] = {bound(inv.a, inv.c, inv.tx, uLo, uHi), bound(inv.b, inv.d, inv.ty, vLo, vHi)};
     for (int y = y0; y < y1; ++y) {
-        // The run of the row whose centres map into the picture: the
-        // inequalities of u and v narrow it, its ends are checked again.
         double yc = y + 0.5;
         double lo = x0, hi = x1;
-        auto narrow = [&](double k, double c, double from, double to) {
-            if (std::fabs(k) < 1e-12) {
-                if (!(c >= from && c < to)) hi = lo - 1;
-                return;
+        for (const Bound& q : bounds) {
+            double c = q.cy * yc + q.c0;
+            if (q.flat) {
+                if (!(c >= q.from && c < q.to)) hi = lo - 1;
+                continue;
             }
-            double a = (from - c) / k - 0.5, b = (to - c) / k - 0.5;
+            double a = (q.from - c) * q.perK - 0.5, b = (q.to - c) * q.perK - 0.5;
             if (a > b) std::swap(a, b);
-            lo = std::max(lo, std::floor(a));
-            hi = std::min(hi, std::ceil(b) + 1);
-        };
-        narrow(inv.a, inv.c * yc + inv.tx, uLo, uHi);
-        narrow(inv.b, inv.d * yc + inv.ty, vLo, vHi);
+            lo = std::max(lo, double(floorOf(std::clamp(a, double(x0) - 1, double(x1) + 1))));
+            hi = std::min(hi, double(ceilOf(std::clamp(b, double(x0) - 1, double(x1) + 1)) + 1));
+        }
         if (hi <= lo) continue;
         const int first = int(lo);
         const std::int64_t u = fixed(inv.a * (first + 0.5) + inv.c * yc + inv.tx);
         const std::int64_t v = fixed(inv.b * (first + 0.5) + inv.d * yc + inv.ty);
-        // u and v move steadily along the row, so the covered pixels are one
-        // stretch of it: trimmed from both ends, the rest is all covered.
-        auto coveredAt = [&](int x) { return covered(u + (x - first) * du, v + (x - first) * dv); };
-        int xa = first, xb = int(hi);
-        while (xa < xb && !coveredAt(xa)) ++xa;
-        while (xb > xa && !coveredAt(xb - 1)) --xb;
-        if (xb <= xa) continue;
-        std::uint32_t* row = dst + std::size_t(y) * std::size_t(dw);
+        // The pixels whose centres map into the picture.
+        int ka = 0, kb = int(hi) - first;
+        keepWithin(u, du, uMin + past, uMax, ka, kb);
+        keepWithin(v, dv, vMin + past, vMax, ka, kb);
+        if (kb <= ka) continue;
+        std::uint32_t* row = dst + std::size_t(y) * std::size_t(dw) + std::size_t(first + ka);
         // Texel centres sit at half pixels.
-        std::int64_t su = u + (xa - first) * du - 0x8000, sv = v + (xa - first) * dv - 0x8000;
+        std::int64_t su = u + ka * du.d - 0x8000, sv = v + ka * dv.d - 0x8000;
         if (transparentOutside)
-            blendRun(row + xa, xb - xa, su, sv, du, dv, bordered, blend);
+            sampleRun(row, kb - ka, su, sv, du, dv, bordered, blend);
         else
-            blendRun(row + xa, xb - xa, su, sv, du, dv, clamped, blend);
+            sampleRun(row, kb - ka, su, sv, du, dv, clamped, blend);
     }
     return true;
 }
@@ -1182,14 +1264,14 @@ struct Renderer::Impl {
             double u0 = ta.x - (ux * a.first + uy * a.second), v0 = ta.y - (vx * a.first + vy * a.second);
             triangleRows(a, b, c, tri.box, rows);
             auto fixed = [](double x) { return std::int64_t(std::llround(std::clamp(x, -1e9, 1e9) * 65536.0)); };
-            const std::int64_t du = fixed(ux), dv = fixed(vx);
+            const Step du(fixed(ux)), dv(fixed(vx));
             for (const pixman_box32_t& r : rows) {
                 if (!bounded) covered.push_back(r);
                 std::uint32_t* out =
                     into + std::size_t(r.y1 - intoY) * std::size_t(intoW) + std::size_t(r.x1 - intoX);
                 double xc = r.x1 + 0.5, yc = r.y1 + 0.5;
                 std::int64_t u = fixed(ux * xc + uy * yc + u0 - 0.5), v = fixed(vx * xc + vy * yc + v0 - 0.5);
-                blendRun(out, r.x2 - r.x1, u, v, du, dv, texels, blend);
+                sampleRun(out, r.x2 - r.x1, u, v, du, dv, texels, blend);
             }
         }
 
