@@ -372,67 +372,73 @@ struct TintBlend {
 };
 
 #if defined(__SSE2__)
-// Two pixels in 16-bit lanes: lanes 0-3 the first one's channels (b, g, r, a),
-// 4-7 the second one's.
+// Pixels in 16-bit lanes, four channels (b, g, r, a) each: lanes 0-3 the
+// first pixel, 4-7 the second one.
 inline __m128i lanes(std::uint32_t a, std::uint32_t b) {
     return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))),
                              _mm_setzero_si128());
 }
-// Weight a in lanes 0-3, b in 4-7.
-inline __m128i weights(std::uint32_t a, std::uint32_t b) {
-    __m128i w = _mm_cvtsi32_si128(int(a | (b << 16)));
-    w = _mm_unpacklo_epi16(w, w);
-    return _mm_unpacklo_epi32(w, w);
-}
-// (a * (256 - w) + b * w) / 256: at most 255 * 256, no lane overflows.
+// (a * (256 - w) + b * w) / 256 = (a * 256 + (b - a) * w) / 256: the sum is
+// below 65536, so it comes out right in 16-bit lanes whatever they wrap to.
 inline __m128i lerp(__m128i a, __m128i b, __m128i w) {
-    __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), w);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, rest), _mm_mullo_epi16(b, w)), 8);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 8);
 }
 // x * f / 255, rounded, lane by lane.
 inline __m128i mulUn8(__m128i x, __m128i f) {
     __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(0x80));
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
+
+// Two samples drawn onto two pixels. Each sample comes as its upper and
+// lower texel pairs (left texel in lanes 0-3, right one in 4-7), with its
+// vertical weight in all lanes; wx has the first sample's horizontal weight
+// in lanes 0-3, the second one's in 4-7. d: the two pixels in the low 8 bytes.
+inline __m128i blendPair(__m128i topA, __m128i bottomA, __m128i wyA, __m128i topB, __m128i bottomB, __m128i wyB,
+                         __m128i wx, __m128i d, __m128i tint, const TintBlend& t) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = lerp(topA, bottomA, wyA), b = lerp(topB, bottomB, wyB);
+    __m128i c = lerp(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), wx);
+    if (!t.plain) c = mulUn8(c, tint);
+    // Colour never above alpha.
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+    c = _mm_min_epi16(c, alpha);
+    if (t.add) return _mm_adds_epu8(_mm_packus_epi16(c, zero), d);
+    __m128i kept = mulUn8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(_mm_set1_epi16(255), alpha));
+    return _mm_packus_epi16(_mm_add_epi16(c, kept), zero);
+}
+
+inline __m128i tintLanes(const TintBlend& t) {
+    return _mm_set_epi16(short(t.fa), short(t.fr), short(t.fg), short(t.fb), short(t.fa), short(t.fr), short(t.fg),
+                         short(t.fb));
+}
 #endif
 
 // Samples the run of n pixels from `out` on at the points (u, v) + k (du, dv)
 // (16.16, less half a texel) and draws them over or adds them to the pixels.
 // Clear texels (the corners of a round spark) change nothing and cost only
-// their fetch.
-// Texels and tint come by value: as locals no store to `out` can alias them,
-// so they stay in registers.
+// their fetch. Texels and tint come by value: as locals no store to `out`
+// can alias them, so they stay in registers.
 template <class Texels>
 void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv,
               const Texels texels, const TintBlend t) {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i tint = _mm_set_epi16(short(t.fa), short(t.fr), short(t.fg), short(t.fb), short(t.fa),
-                                       short(t.fr), short(t.fg), short(t.fb));
-    // Two samples drawn onto two pixels (eight bytes in the low half of d).
-    auto blend = [&](const Sample& a, const Sample& b, __m128i d) {
-        __m128i wx = weights(a.wx, b.wx), wy = weights(a.wy, b.wy);
-        __m128i top = lerp(lanes(a.c00, b.c00), lanes(a.c10, b.c10), wx);
-        __m128i bottom = lerp(lanes(a.c01, b.c01), lanes(a.c11, b.c11), wx);
-        __m128i c = lerp(top, bottom, wy);
-        if (!t.plain) c = mulUn8(c, tint);
-        // Colour never above alpha.
-        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
-        c = _mm_min_epi16(c, alpha);
-        if (t.add) return _mm_adds_epu8(_mm_packus_epi16(c, zero), d);
-        __m128i kept = mulUn8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(_mm_set1_epi16(255), alpha));
-        return _mm_packus_epi16(_mm_add_epi16(c, kept), zero);
-    };
+    const __m128i tint = tintLanes(t);
+    auto weight = [](std::uint32_t w) { return _mm_set1_epi16(short(w)); };
     int k = 0;
     for (; k + 1 < n; k += 2, u += 2 * du, v += 2 * dv) {
         Sample a = texels(u, v), b = texels(u + du, v + dv);
         if (a.clear() && b.clear()) continue;
         auto* at = reinterpret_cast<__m128i*>(out + k);
-        _mm_storel_epi64(at, blend(a, b, _mm_loadl_epi64(at)));
+        __m128i wx = _mm_unpacklo_epi64(weight(a.wx), weight(b.wx));
+        _mm_storel_epi64(at, blendPair(lanes(a.c00, a.c10), lanes(a.c01, a.c11), weight(a.wy), lanes(b.c00, b.c10),
+                                       lanes(b.c01, b.c11), weight(b.wy), wx, _mm_loadl_epi64(at), tint, t));
     }
     if (k < n) {
         Sample a = texels(u, v);
-        if (!a.clear()) out[k] = std::uint32_t(_mm_cvtsi128_si32(blend(a, a, _mm_cvtsi32_si128(int(out[k])))));
+        if (a.clear()) return;
+        __m128i top = lanes(a.c00, a.c10), bottom = lanes(a.c01, a.c11), wy = weight(a.wy);
+        __m128i d = _mm_cvtsi32_si128(int(out[k]));
+        out[k] = std::uint32_t(_mm_cvtsi128_si32(blendPair(top, bottom, wy, top, bottom, wy, weight(a.wx), d, tint, t)));
     }
 #else
     // Two channels of a pixel at once (bits 0-7 and 16-23).
@@ -445,7 +451,7 @@ void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::in
     for (int k = 0; k < n; ++k, u += du, v += dv) {
         Sample s = texels(u, v);
         if (s.clear()) continue;
-        std::uint32_t c = lerp(lerp(s.c00, s.c10, s.wx), lerp(s.c01, s.c11, s.wx), s.wy);
+        std::uint32_t c = lerp(lerp(s.c00, s.c01, s.wy), lerp(s.c10, s.c11, s.wy), s.wx);
         std::uint32_t sa = mulUn8(c >> 24, t.fa);
         std::uint32_t sr = std::min(sa, mulUn8((c >> 16) & 0xff, t.fr));
         std::uint32_t sg = std::min(sa, mulUn8((c >> 8) & 0xff, t.fg));
@@ -459,6 +465,50 @@ void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::in
     }
 #endif
 }
+
+#if defined(__SSE2__)
+// blendRun inside the picture, four pixels a step: their sample points and
+// weights stepped together in 32-bit lanes, each sample's texels fetched as
+// two pairs. Needs the picture's coordinates and stride below 32768.
+void blendInside(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv,
+                 const InsideTexels texels, const TintBlend t) {
+    const __m128i tint = tintLanes(t), zero = _mm_setzero_si128(), low = _mm_set1_epi32(0xff);
+    const std::size_t stride = texels.stride;
+    // i + j * stride from j << 16 | i.
+    const __m128i rowStep = _mm_set1_epi32(int(stride << 16 | 1));
+    auto step32 = [](std::int64_t s) { return int(std::uint32_t(std::uint64_t(s))); };
+    __m128i us = _mm_set_epi32(step32(u + 3 * du), step32(u + 2 * du), step32(u + du), step32(u));
+    __m128i vs = _mm_set_epi32(step32(v + 3 * dv), step32(v + 2 * dv), step32(v + dv), step32(v));
+    const __m128i du4 = _mm_set1_epi32(step32(4 * du)), dv4 = _mm_set1_epi32(step32(4 * dv));
+    int k = 0;
+    for (; k + 3 < n; k += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4)) {
+        alignas(16) std::int32_t at[4];
+        __m128i ij = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_slli_epi32(_mm_srli_epi32(vs, 16), 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(ij, rowStep));
+        // Weights in 16-bit lanes: wx of the four samples, then wy.
+        __m128i w = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(us, 8), low), _mm_and_si128(_mm_srli_epi32(vs, 8), low));
+        __m128i wx = _mm_unpacklo_epi16(w, w), wy = _mm_unpackhi_epi16(w, w);
+        for (int h = 0; h < 4; h += 2) {
+            const std::uint32_t* pa = texels.px + at[h];
+            const std::uint32_t* pb = texels.px + at[h + 1];
+            __m128i ta = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa));
+            __m128i ba = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + stride));
+            __m128i tb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb));
+            __m128i bb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb + stride));
+            __m128i any = _mm_or_si128(_mm_or_si128(ta, ba), _mm_or_si128(tb, bb));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xffff) continue;
+            __m128i wxPair = h == 0 ? _mm_unpacklo_epi32(wx, wx) : _mm_unpackhi_epi32(wx, wx);
+            __m128i wyA = h == 0 ? _mm_shuffle_epi32(wy, 0x00) : _mm_shuffle_epi32(wy, 0xaa);
+            __m128i wyB = h == 0 ? _mm_shuffle_epi32(wy, 0x55) : _mm_shuffle_epi32(wy, 0xff);
+            auto* o = reinterpret_cast<__m128i*>(out + k + h);
+            _mm_storel_epi64(o, blendPair(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(ba, zero), wyA,
+                                          _mm_unpacklo_epi8(tb, zero), _mm_unpacklo_epi8(bb, zero), wyB, wxPair,
+                                          _mm_loadl_epi64(o), tint, t));
+        }
+    }
+    blendRun(out + k, n - k, u + k * du, v + k * dv, du, dv, texels, t);
+}
+#endif
 
 // blendRun over a run whose ends may sample past the picture's edges, as
 // `edges` has it: the stretch between them, inside the picture, is fetched
@@ -474,7 +524,14 @@ void sampleRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, const 
         return;
     }
     blendRun(out, ka, u, v, du.d, dv.d, edges, t);
-    blendRun(out + ka, kb - ka, u + ka * du.d, v + ka * dv.d, du.d, dv.d, InsideTexels{edges.px, edges.stride}, t);
+    const InsideTexels inside{edges.px, edges.stride};
+    std::int64_t ui = u + ka * du.d, vi = v + ka * dv.d;
+#if defined(__SSE2__)
+    if (edges.w < 32768 && edges.h < 32768 && edges.stride < 32768)
+        blendInside(out + ka, kb - ka, ui, vi, du.d, dv.d, inside, t);
+    else
+#endif
+        blendRun(out + ka, kb - ka, ui, vi, du.d, dv.d, inside, t);
     blendRun(out + kb, n - kb, u + kb * du.d, v + kb * dv.d, du.d, dv.d, edges, t);
 }
 
