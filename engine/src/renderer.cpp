@@ -403,6 +403,8 @@ inline __m128i blendPair(__m128i topA, __m128i bottomA, __m128i wyA, __m128i top
     __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
     c = _mm_min_epi16(c, alpha);
     if (t.add) return _mm_adds_epu8(_mm_packus_epi16(c, zero), d);
+    // Opaque (most of a character's pixels): the destination is not seen.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, _mm_set1_epi16(255))) == 0xffff) return _mm_packus_epi16(c, zero);
     __m128i kept = mulUn8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(_mm_set1_epi16(255), alpha));
     return _mm_packus_epi16(_mm_add_epi16(c, kept), zero);
 }
