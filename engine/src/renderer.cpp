@@ -255,8 +255,8 @@ void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, p
 // Tinted quads (particles by the hundred) and triangles (skeleton meshes and
 // regions) are both drawn through it: a bilinear sample of four premultiplied
 // texels, times a premultiplied tint, drawn over or added to a pixel. Pixels
-// go two at a time through SSE2 where there is SSE2 (every x86-64), one at a
-// time through the same arithmetic elsewhere.
+// go two or four at a time through SSE2 where there is SSE2 (every x86-64),
+// one at a time through the same arithmetic elsewhere.
 
 // x * a / 255 for 8-bit values, rounded.
 inline std::uint32_t mulUn8(std::uint32_t x, std::uint32_t a) {
@@ -288,30 +288,22 @@ struct ClampedTexels {
 };
 
 // Texels of a picture that is transparent outside; sample points less half a
-// texel, at most one texel outside the picture.
+// texel, at most one texel outside the picture (the ends of a run).
 struct BorderedTexels {
     const std::uint32_t* px;
     std::size_t stride;
     int w, h;
     Sample operator()(std::int64_t u, std::int64_t v) const {
         int i = int(u >> 16), j = int(v >> 16);
-        Sample s{0, 0, 0, 0, std::uint32_t(u >> 8) & 0xff, std::uint32_t(v >> 8) & 0xff};
-        if (unsigned(i) < unsigned(w - 1) && unsigned(j) < unsigned(h - 1)) {
-            const std::uint32_t* p = px + std::size_t(j) * stride + std::size_t(i);
-            s.c00 = p[0];
-            s.c10 = p[1];
-            s.c01 = p[stride];
-            s.c11 = p[stride + 1];
-            return s;
-        }
         auto texel = [&](int x, int y) {
             return x < 0 || y < 0 || x >= w || y >= h ? 0u : px[std::size_t(y) * stride + std::size_t(x)];
         };
-        s.c00 = texel(i, j);
-        s.c10 = texel(i + 1, j);
-        s.c01 = texel(i, j + 1);
-        s.c11 = texel(i + 1, j + 1);
-        return s;
+        return {texel(i, j),
+                texel(i + 1, j),
+                texel(i, j + 1),
+                texel(i + 1, j + 1),
+                std::uint32_t(u >> 8) & 0xff,
+                std::uint32_t(v >> 8) & 0xff};
     }
 };
 
@@ -440,7 +432,8 @@ void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::in
         if (a.clear()) return;
         __m128i top = lanes(a.c00, a.c10), bottom = lanes(a.c01, a.c11), wy = weight(a.wy);
         __m128i d = _mm_cvtsi32_si128(int(out[k]));
-        out[k] = std::uint32_t(_mm_cvtsi128_si32(blendPair(top, bottom, wy, top, bottom, wy, weight(a.wx), d, tint, t)));
+        out[k] =
+            std::uint32_t(_mm_cvtsi128_si32(blendPair(top, bottom, wy, top, bottom, wy, weight(a.wx), d, tint, t)));
     }
 #else
     // Two channels of a pixel at once (bits 0-7 and 16-23).
@@ -488,7 +481,8 @@ void blendInside(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std:
         __m128i ij = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_slli_epi32(_mm_srli_epi32(vs, 16), 16));
         _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(ij, rowStep));
         // Weights in 16-bit lanes: wx of the four samples, then wy.
-        __m128i w = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(us, 8), low), _mm_and_si128(_mm_srli_epi32(vs, 8), low));
+        __m128i w =
+            _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(us, 8), low), _mm_and_si128(_mm_srli_epi32(vs, 8), low));
         __m128i wx = _mm_unpacklo_epi16(w, w), wy = _mm_unpackhi_epi16(w, w);
         for (int h = 0; h < 4; h += 2) {
             const std::uint32_t* pa = texels.px + at[h];
@@ -503,9 +497,9 @@ void blendInside(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std:
             __m128i wyA = h == 0 ? _mm_shuffle_epi32(wy, 0x00) : _mm_shuffle_epi32(wy, 0xaa);
             __m128i wyB = h == 0 ? _mm_shuffle_epi32(wy, 0x55) : _mm_shuffle_epi32(wy, 0xff);
             auto* o = reinterpret_cast<__m128i*>(out + k + h);
-            _mm_storel_epi64(o, blendPair(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(ba, zero), wyA,
-                                          _mm_unpacklo_epi8(tb, zero), _mm_unpacklo_epi8(bb, zero), wyB, wxPair,
-                                          _mm_loadl_epi64(o), tint, t));
+            _mm_storel_epi64(
+                o, blendPair(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(ba, zero), wyA, _mm_unpacklo_epi8(tb, zero),
+                             _mm_unpacklo_epi8(bb, zero), wyB, wxPair, _mm_loadl_epi64(o), tint, t));
         }
     }
     blendRun(out + k, n - k, u + k * du, v + k * dv, du, dv, texels, t);
@@ -550,8 +544,7 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
     const Aff inv = m.inverse();
     for (double k : {inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty})
         if (!(std::fabs(k) < 1e9)) return false;
-    std::array<std::pair<double, double>, 4> corners = {m.apply(0, 0), m.apply(sw, 0), m.apply(sw, sh),
-                                                        m.apply(0, sh)};
+    std::array<std::pair<double, double>, 4> corners = {m.apply(0, 0), m.apply(sw, 0), m.apply(sw, sh), m.apply(0, sh)};
     double minX = corners[0].first, maxX = minX, minY = corners[0].second, maxY = minY;
     for (const auto& c : corners) {
         minX = std::min(minX, c.first);
@@ -874,7 +867,7 @@ struct Renderer::Impl {
         if (warnedBlends.insert({int(f.src), int(f.dst)}).second)
             log("renderer: blend factors (%d, %d) not supported, drawn as premultiplied alpha", int(f.src), int(f.dst));
         steps = {{PIXMAN_OP_OVER, false}};
-}
+    }
 
     // The cached copy of the sub-picture (sx0, sy0, sw, sh) of `tex` at the
     // axis-aligned scale of `m`.
@@ -1009,7 +1002,7 @@ struct Renderer::Impl {
                                         steps[0].op == PIXMAN_OP_ADD))
                     return;
             }
-}
+        }
 
         // Upright but scaled onto the screen, from a texture whose pixels
         // never change: drawn from its copy at this scale, placed on whole
@@ -1326,8 +1319,7 @@ struct Renderer::Impl {
             const Step du(fixed(ux)), dv(fixed(vx));
             for (const pixman_box32_t& r : rows) {
                 if (!bounded) covered.push_back(r);
-                std::uint32_t* out =
-                    into + std::size_t(r.y1 - intoY) * std::size_t(intoW) + std::size_t(r.x1 - intoX);
+                std::uint32_t* out = into + std::size_t(r.y1 - intoY) * std::size_t(intoW) + std::size_t(r.x1 - intoX);
                 double xc = r.x1 + 0.5, yc = r.y1 + 0.5;
                 std::int64_t u = fixed(ux * xc + uy * yc + u0 - 0.5), v = fixed(vx * xc + vy * yc + v0 - 0.5);
                 sampleRun(out, r.x2 - r.x1, u, v, du, dv, texels, blend);
