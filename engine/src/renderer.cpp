@@ -335,7 +335,12 @@ void keepWithin(std::int64_t s0, const Step& ds, std::int64_t lo, std::int64_t h
         std::int64_t s = s0 + k * ds.d;
         return s >= lo && s < hi;
     };
-    if (in(ka) && in(kb - 1)) return;  // the stretch was known already
+    // Mostly the stretch is known already but for a pixel at either end.
+    if (kb - ka >= 3 && in(ka + 1) && in(kb - 2)) {
+        ka += in(ka) ? 0 : 1;
+        kb -= in(kb - 1) ? 0 : 1;
+        return;
+    }
     if (ds.d != 0) {
         double a = double(lo - s0) * ds.inverse, b = double(hi - s0) * ds.inverse;
         if (a > b) std::swap(a, b);
