@@ -251,84 +251,290 @@ void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, p
     pixman_region32_init_rects(region, rows.data(), int(rows.size()));
 }
 
+// ---- the resampling core ---------------------------------------------------------
+// Tinted quads (particles by the hundred) and triangles (skeleton meshes and
+// regions) are both drawn through it: a bilinear sample of four premultiplied
+// texels, times a premultiplied tint, drawn over or added to a pixel. Pixels
+// go two or four at a time through SSE2 where there is SSE2 (every x86-64),
+// one at a time through the same arithmetic elsewhere.
+
 // x * a / 255 for 8-bit values, rounded.
 inline std::uint32_t mulUn8(std::uint32_t x, std::uint32_t a) {
     std::uint32_t t = x * a + 0x80;
     return (t + (t >> 8)) >> 8;
 }
 
-// Two 8-bit channels of a pixel (bits 0-7 and 16-23) blended: (a * (256 - w)
-// + b * w) / 256.
-inline std::uint32_t lerpPair(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    return (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
-}
-inline std::uint32_t lerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    return lerpPair(a, b, w) | (lerpPair(a >> 8, b >> 8, w) << 8);
+// The four texels around a sample point and the weights of the right and
+// lower ones in 256ths.
+struct Sample {
+    std::uint32_t c00, c10, c01, c11, wx, wy;
+    bool clear() const { return (c00 | c10 | c01 | c11) == 0; }
+};
+
+// Texels of a picture clamped at its edges (GL's clamp-to-edge); sample
+// points in 16.16 fixed point, already less half a texel.
+struct ClampedTexels {
+    const std::uint32_t* px;
+    std::size_t stride;
+    int w, h;
+    Sample operator()(std::int64_t u, std::int64_t v) const {
+        u = std::clamp<std::int64_t>(u, 0, std::int64_t(w - 1) << 16);
+        v = std::clamp<std::int64_t>(v, 0, std::int64_t(h - 1) << 16);
+        int i = int(u >> 16), j = int(v >> 16);
+        const std::uint32_t* p = px + std::size_t(j) * stride + std::size_t(i);
+        std::size_t right = i + 1 < w ? 1 : 0, down = j + 1 < h ? stride : 0;
+        return {p[0], p[right], p[down], p[down + right], std::uint32_t(u >> 8) & 0xff, std::uint32_t(v >> 8) & 0xff};
+    }
+};
+
+// Texels of a picture that is transparent outside; sample points less half a
+// texel, at most one texel outside the picture (the ends of a run).
+struct BorderedTexels {
+    const std::uint32_t* px;
+    std::size_t stride;
+    int w, h;
+    Sample operator()(std::int64_t u, std::int64_t v) const {
+        int i = int(u >> 16), j = int(v >> 16);
+        auto texel = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= w || y >= h ? 0u : px[std::size_t(y) * stride + std::size_t(x)];
+        };
+        return {texel(i, j),
+                texel(i + 1, j),
+                texel(i, j + 1),
+                texel(i + 1, j + 1),
+                std::uint32_t(u >> 8) & 0xff,
+                std::uint32_t(v >> 8) & 0xff};
+    }
+};
+
+// Texels of a sample whose four texels are all inside the picture: the
+// interior of every run, fetched without a check.
+struct InsideTexels {
+    const std::uint32_t* px;
+    std::size_t stride;
+    Sample operator()(std::int64_t u, std::int64_t v) const {
+        const std::uint32_t* p = px + std::size_t(v >> 16) * stride + std::size_t(u >> 16);
+        return {p[0], p[1], p[stride], p[stride + 1], std::uint32_t(u >> 8) & 0xff, std::uint32_t(v >> 8) & 0xff};
+    }
+};
+
+// A fixed-point step along a row, with its inverse for finding where it
+// crosses a bound.
+struct Step {
+    std::int64_t d;
+    double inverse;
+    explicit Step(std::int64_t step) : d(step), inverse(step ? 1.0 / double(step) : 0.0) {}
+};
+
+// Narrows [ka, kb) to the k with lo <= s0 + k * ds < hi. Those k are one
+// stretch, s moving steadily with k: found in floating point with a margin,
+// then trimmed exactly.
+void keepWithin(std::int64_t s0, const Step& ds, std::int64_t lo, std::int64_t hi, int& ka, int& kb) {
+    if (kb <= ka) return;
+    auto in = [&](int k) {
+        std::int64_t s = s0 + k * ds.d;
+        return s >= lo && s < hi;
+    };
+    // Mostly the stretch is known already but for a pixel at either end.
+    if (kb - ka >= 3 && in(ka + 1) && in(kb - 2)) {
+        ka += in(ka) ? 0 : 1;
+        kb -= in(kb - 1) ? 0 : 1;
+        return;
+    }
+    if (ds.d != 0) {
+        double a = double(lo - s0) * ds.inverse, b = double(hi - s0) * ds.inverse;
+        if (a > b) std::swap(a, b);
+        // Truncated within [ka, kb]: at most one off the floor.
+        int from = int(std::clamp(a, double(ka), double(kb))) - 2;
+        int to = int(std::clamp(b, double(ka), double(kb))) + 3;
+        ka = std::max(ka, from);
+        kb = std::min(kb, to);
+    }
+    while (ka < kb && !in(ka)) ++ka;
+    while (kb > ka && !in(kb - 1)) --kb;
 }
 
-// One pixel of a tinted quad: the bilinear mix of four premultiplied texels
-// (weights of the right and lower ones in 256ths), times the premultiplied
-// tint, drawn over or added to the destination pixel.
-struct TintedBlend {
+// The tint and opacity of a draw, premultiplied, out of 255, and whether the
+// sample is drawn over or added to the pixel.
+struct TintBlend {
     std::uint32_t fr, fg, fb, fa;
-    bool add;
-    TintedBlend(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a, bool adding)
-        : fr(r), fg(g), fb(b), fa(a), add(adding) {}
-    std::uint32_t operator()(std::uint32_t c00, std::uint32_t c10, std::uint32_t c01, std::uint32_t c11,
-                             std::uint32_t wx, std::uint32_t wy, std::uint32_t d) const {
-#if defined(__SSE2__)
-        return vector(c00, c10, c01, c11, wx, wy, d);
-#else
-        return scalar(c00, c10, c01, c11, wx, wy, d);
-#endif
-    }
-    std::uint32_t scalar(std::uint32_t c00, std::uint32_t c10, std::uint32_t c01, std::uint32_t c11, std::uint32_t wx,
-                         std::uint32_t wy, std::uint32_t d) const {
-        std::uint32_t c = lerpPixel(lerpPixel(c00, c10, wx), lerpPixel(c01, c11, wx), wy);
-        std::uint32_t sa = mulUn8(c >> 24, fa);
-        if (sa == 0) return d;
-        std::uint32_t sr = std::min(sa, mulUn8((c >> 16) & 0xff, fr));
-        std::uint32_t sg = std::min(sa, mulUn8((c >> 8) & 0xff, fg));
-        std::uint32_t sb = std::min(sa, mulUn8(c & 0xff, fb));
-        std::uint32_t da = d >> 24, dr = (d >> 16) & 0xff, dg = (d >> 8) & 0xff, db = d & 0xff;
-        std::uint32_t keep = add ? 255 : 255 - sa;
-        da = std::min(255u, sa + mulUn8(da, keep));
-        dr = std::min(255u, sr + mulUn8(dr, keep));
-        dg = std::min(255u, sg + mulUn8(dg, keep));
-        db = std::min(255u, sb + mulUn8(db, keep));
-        return (da << 24) | (dr << 16) | (dg << 8) | db;
-    }
-#if defined(__SSE2__)
-    std::uint32_t vector(std::uint32_t c00, std::uint32_t c10, std::uint32_t c01, std::uint32_t c11, std::uint32_t wx,
-                         std::uint32_t wy, std::uint32_t d) const {
-        const __m128i zero = _mm_setzero_si128();
-        // 16-bit lanes: 0-3 the left texel's channels, 4-7 the right one's.
-        __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(c10), int(c00)), zero);
-        __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(c11), int(c01)), zero);
-        __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
-                                                     _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
-                                       8);
-        const short l = short(256 - wx), r = short(wx);
-        mixed = _mm_mullo_epi16(mixed, _mm_set_epi16(r, r, r, r, l, l, l, l));
-        mixed = _mm_srli_epi16(_mm_add_epi16(mixed, _mm_srli_si128(mixed, 8)), 8);
-        // Tinted: x * f / 255, rounded; colour never above alpha.
-        __m128i t = _mm_add_epi16(_mm_mullo_epi16(mixed, _mm_set_epi16(0, 0, 0, 0, short(fa), short(fr), short(fg),
-                                                                       short(fb))),
-                                  _mm_set1_epi16(0x80));
-        __m128i s = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-        int sa = _mm_extract_epi16(s, 3);
-        if (sa == 0) return d;
-        s = _mm_min_epi16(s, _mm_set1_epi16(short(sa)));
-        if (add)
-            return std::uint32_t(
-                _mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(s, zero), _mm_cvtsi32_si128(int(d)))));
-        __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(d)), zero);
-        __m128i u = _mm_add_epi16(_mm_mullo_epi16(dst, _mm_set1_epi16(short(255 - sa))), _mm_set1_epi16(0x80));
-        u = _mm_srli_epi16(_mm_add_epi16(u, _mm_srli_epi16(u, 8)), 8);
-        return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(s, u), zero)));
-    }
-#endif
+    bool add, plain;
+    TintBlend(Color3B tint, std::uint8_t opacity, bool adding)
+        : fr(mulUn8(tint.r, opacity)),
+          fg(mulUn8(tint.g, opacity)),
+          fb(mulUn8(tint.b, opacity)),
+          fa(opacity),
+          add(adding),
+          plain(fr == 255 && fg == 255 && fb == 255 && fa == 255) {}
 };
+
+#if defined(__SSE2__)
+// Pixels in 16-bit lanes, four channels (b, g, r, a) each: lanes 0-3 the
+// first pixel, 4-7 the second one.
+inline __m128i lanes(std::uint32_t a, std::uint32_t b) {
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))),
+                             _mm_setzero_si128());
+}
+// (a * (256 - w) + b * w) / 256 = (a * 256 + (b - a) * w) / 256: the sum is
+// below 65536, so it comes out right in 16-bit lanes whatever they wrap to.
+inline __m128i lerp(__m128i a, __m128i b, __m128i w) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 8);
+}
+// x * f / 255, rounded, lane by lane.
+inline __m128i mulUn8(__m128i x, __m128i f) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two samples drawn onto two pixels. Each sample comes as its upper and
+// lower texel pairs (left texel in lanes 0-3, right one in 4-7), with its
+// vertical weight in all lanes; wx has the first sample's horizontal weight
+// in lanes 0-3, the second one's in 4-7. d: the two pixels in the low 8 bytes.
+inline __m128i blendPair(__m128i topA, __m128i bottomA, __m128i wyA, __m128i topB, __m128i bottomB, __m128i wyB,
+                         __m128i wx, __m128i d, __m128i tint, const TintBlend& t) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = lerp(topA, bottomA, wyA), b = lerp(topB, bottomB, wyB);
+    __m128i c = lerp(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), wx);
+    if (!t.plain) c = mulUn8(c, tint);
+    // Colour never above alpha.
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+    c = _mm_min_epi16(c, alpha);
+    if (t.add) return _mm_adds_epu8(_mm_packus_epi16(c, zero), d);
+    // Opaque (most of a character's pixels): the destination is not seen.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, _mm_set1_epi16(255))) == 0xffff) return _mm_packus_epi16(c, zero);
+    __m128i kept = mulUn8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(_mm_set1_epi16(255), alpha));
+    return _mm_packus_epi16(_mm_add_epi16(c, kept), zero);
+}
+
+inline __m128i tintLanes(const TintBlend& t) {
+    return _mm_set_epi16(short(t.fa), short(t.fr), short(t.fg), short(t.fb), short(t.fa), short(t.fr), short(t.fg),
+                         short(t.fb));
+}
+#endif
+
+// Samples the run of n pixels from `out` on at the points (u, v) + k (du, dv)
+// (16.16, less half a texel) and draws them over or adds them to the pixels.
+// Clear texels (the corners of a round spark) change nothing and cost only
+// their fetch. Texels and tint come by value: as locals no store to `out`
+// can alias them, so they stay in registers.
+template <class Texels>
+void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv,
+              const Texels texels, const TintBlend t) {
+#if defined(__SSE2__)
+    const __m128i tint = tintLanes(t);
+    auto weight = [](std::uint32_t w) { return _mm_set1_epi16(short(w)); };
+    int k = 0;
+    for (; k + 1 < n; k += 2, u += 2 * du, v += 2 * dv) {
+        Sample a = texels(u, v), b = texels(u + du, v + dv);
+        if (a.clear() && b.clear()) continue;
+        auto* at = reinterpret_cast<__m128i*>(out + k);
+        __m128i wx = _mm_unpacklo_epi64(weight(a.wx), weight(b.wx));
+        _mm_storel_epi64(at, blendPair(lanes(a.c00, a.c10), lanes(a.c01, a.c11), weight(a.wy), lanes(b.c00, b.c10),
+                                       lanes(b.c01, b.c11), weight(b.wy), wx, _mm_loadl_epi64(at), tint, t));
+    }
+    if (k < n) {
+        Sample a = texels(u, v);
+        if (a.clear()) return;
+        __m128i top = lanes(a.c00, a.c10), bottom = lanes(a.c01, a.c11), wy = weight(a.wy);
+        __m128i d = _mm_cvtsi32_si128(int(out[k]));
+        out[k] =
+            std::uint32_t(_mm_cvtsi128_si32(blendPair(top, bottom, wy, top, bottom, wy, weight(a.wx), d, tint, t)));
+    }
+#else
+    // Two channels of a pixel at once (bits 0-7 and 16-23).
+    auto lerpPair = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+        return (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+    };
+    auto lerp = [&](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+        return lerpPair(a, b, w) | (lerpPair(a >> 8, b >> 8, w) << 8);
+    };
+    for (int k = 0; k < n; ++k, u += du, v += dv) {
+        Sample s = texels(u, v);
+        if (s.clear()) continue;
+        std::uint32_t c = lerp(lerp(s.c00, s.c01, s.wy), lerp(s.c10, s.c11, s.wy), s.wx);
+        std::uint32_t sa = mulUn8(c >> 24, t.fa);
+        std::uint32_t sr = std::min(sa, mulUn8((c >> 16) & 0xff, t.fr));
+        std::uint32_t sg = std::min(sa, mulUn8((c >> 8) & 0xff, t.fg));
+        std::uint32_t sb = std::min(sa, mulUn8(c & 0xff, t.fb));
+        std::uint32_t d = out[k];
+        std::uint32_t keep = t.add ? 255 : 255 - sa;
+        auto channel = [&](std::uint32_t s8, int shift) {
+            return std::min(255u, s8 + mulUn8((d >> shift) & 0xff, keep)) << shift;
+        };
+        out[k] = channel(sa, 24) | channel(sr, 16) | channel(sg, 8) | channel(sb, 0);
+    }
+#endif
+}
+
+#if defined(__SSE2__)
+// blendRun inside the picture, four pixels a step: their sample points and
+// weights stepped together in 32-bit lanes, each sample's texels fetched as
+// two pairs. Needs the picture's coordinates and stride below 32768.
+void blendInside(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv,
+                 const InsideTexels texels, const TintBlend t) {
+    const __m128i tint = tintLanes(t), zero = _mm_setzero_si128(), low = _mm_set1_epi32(0xff);
+    const std::size_t stride = texels.stride;
+    // i + j * stride from j << 16 | i.
+    const __m128i rowStep = _mm_set1_epi32(int(stride << 16 | 1));
+    auto step32 = [](std::int64_t s) { return int(std::uint32_t(std::uint64_t(s))); };
+    __m128i us = _mm_set_epi32(step32(u + 3 * du), step32(u + 2 * du), step32(u + du), step32(u));
+    __m128i vs = _mm_set_epi32(step32(v + 3 * dv), step32(v + 2 * dv), step32(v + dv), step32(v));
+    const __m128i du4 = _mm_set1_epi32(step32(4 * du)), dv4 = _mm_set1_epi32(step32(4 * dv));
+    int k = 0;
+    for (; k + 3 < n; k += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4)) {
+        alignas(16) std::int32_t at[4];
+        __m128i ij = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_slli_epi32(_mm_srli_epi32(vs, 16), 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(ij, rowStep));
+        // Weights in 16-bit lanes: wx of the four samples, then wy.
+        __m128i w =
+            _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(us, 8), low), _mm_and_si128(_mm_srli_epi32(vs, 8), low));
+        __m128i wx = _mm_unpacklo_epi16(w, w), wy = _mm_unpackhi_epi16(w, w);
+        for (int h = 0; h < 4; h += 2) {
+            const std::uint32_t* pa = texels.px + at[h];
+            const std::uint32_t* pb = texels.px + at[h + 1];
+            __m128i ta = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa));
+            __m128i ba = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + stride));
+            __m128i tb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb));
+            __m128i bb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb + stride));
+            __m128i any = _mm_or_si128(_mm_or_si128(ta, ba), _mm_or_si128(tb, bb));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xffff) continue;
+            __m128i wxPair = h == 0 ? _mm_unpacklo_epi32(wx, wx) : _mm_unpackhi_epi32(wx, wx);
+            __m128i wyA = h == 0 ? _mm_shuffle_epi32(wy, 0x00) : _mm_shuffle_epi32(wy, 0xaa);
+            __m128i wyB = h == 0 ? _mm_shuffle_epi32(wy, 0x55) : _mm_shuffle_epi32(wy, 0xff);
+            auto* o = reinterpret_cast<__m128i*>(out + k + h);
+            _mm_storel_epi64(
+                o, blendPair(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(ba, zero), wyA, _mm_unpacklo_epi8(tb, zero),
+                             _mm_unpacklo_epi8(bb, zero), wyB, wxPair, _mm_loadl_epi64(o), tint, t));
+        }
+    }
+    blendRun(out + k, n - k, u + k * du, v + k * dv, du, dv, texels, t);
+}
+#endif
+
+// blendRun over a run whose ends may sample past the picture's edges, as
+// `edges` has it: the stretch between them, inside the picture, is fetched
+// without checks.
+template <class Texels>
+void sampleRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, const Step& du, const Step& dv,
+               const Texels& edges, const TintBlend& t) {
+    int ka = 0, kb = n;
+    keepWithin(u, du, 0, std::int64_t(edges.w - 1) << 16, ka, kb);
+    keepWithin(v, dv, 0, std::int64_t(edges.h - 1) << 16, ka, kb);
+    if (kb <= ka) {
+        blendRun(out, n, u, v, du.d, dv.d, edges, t);
+        return;
+    }
+    blendRun(out, ka, u, v, du.d, dv.d, edges, t);
+    const InsideTexels inside{edges.px, edges.stride};
+    std::int64_t ui = u + ka * du.d, vi = v + ka * dv.d;
+#if defined(__SSE2__)
+    if (edges.w < 32768 && edges.h < 32768 && edges.stride < 32768)
+        blendInside(out + ka, kb - ka, ui, vi, du.d, dv.d, inside, t);
+    else
+#endif
+        blendRun(out + ka, kb - ka, ui, vi, du.d, dv.d, inside, t);
+    blendRun(out + kb, n - kb, u + kb * du.d, v + kb * dv.d, du.d, dv.d, edges, t);
+}
 
 // A tinted quad that is scaled or turned, drawn over or added: sampled,
 // tinted and blended in one pass over the pixels it covers. pixman would need
@@ -343,8 +549,7 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
     const Aff inv = m.inverse();
     for (double k : {inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty})
         if (!(std::fabs(k) < 1e9)) return false;
-    std::array<std::pair<double, double>, 4> corners = {m.apply(0, 0), m.apply(sw, 0), m.apply(sw, sh),
-                                                        m.apply(0, sh)};
+    std::array<std::pair<double, double>, 4> corners = {m.apply(0, 0), m.apply(sw, 0), m.apply(sw, sh), m.apply(0, sh)};
     double minX = corners[0].first, maxX = minX, minY = corners[0].second, maxY = minY;
     for (const auto& c : corners) {
         minX = std::min(minX, c.first);
@@ -359,69 +564,74 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
     // Where a sample can still reach the picture.
     const double margin = transparentOutside ? 0.5 : 0.0;
     const double uLo = -margin, uHi = sw + margin, vLo = -margin, vHi = sh + margin;
-    const std::uint32_t fr = mulUn8(tint.r, opacity), fg = mulUn8(tint.g, opacity), fb = mulUn8(tint.b, opacity);
-    const TintedBlend blend(fr, fg, fb, opacity, add);
-    auto texel = [&](int i, int j) -> std::uint32_t {
-        if (i < 0 || j < 0 || i >= sw || j >= sh) {
-            if (transparentOutside) return 0u;
-            i = std::clamp(i, 0, sw - 1);
-            j = std::clamp(j, 0, sh - 1);
-        }
-        return src[std::size_t(j) * std::size_t(srcStride) + std::size_t(i)];
+    const TintBlend blend(tint, opacity, add);
+    const ClampedTexels clamped{src, std::size_t(srcStride), sw, sh};
+    const BorderedTexels bordered{src, std::size_t(srcStride), sw, sh};
+    // Picture coordinates in 16.16 fixed point, stepped along the row;
+    // rounded half away from zero.
+    auto fixed = [](double x) {
+        x *= 65536.0;
+        return std::int64_t(x + (x < 0 ? -0.5 : 0.5));
     };
+    const Step du(fixed(inv.a)), dv(fixed(inv.b));
+    const std::int64_t uMin = fixed(uLo), uMax = fixed(uHi), vMin = fixed(vLo), vMax = fixed(vHi);
+    // A turned picture's pixels lie strictly past its low edges.
+    const std::int64_t past = transparentOutside ? 1 : 0;
+    // Floor and ceiling of values already within the row's reach.
+    auto floorOf = [](double x) {
+        int i = int(x);
+        return i - (x < i ? 1 : 0);
+    };
+    auto ceilOf = [](double x) {
+        int i = int(x);
+        return i + (x > i ? 1 : 0);
+    };
+    // The run of a row whose centres map into the picture, for each of u and
+    // v: where k * x + c(y) lies within [from, to), c(y) = cy * y + c0. The
+    // inequalities narrow the run, then its fixed-point samples.
+    struct Bound {
+        double cy, c0, from, to;
+        bool flat;
+        double perK;  // 1 / k
+    };
+    auto bound = [](double k, double cy, double c0, double from, double to) {
+        bool flat = std::fabs(k) < 1e-12;
+        return Bound{cy, c0, from, to, flat, flat ? 0.0 : 1.0 / k};
+    };
+    const Bound bounds[2] = {bound(inv.a, inv.c, inv.tx, uLo, uHi), bound(inv.b, inv.d, inv.ty, vLo, vHi)};
     for (int y = y0; y < y1; ++y) {
-        // The run of the row whose centres map into the picture: the
-        // inequalities of u and v narrow it, each pixel is checked again.
         double yc = y + 0.5;
         double lo = x0, hi = x1;
-        auto narrow = [&](double k, double c, double from, double to) {
-            if (std::fabs(k) < 1e-12) {
-                if (!(c >= from && c < to)) hi = lo - 1;
-                return;
-            }
-            double a = (from - c) / k - 0.5, b = (to - c) / k - 0.5;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, std::floor(a));
-            hi = std::min(hi, std::ceil(b) + 1);
-        };
-        narrow(inv.a, inv.c * yc + inv.tx, uLo, uHi);
-        narrow(inv.b, inv.d * yc + inv.ty, vLo, vHi);
-        if (hi <= lo) continue;
-        int xa = int(lo), xb = int(hi);
-        std::uint32_t* row = dst + std::size_t(y) * std::size_t(dw);
-        // Picture coordinates in 16.16 fixed point, stepped along the row.
-        auto fixed = [](double x) { return std::int64_t(std::llround(x * 65536.0)); };
-        std::int64_t u = fixed(inv.a * (xa + 0.5) + inv.c * yc + inv.tx);
-        std::int64_t v = fixed(inv.b * (xa + 0.5) + inv.d * yc + inv.ty);
-        const std::int64_t du = fixed(inv.a), dv = fixed(inv.b);
-        const std::int64_t uMin = fixed(uLo), uMax = fixed(uHi), vMin = fixed(vLo), vMax = fixed(vHi);
-        for (int x = xa; x < xb; ++x, u += du, v += dv) {
-            if (u < uMin || u >= uMax || v < vMin || v >= vMax || (transparentOutside && (u == uMin || v == vMin)))
+        for (const Bound& q : bounds) {
+            double c = q.cy * yc + q.c0;
+            if (q.flat) {
+                if (!(c >= q.from && c < q.to)) hi = lo - 1;
                 continue;
-            // Texel centres sit at half pixels.
-            std::int64_t fu = u - 0x8000, fv = v - 0x8000;
-            int i = int(fu >> 16), j = int(fv >> 16);
-            auto wx = std::uint32_t((fu >> 8) & 0xff), wy = std::uint32_t((fv >> 8) & 0xff);
-            std::uint32_t c00, c10, c01, c11;
-            if (i >= 0 && j >= 0 && i + 1 < sw && j + 1 < sh) {
-                const std::uint32_t* p = src + std::size_t(j) * std::size_t(srcStride) + std::size_t(i);
-                c00 = p[0];
-                c10 = p[1];
-                c01 = p[srcStride];
-                c11 = p[srcStride + 1];
-            } else {
-                c00 = texel(i, j);
-                c10 = texel(i + 1, j);
-                c01 = texel(i, j + 1);
-                c11 = texel(i + 1, j + 1);
             }
-            // Clear texels (the corners of a round spark) change nothing.
-            if ((c00 | c10 | c01 | c11) != 0) row[x] = blend(c00, c10, c01, c11, wx, wy, row[x]);
+            double a = (q.from - c) * q.perK - 0.5, b = (q.to - c) * q.perK - 0.5;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, double(floorOf(std::clamp(a, double(x0) - 1, double(x1) + 1))));
+            hi = std::min(hi, double(ceilOf(std::clamp(b, double(x0) - 1, double(x1) + 1)) + 1));
         }
+        if (hi <= lo) continue;
+        const int first = int(lo);
+        const std::int64_t u = fixed(inv.a * (first + 0.5) + inv.c * yc + inv.tx);
+        const std::int64_t v = fixed(inv.b * (first + 0.5) + inv.d * yc + inv.ty);
+        // The pixels whose centres map into the picture.
+        int ka = 0, kb = int(hi) - first;
+        keepWithin(u, du, uMin + past, uMax, ka, kb);
+        keepWithin(v, dv, vMin + past, vMax, ka, kb);
+        if (kb <= ka) continue;
+        std::uint32_t* row = dst + std::size_t(y) * std::size_t(dw) + std::size_t(first + ka);
+        // Texel centres sit at half pixels.
+        std::int64_t su = u + ka * du.d - 0x8000, sv = v + ka * dv.d - 0x8000;
+        if (transparentOutside)
+            sampleRun(row, kb - ka, su, sv, du, dv, bordered, blend);
+        else
+            sampleRun(row, kb - ka, su, sv, du, dv, clamped, blend);
     }
     return true;
 }
-
 // The pixel rows of a triangle (target pixels whose centres lie inside it,
 // half-open on the right and bottom), clipped to `box`. Each edge is
 // evaluated from its upper end, so two triangles sharing an edge split its
@@ -452,33 +662,6 @@ void triangleRows(const std::pair<double, double>& a, const std::pair<double, do
         int x0 = std::max(int(box.x1), firstCentre(lo)), x1 = std::min(int(box.x2), firstCentre(hi));
         if (x1 > x0) rows.push_back({x0, y, x1, y + 1});
     }
-}
-
-// Each channel of a premultiplied pixel times its factor out of 256.
-inline std::uint32_t channelsScaled(std::uint32_t p, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb, std::uint32_t ka) {
-    return (((p >> 24) * ka >> 8) << 24) | ((((p >> 16) & 0xff) * kr >> 8) << 16) |
-           ((((p >> 8) & 0xff) * kg >> 8) << 8) | ((p & 0xff) * kb >> 8);
-}
-
-// The picture at texel point (u, v) in 16.16 fixed point, already less half
-// a texel and clamped to [0, w - 1] x [0, h - 1]: filtered between the four
-// nearest pixel centres (GL's linear filter, clamped to the edge).
-inline std::uint32_t bilinear(const std::uint32_t* px, int w, int h, std::int64_t u, std::int64_t v) {
-    int x0 = int(u >> 16), y0 = int(v >> 16);
-    std::uint32_t fx = std::uint32_t(u >> 8) & 0xff, fy = std::uint32_t(v >> 8) & 0xff;
-    const std::uint32_t* row0 = px + std::size_t(y0) * std::size_t(w);
-    const std::uint32_t* row1 = y0 + 1 < h ? row0 + w : row0;
-    int x1 = x0 + 1 < w ? x0 + 1 : x0;
-    std::uint32_t p00 = row0[x0], p01 = row0[x1], p10 = row1[x0], p11 = row1[x1];
-    if ((p00 | p01 | p10 | p11) == 0) return 0;
-    // Two channels at a time, 16 bits apart.
-    auto mix = [](std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-        return ((a * (256 - f) + b * f) >> 8) & 0x00ff00ffu;
-    };
-    constexpr std::uint32_t lo = 0x00ff00ffu;
-    std::uint32_t rb = mix(mix(p00 & lo, p01 & lo, fx), mix(p10 & lo, p11 & lo, fx), fy);
-    std::uint32_t ag = mix(mix((p00 >> 8) & lo, (p01 >> 8) & lo, fx), mix((p10 >> 8) & lo, (p11 >> 8) & lo, fx), fy);
-    return rb | (ag << 8);
 }
 
 }  // namespace
@@ -689,7 +872,7 @@ struct Renderer::Impl {
         if (warnedBlends.insert({int(f.src), int(f.dst)}).second)
             log("renderer: blend factors (%d, %d) not supported, drawn as premultiplied alpha", int(f.src), int(f.dst));
         steps = {{PIXMAN_OP_OVER, false}};
-}
+    }
 
     // The cached copy of the sub-picture (sx0, sy0, sw, sh) of `tex` at the
     // axis-aligned scale of `m`.
@@ -824,7 +1007,7 @@ struct Renderer::Impl {
                                         steps[0].op == PIXMAN_OP_ADD))
                     return;
             }
-}
+        }
 
         // Upright but scaled onto the screen, from a texture whose pixels
         // never change: drawn from its copy at this scale, placed on whole
@@ -1110,15 +1293,17 @@ struct Renderer::Impl {
         if (tris.empty()) return;
         int aw = all.x2 - all.x1, ah = all.y2 - all.y1;
 
-        // Tint and opacity per channel, out of 256.
-        auto factor = [](double f) { return std::uint32_t(std::lround(std::clamp(f, 0.0, 1.0) * 256.0)); };
-        double o = q.opacity / 255.0;
-        const std::uint32_t kr = factor(q.tint.r / 255.0 * o), kg = factor(q.tint.g / 255.0 * o),
-                            kb = factor(q.tint.b / 255.0 * o), ka = factor(o);
-        bool plainColour = kr == 256 && kg == 256 && kb == 256 && ka == 256;
-        const std::uint32_t* texels = tex->premultiplied().data();
+        const TintBlend blend(q.tint, q.opacity, false);
+        const ClampedTexels texels{tex->premultiplied().data(), std::size_t(tw), tw, th};
 
-        std::vector<std::uint32_t> layer(std::size_t(aw) * std::size_t(ah), 0u);
+        // Drawn over the target with nothing between: straight onto it, one
+        // triangle over the other, as the layer drawn over it would come out
+        // (to rounding), without its clearing and its second pass.
+        const bool direct = steps.size() == 1 && steps[0].op == PIXMAN_OP_OVER && !steps[0].selfMask && maskAll() &&
+                            !activeClip() && tex != t.texture;
+        std::vector<std::uint32_t> layer(direct ? 0 : std::size_t(aw) * std::size_t(ah), 0u);
+        std::uint32_t* into = direct ? t.data : layer.data();
+        const int intoX = direct ? 0 : all.x1, intoY = direct ? 0 : all.y1, intoW = direct ? t.w : aw;
         std::vector<pixman_box32_t> rows, covered;
         for (const Tri& tri : tris) {
             const auto &a = at[tri.i[0]], &b = at[tri.i[1]], &c = at[tri.i[2]];
@@ -1135,27 +1320,18 @@ struct Renderer::Impl {
             double vx = f10 * i00 + f11 * i10, vy = f10 * i01 + f11 * i11;
             double u0 = ta.x - (ux * a.first + uy * a.second), v0 = ta.y - (vx * a.first + vy * a.second);
             triangleRows(a, b, c, tri.box, rows);
-            const std::int64_t uMax = std::int64_t(tw - 1) << 16, vMax = std::int64_t(th - 1) << 16;
             auto fixed = [](double x) { return std::int64_t(std::llround(std::clamp(x, -1e9, 1e9) * 65536.0)); };
-            const std::int64_t du = fixed(ux), dv = fixed(vx);
+            const Step du(fixed(ux)), dv(fixed(vx));
             for (const pixman_box32_t& r : rows) {
                 if (!bounded) covered.push_back(r);
-                std::uint32_t* out = layer.data() + std::size_t(r.y1 - all.y1) * std::size_t(aw) - all.x1;
+                std::uint32_t* out = into + std::size_t(r.y1 - intoY) * std::size_t(intoW) + std::size_t(r.x1 - intoX);
                 double xc = r.x1 + 0.5, yc = r.y1 + 0.5;
                 std::int64_t u = fixed(ux * xc + uy * yc + u0 - 0.5), v = fixed(vx * xc + vy * yc + v0 - 0.5);
-                for (int x = r.x1; x < r.x2; ++x, u += du, v += dv) {
-                    std::uint32_t s = bilinear(texels, tw, th, std::clamp<std::int64_t>(u, 0, uMax),
-                                               std::clamp<std::int64_t>(v, 0, vMax));
-                    if (!plainColour) s = channelsScaled(s, kr, kg, kb, ka);
-                    std::uint32_t& d = out[x];
-                    std::uint32_t keep = 255 - (s >> 24);
-                    if (d == 0 || keep == 0)
-                        d = s;
-                    else if (s != 0)
-                        d = s + channelsScaled(d, keep + 1, keep + 1, keep + 1, keep + 1);
-                }
+                sampleRun(out, r.x2 - r.x1, u, v, du, dv, texels, blend);
             }
         }
+
+        if (direct) return;
 
         // Where the operator would reach past the triangles, the clip keeps
         // it to the pixels they cover.
