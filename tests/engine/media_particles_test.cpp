@@ -112,10 +112,10 @@ protected:
         return ps;
     }
     // The bytes of a PNG file of the picture.
-    std::string pngBytes(Image* img) const {
-        std::string path = Files::join(writableDir(), "embedded.png");
-        EXPECT_TRUE(img->savePng(path));
-        return Files::readAll(path).value_or("");
+    static std::string pngBytes(Image* img) {
+        std::optional<std::string> bytes = img->pngBytes();
+        EXPECT_TRUE(bytes.has_value());
+        return bytes.value_or("");
     }
     // The bytes of an LZW-compressed RGBA TIFF file of the picture (straight
     // alpha).
