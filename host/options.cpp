@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,7 +11,7 @@ namespace runner {
 bool parseNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
-    return end && end != text && *end == '\0';
+    return end && end != text && *end == '\0' && std::isfinite(out);
 }
 
 bool parseSize(const std::string& text, eng::Size& out) {
