@@ -139,11 +139,6 @@ protected:
         TIFFClose(tif);
         return Files::readAll(path).value_or("");
     }
-    bool logged(const std::string& needle) const {
-        for (const auto& l : logLines())
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
     static std::uint32_t pixel(int x, int y) {
         // Screenshots count rows from the top; tests speak world y (up).
         Image* shot = Renderer::instance().screenshot();
