@@ -4,12 +4,11 @@
 // run draws. Compare the sizes within one run.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 
 #include "app/GameState.h"
+#include "bench_common.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -21,36 +20,12 @@
 
 namespace {
 
-// A fresh writable directory per run, as the runner gives the game.
-class Writable {
-public:
-    Writable() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench-writable-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~Writable() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 void toppingStepFrame(benchmark::State& state, int width, int height) {
-    Writable writable;
-    if (writable.path().empty()) {
-        state.SkipWithError("no temporary writable directory");
-        return;
-    }
-    eng::setLogQuiet(true);
-    eng::Director::reset();
-    eng::Files::instance().setWritablePath(writable.path());
-    eng::TextureCache::instance().removeAll();
-    eng::Renderer::instance().reset();
+    bench::setUp(width, height);
+    // A fresh writable directory per run, as the runner gives the game.
+    const std::string writable = bench::tempDir("bench_scenes");
+    eng::Files::instance().setWritablePath(writable);
     resetGameState();
-    eng::director().setVisibleSize({float(width), float(height)});
     eng::director().runWithScene(Pizza_Level4::createScene());
     for (int i = 0; i < 120; ++i) eng::director().runFrame();
     eng::AutoreleasePool::drain();
@@ -62,6 +37,8 @@ void toppingStepFrame(benchmark::State& state, int width, int height) {
     eng::AutoreleasePool::drain();
     eng::TextureCache::instance().removeAll();
     resetGameState();
+    std::error_code ec;
+    std::filesystem::remove_all(writable, ec);
 }
 
 void BM_ToppingStepFrame768x1024(benchmark::State& state) {

@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
+        const OptionRead shared = readSharedOption(a, value, o, "runner");
+        if (shared == OptionRead::Bad) return kExitUsage;
+        if (shared == OptionRead::Read) continue;
         if (a == "--seconds" && o.mode == "run") {
             if (!parseNumber(value("a number of seconds"), o.seconds) || o.seconds < 0) {
                 std::fprintf(stderr, "runner: --seconds needs a number of seconds, not negative\n");
@@ -88,19 +91,6 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "runner: --timeout needs a positive number of seconds\n");
                 return kExitUsage;
             }
-        } else if (a == "--size") {
-            if (!parseSize(value("WxH"), o.size)) {
-                std::fprintf(stderr, "runner: --size is WIDTHxHEIGHT, e.g. 768x1024\n");
-                return kExitUsage;
-            }
-        } else if (a == "--out") {
-            o.outDir = value("a directory");
-        } else if (a == "--writable") {
-            o.writableDir = value("a directory");
-        } else if (a == "--assets") {
-            o.assetsDir = value("a directory");
-        } else if (a == "--online") {
-            o.online = true;
         } else if (a == "--scene") {
             o.startScene = value("a scene name");
         } else {

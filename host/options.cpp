@@ -1,13 +1,17 @@
 #include "host/options.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include "host/runner.h"
 
 namespace runner {
 
 bool parseNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
-    return end && end != text && *end == '\0';
+    return end && end != text && *end == '\0' && std::isfinite(out);
 }
 
 bool parseSize(const std::string& text, eng::Size& out) {
@@ -18,6 +22,27 @@ bool parseSize(const std::string& text, eng::Size& out) {
     if (!(w >= 1 && h >= 1 && w <= 8192 && h <= 8192)) return false;
     out = {float(w), float(h)};
     return true;
+}
+
+OptionRead readSharedOption(const std::string& option, const std::function<const char*(const char* what)>& value,
+                            Options& o, const char* program) {
+    if (option == "--size") {
+        if (!parseSize(value("WxH"), o.size)) {
+            std::fprintf(stderr, "%s: --size is WIDTHxHEIGHT, e.g. 768x1024\n", program);
+            return OptionRead::Bad;
+        }
+    } else if (option == "--out") {
+        o.outDir = value("a directory");
+    } else if (option == "--writable") {
+        o.writableDir = value("a directory");
+    } else if (option == "--assets") {
+        o.assetsDir = value("a directory");
+    } else if (option == "--online") {
+        o.online = true;
+    } else {
+        return OptionRead::NotShared;
+    }
+    return OptionRead::Read;
 }
 
 }  // namespace runner

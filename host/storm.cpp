@@ -30,6 +30,7 @@
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "host/options.h"
 #include "host/runner.h"
 #include "recipes/tiramisu/Tiramisu_Level7.h"
 
@@ -703,17 +704,10 @@ int stormMain(int argc, char** argv) {
         } else if (a == "--keep-logs") {
             s.keepLogs = value();
         } else if (a == "--size") {
-            const std::string text = value();
-            auto x = text.find('x');
-            char* e1 = nullptr;
-            char* e2 = nullptr;
-            double w = x == std::string::npos ? 0 : std::strtod(text.substr(0, x).c_str(), &e1);
-            double h = x == std::string::npos ? 0 : std::strtod(text.c_str() + x + 1, &e2);
-            if (!(w >= 1 && h >= 1 && w <= 8192 && h <= 8192) || !e2 || *e2 != '\0') {
+            if (!parseSize(value(), s.runnerOptions.size)) {
                 std::fprintf(stderr, "runner: --size is WIDTHxHEIGHT, e.g. 768x1024\n");
                 return kExitUsage;
             }
-            s.runnerOptions.size = {float(w), float(h)};
         } else if (a == "--assets") {
             s.runnerOptions.assetsDir = value();
         } else if (a == "--online") {

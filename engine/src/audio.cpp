@@ -280,10 +280,4 @@ void Audio::setBackend(AudioBackend* backend) {
     s.backend = backend;
 }
 
-AudioBackend* Audio::backend() const {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.backend;
-}
-
 }  // namespace eng

@@ -290,7 +290,7 @@ bool Files::writeAtomic(const std::string& path, const std::string& data) {
     static std::atomic<unsigned> counter{0};
     // Same directory as the target, so the rename never crosses file systems;
     // unique per process and call, so concurrent writers never share one.
-    std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    std::string temp = path + kTempInfix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("files: cannot write %s: %s", temp.c_str(), std::strerror(errno));

@@ -107,12 +107,6 @@ Image* Image::fromPngBytes(const std::uint8_t* data, std::size_t size, const std
     return handOver(image, ok);
 }
 
-Image* Image::fromPngFile(const std::string& path) {
-    RefPtr<Image> image;
-    bool ok = decodePictureFile(path, intoImage(image));
-    return handOver(image, ok);
-}
-
 std::optional<std::string> Image::pngBytes(bool withAlpha) const {
     if (width_ <= 0 || height_ <= 0) return std::nullopt;
     png_image png;
@@ -290,13 +284,23 @@ bool decodeJpeg(const std::uint8_t* data, std::size_t size, const std::string& n
     return true;
 }
 
-bool decodePictureFile(const std::string& path, const PixelTarget& target) {
+namespace {
+
+using Decoder = bool (*)(const std::uint8_t*, std::size_t, const std::string&, const PixelTarget&);
+
+// A picture file read through the file layer (picture cap), then decoded.
+bool decodeFile(const std::string& path, Decoder decode, const PixelTarget& target) {
     ReadResult bytes = Files::read(path, FileKind::Picture);
     if (!bytes) {
         log("image: cannot read %s (%s)", path.c_str(), bytes.reason.c_str());
         return false;
     }
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data.data());
+    return decode(reinterpret_cast<const std::uint8_t*>(bytes.data.data()), bytes.data.size(), path, target);
+}
+
+}  // namespace
+
+bool decodePictureFile(const std::string& path, const PixelTarget& target) {
     auto ends = [&](const char* ext) {
         std::size_t n = std::strlen(ext);
         if (path.size() < n) return false;
@@ -304,19 +308,18 @@ bool decodePictureFile(const std::string& path, const PixelTarget& target) {
             if (std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) != ext[i]) return false;
         return true;
     };
-    if (ends(".jpg") || ends(".jpeg")) return decodeJpeg(data, bytes.data.size(), path, target);
-    return decodePng(data, bytes.data.size(), path, target);
+    return decodeFile(path, ends(".jpg") || ends(".jpeg") ? decodeJpeg : decodePng, target);
+}
+
+Image* Image::fromPngFile(const std::string& path) {
+    RefPtr<Image> image;
+    bool ok = decodeFile(path, decodePng, intoImage(image));
+    return handOver(image, ok);
 }
 
 Image* Image::fromJpegFile(const std::string& path) {
-    ReadResult bytes = Files::read(path, FileKind::Picture);
-    if (!bytes) {
-        log("image: cannot read %s (%s)", path.c_str(), bytes.reason.c_str());
-        return nullptr;
-    }
     RefPtr<Image> image;
-    bool ok = decodeJpeg(reinterpret_cast<const std::uint8_t*>(bytes.data.data()), bytes.data.size(), path,
-                         intoImage(image));
+    bool ok = decodeFile(path, decodeJpeg, intoImage(image));
     return handOver(image, ok);
 }
 

@@ -18,7 +18,6 @@ namespace eng {
 
 namespace {
 
-constexpr std::size_t kMaxPlistBytes = 8u * 1024 * 1024;
 // No effect of the game comes near these; a file that asks for more is
 // hostile or broken, and the bounds keep its memory and drawing time small.
 constexpr int kMaxPool = 10000;
@@ -258,15 +257,11 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* ps = new ParticleSystem;
     ps->file_ = plistFile;
     ps->setAnchorPoint({0.5f, 0.5f});
-    auto path = Files::instance().findAsset(plistFile);
-    std::optional<std::string> text;
-    if (path) text = Files::readAll(*path);
-    if (!path || !text) {
+    ReadResult text = Files::instance().readAsset(plistFile, FileKind::Plist);
+    if (!text) {
         log("particles: missing file '%s'; the system stays empty", plistFile.c_str());
-    } else if (text->size() > kMaxPlistBytes) {
-        log("particles: '%s' is too large (%zu bytes); the system stays empty", plistFile.c_str(), text->size());
     } else {
-        ps->readPlist(*text);
+        ps->readPlist(text.data);
     }
     ps->emitting_ = ps->loaded_ && ps->maxParticles_ > 0 && ps->emissionRate_ > 0.f;
     ps->autorelease();

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <mutex>
-#include <optional>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -27,7 +25,7 @@ const std::vector<std::string>& systemFontFiles() {
 }
 
 // A font file larger than this is not read.
-constexpr std::uintmax_t kLargestFontBytes = 32u << 20;
+constexpr std::size_t kLargestFontBytes = 32u << 20;
 // Labels bigger than this only crowd a full-screen picture.
 constexpr int kLargestPixels = 36;
 // Pictures at least this high are layers of a scene.
@@ -64,13 +62,9 @@ struct Font {
             return false;
         }
         for (const std::string& file : files) {
-            std::error_code ec;
-            if (!std::filesystem::is_regular_file(file, ec)) continue;
-            const auto size = std::filesystem::file_size(file, ec);
-            if (ec || size == 0 || size > kLargestFontBytes) continue;
-            std::optional<std::string> read = Files::readAll(file);
-            if (!read || read->empty()) continue;
-            bytes = std::move(*read);
+            ReadResult read = Files::read(file, kLargestFontBytes);
+            if (!read || read.data.empty()) continue;
+            bytes = std::move(read.data);
             if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0,
                                    &face) == 0) {
                 return true;

@@ -183,7 +183,6 @@ std::string pathIn(const std::string& dir) {
 
 constexpr int kKeptCorruptCopies = 3;
 constexpr const char* kCorruptInfix = ".corrupt-";
-constexpr const char* kTempInfix = ".tmp-";
 
 // The number N of "<file>.corrupt-N", or 0 when `name` is not such a copy.
 long corruptNumber(const std::string& name, const std::string& fileName) {
@@ -205,7 +204,7 @@ void tidy(const std::string& dir, std::vector<std::pair<long, std::string>>& cor
     std::error_code ec;
     std::filesystem::directory_iterator it(dir, ec);
     if (ec) return;
-    const std::string tempPrefix = std::string(kFileName) + kTempInfix;
+    const std::string tempPrefix = std::string(kFileName) + Files::kTempInfix;
     for (const auto& entry : it) {
         const std::string name = entry.path().filename().string();
         std::error_code typeError;

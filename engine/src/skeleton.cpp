@@ -29,8 +29,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::size_t kMaxSkeletonBytes = 32u * 1024 * 1024;
-constexpr std::size_t kMaxAtlasBytes = 4u * 1024 * 1024;
 // Real exports nest a handful of levels; the bound keeps hostile nesting
 // from costing memory or stack in the tree.
 constexpr int kMaxJsonDepth = 64;
@@ -178,12 +176,12 @@ std::vector<float> numbers(const std::string& values) {
 // as stored instead of being premultiplied again.
 Texture* loadPage(const std::string& atlasFile, const std::string& page, bool pma, Size size,
                   std::set<std::string>& problems) {
-    if (!Files::isPlainName(page)) {
+    std::optional<std::string> beside = Files::assetBeside(atlasFile, page);
+    if (!beside) {
         problems.insert("page name '" + page + "'");
         return nullptr;
     }
-    std::size_t slash = atlasFile.rfind('/');
-    std::string name = slash == std::string::npos ? page : atlasFile.substr(0, slash + 1) + page;
+    const std::string& name = *beside;
     TextureCache& cache = TextureCache::instance();
     auto found = Files::instance().findAsset(name);
     if (found && pma) {
@@ -1103,10 +1101,8 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
     node->scale_ = scale;
     node->autorelease();
     const char* json = jsonFile.c_str();
-    auto jsonPath = Files::instance().findAsset(jsonFile);
-    auto atlasPath = Files::instance().findAsset(atlasFile);
-    std::optional<std::string> content = jsonPath ? Files::readAll(*jsonPath) : std::nullopt;
-    std::optional<std::string> atlasText = atlasPath ? Files::readAll(*atlasPath) : std::nullopt;
+    ReadResult content = Files::instance().readAsset(jsonFile, FileKind::SkeletonJson);
+    ReadResult atlasText = Files::instance().readAsset(atlasFile, FileKind::Atlas);
     if (!content) {
         log("skeleton: missing file '%s'; the skeleton is empty", json);
         return node;
@@ -1115,17 +1111,13 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
         log("skeleton: missing atlas '%s' for '%s'; the skeleton is empty", atlasFile.c_str(), json);
         return node;
     }
-    if (content->size() > kMaxSkeletonBytes || atlasText->size() > kMaxAtlasBytes) {
-        log("skeleton: '%s' or its atlas is too large; the skeleton is empty", json);
-        return node;
-    }
-    std::optional<Json> root = parseJson(*content);
+    std::optional<Json> root = parseJson(content.data);
     if (!root || !root->is_object()) {
         log("skeleton: '%s' is not valid skeleton JSON; the skeleton is empty", json);
         return node;
     }
     Notes notes;
-    Atlas atlas = readAtlas(atlasFile, *atlasText, notes.problems);
+    Atlas atlas = readAtlas(atlasFile, atlasText.data, notes.problems);
     auto data = std::make_shared<Data>();
     std::string why;
     if (!Reader(*root, atlas, std::isfinite(scale) ? scale : 1.f, notes).read(*data, why)) {

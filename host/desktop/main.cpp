@@ -56,14 +56,12 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
+        const OptionRead shared = readSharedOption(a, value, o, "play");
+        if (shared == OptionRead::Bad) return kExitUsage;
+        if (shared == OptionRead::Read) continue;
         if (a == "-h" || a == "--help") {
             usage(stdout);
             return kExitOk;
-        } else if (a == "--size") {
-            if (!parseSize(value("WxH"), o.size)) {
-                std::fprintf(stderr, "play: --size is WIDTHxHEIGHT, e.g. 768x1024\n");
-                return kExitUsage;
-            }
         } else if (a == "--seconds") {
             if (!parseNumber(value("a number of seconds"), seconds) || !(seconds > 0)) {
                 std::fprintf(stderr, "play: --seconds needs a positive number of seconds\n");
@@ -86,14 +84,6 @@ int main(int argc, char** argv) {
             o.scriptFile = value("a FILE");
         } else if (a == "--shot") {
             shotFile = value("a FILE");
-        } else if (a == "--out") {
-            o.outDir = value("a directory");
-        } else if (a == "--writable") {
-            o.writableDir = value("a directory");
-        } else if (a == "--assets") {
-            o.assetsDir = value("a directory");
-        } else if (a == "--online") {
-            o.online = true;
         } else {
             std::fprintf(stderr, "play: unknown option '%s'\n", a.c_str());
             usage(stderr);

@@ -46,14 +46,12 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::readSound(const std::string& file, std::string& bytes) {
-    const std::optional<std::string> path = eng::Files::instance().findAsset(file);
-    std::optional<std::string> data;
-    if (path) data = eng::Files::readAll(*path);
+    eng::ReadResult data = eng::Files::instance().readAsset(file, eng::FileKind::Other);
     if (!data) {
         if (reported_.insert(file).second) eng::log("sound: %s not found, silent", file.c_str());
         return false;
     }
-    bytes = std::move(*data);
+    bytes = std::move(data.data);
     return true;
 }
 

@@ -12,8 +12,6 @@
 #include "menus/RingAlertExtra.h"
 #include "recipes/common/RecipeStep.h"
 
-#include <optional>
-
 using namespace eng;
 
 namespace {

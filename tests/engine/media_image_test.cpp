@@ -32,14 +32,6 @@ protected:
     static void write(const std::string& p, const std::string& data) {
         std::ofstream(p, std::ios::binary | std::ios::trunc) << data;
     }
-    bool logged(const std::string& needle) const {
-        return std::any_of(logLines().begin(), logLines().end(),
-                           [&](const std::string& l) { return l.find(needle) != std::string::npos; });
-    }
-    std::size_t countLogged(const std::string& needle) const {
-        return std::size_t(std::count_if(logLines().begin(), logLines().end(),
-                                         [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
-    }
     // A 3 x 2 picture with every pixel different, some half transparent.
     static Image* sample() {
         return makeImage(3, 2, [](int x, int y) {
@@ -357,8 +349,8 @@ TEST_F(MediaImage, MissingAssetsGetNamedPlaceholdersSizedByTheTable) {
     Texture* again = cache.get("dough.png");
     EXPECT_EQ(again, dough) << "the placeholder is built again";
     EXPECT_EQ(again->premultiplied(), first);
-    EXPECT_EQ(countLogged("'dough.png'"), 1u);
-    EXPECT_EQ(countLogged("'unknown_thing.png'"), 1u);
+    EXPECT_EQ(loggedCount("'dough.png'"), 1u);
+    EXPECT_EQ(loggedCount("'unknown_thing.png'"), 1u);
     // A new size for the name builds it again at that size.
     cache.setPlaceholderSize("dough.png", {30, 20});
     cache.removeUnused();
@@ -380,7 +372,7 @@ TEST_F(MediaImage, WithoutAReadableFontPlaceholdersStayUnlabelledWithOneWarning)
     TextureCache& cache = TextureCache::instance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::size_t warnings = countLogged("no font for the placeholder labels");
+        const std::size_t warnings = loggedCount("no font for the placeholder labels");
         cache.setPlaceholderFontFiles(c.files);
         Texture* first = cache.get("first_box.png");
         Texture* second = cache.get("second_box.png");
@@ -388,7 +380,7 @@ TEST_F(MediaImage, WithoutAReadableFontPlaceholdersStayUnlabelledWithOneWarning)
         EXPECT_EQ(first->contentSize(), Size(64, 64));
         EXPECT_EQ(inkOf(first, 2).count, 0);
         EXPECT_EQ(inkOf(second, 2).count, 0);
-        EXPECT_EQ(countLogged("no font for the placeholder labels"), warnings + 1);
+        EXPECT_EQ(loggedCount("no font for the placeholder labels"), warnings + 1);
         cache.removeAll();
     }
     // The system's font again: the same name is written once more.

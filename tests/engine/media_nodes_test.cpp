@@ -23,11 +23,6 @@ protected:
         AssetsFixture::SetUp();
         runFreshScene();
     }
-    bool logged(const std::string& needle) const {
-        for (const auto& l : logLines())
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
-    }
 };
 
 // ---- progress timers ----------------------------------------------------------------

@@ -112,10 +112,10 @@ protected:
         return ps;
     }
     // The bytes of a PNG file of the picture.
-    std::string pngBytes(Image* img) const {
-        std::string path = Files::join(writableDir(), "embedded.png");
-        EXPECT_TRUE(img->savePng(path));
-        return Files::readAll(path).value_or("");
+    static std::string pngBytes(Image* img) {
+        std::optional<std::string> bytes = img->pngBytes();
+        EXPECT_TRUE(bytes.has_value());
+        return bytes.value_or("");
     }
     // The bytes of an LZW-compressed RGBA TIFF file of the picture (straight
     // alpha).
@@ -138,11 +138,6 @@ protected:
         for (std::uint32_t y = 0; y < h; ++y) TIFFWriteScanline(tif, &img->pixels()[std::size_t(y) * w * 4], y, 0);
         TIFFClose(tif);
         return Files::readAll(path).value_or("");
-    }
-    bool logged(const std::string& needle) const {
-        for (const auto& l : logLines())
-            if (l.find(needle) != std::string::npos) return true;
-        return false;
     }
     static std::uint32_t pixel(int x, int y) {
         // Screenshots count rows from the top; tests speak world y (up).

@@ -125,11 +125,6 @@ protected:
         scene_->addChild(sk);
         return sk;
     }
-    std::size_t loggedCount(const std::string& needle) const {
-        std::size_t n = 0;
-        for (const auto& l : logLines()) n += l.find(needle) != std::string::npos;
-        return n;
-    }
     // The screen pixel at a point of the rig's space (root at 200, 300).
     static std::uint32_t at(float x, float y) {
         Image* shot = Renderer::instance().screenshot();

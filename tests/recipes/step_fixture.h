@@ -27,7 +27,7 @@ protected:
         host = &installGameHost();
         eng::Settings::instance().setBool(keys::kIsSound, true);
         beforeBuild();
-        runScene(Step::createScene());
+        runScene(buildScene());
         step = dynamic_cast<Step*>(running()->getChildByName(running()->getName()));
         ASSERT_NE(step, nullptr);
     }
@@ -39,6 +39,15 @@ protected:
     // Runs after the engine is reset and before the step is built (a test
     // that needs other art sizes or globals sets them here).
     virtual void beforeBuild() {}
+    // The step's scene. A fixture over steps of several kinds (Step is
+    // RecipeStep) says which one.
+    virtual eng::Scene* buildScene() {
+        if constexpr (requires { Step::createScene(); }) {
+            return Step::createScene();
+        } else {
+            return nullptr;
+        }
+    }
 
     static int framesOf(double seconds) { return int(std::lround(seconds * 60.0)); }
     void wait(double secondsOfGame) { frames(framesOf(secondsOfGame)); }

@@ -29,8 +29,7 @@
 #include "recipes/tiramisu/Tiramisu_Level4.h"
 #include "recipes/tiramisu/Tiramisu_Level5.h"
 #include "recipes/tiramisu/Tiramisu_Level6.h"
-#include "support/engine_fixture.h"
-#include "support/game_host.h"
+#include "step_fixture.h"
 
 using namespace eng;
 
@@ -64,30 +63,19 @@ const NextPressRow kRows[] = {
 
 void PrintTo(const NextPressRow& row, std::ostream* os) { *os << row.name; }
 
-class StepNextPress : public test::EngineFixture, public ::testing::WithParamInterface<NextPressRow> {
+class StepNextPress : public StepFixture<RecipeStep>, public ::testing::WithParamInterface<NextPressRow> {
 protected:
+    // Next is there from the start in a debug run.
+    void beforeBuild() override { isDebug = true; }
+    Scene* buildScene() override { return GetParam().create(); }
     void SetUp() override {
-        EngineFixture::SetUp();
-        resetGameState();
-        installGameHost();
-        Settings::instance().setBool(keys::kIsSound, true);
-        // Next is there from the start in a debug run.
-        isDebug = true;
-        runScene(GetParam().create());
-        step = dynamic_cast<RecipeStep*>(running()->getChildByName(GetParam().name));
-        ASSERT_NE(step, nullptr);
+        StepFixture::SetUp();
+        if (HasFatalFailure()) return;
         // The first step of a dish opens with its board, which some Next
         // handlers wait out; put it away.
         step->ingredientsBoard->stopAllActions();
         step->ingredientsBoard->setVisible(false);
     }
-    void TearDown() override {
-        step = nullptr;
-        EngineFixture::TearDown();
-        resetGameState();
-    }
-
-    RecipeStep* step = nullptr;
 };
 
 TEST_P(StepNextPress, TapLeavesTheButtonAsItsStepHasItAndLeavesAfterThePulse) {

@@ -34,8 +34,7 @@
 #include "recipes/tiramisu/Tiramisu_Level5.h"
 #include "recipes/tiramisu/Tiramisu_Level6.h"
 #include "recipes/tiramisu/Tiramisu_Level7.h"
-#include "support/engine_fixture.h"
-#include "support/game_host.h"
+#include "step_fixture.h"
 
 using namespace eng;
 
@@ -123,34 +122,17 @@ const StepNumbers kSteps[] = {
 
 void PrintTo(const StepNumbers& row, std::ostream* os) { *os << row.name; }
 
-class StepNumbersTest : public test::EngineFixture, public ::testing::WithParamInterface<StepNumbers> {
+class StepNumbersTest : public StepFixture<RecipeStep>, public ::testing::WithParamInterface<StepNumbers> {
 protected:
+    Scene* buildScene() override { return GetParam().create(); }
     void SetUp() override {
-        EngineFixture::SetUp();
-        resetGameState();
-        installGameHost();
-        Settings::instance().setBool(keys::kIsSound, true);
-        runScene(GetParam().create());
-        step = dynamic_cast<RecipeStep*>(running()->getChildByName(GetParam().name));
-        ASSERT_NE(step, nullptr);
+        StepFixture::SetUp();
+        if (HasFatalFailure()) return;
         // A card the build step opened is closed out of the way.
-        for (RingAlertExtra* dialog = dialog55(); dialog; dialog = dialog55()) dialog->removeFromParent();
+        for (RingAlertExtra* dialog = dialogAt(RecipeStep::kCardZ); dialog; dialog = dialogAt(RecipeStep::kCardZ))
+            dialog->removeFromParent();
         AlertIndexEx = kNoExtraPopup;
     }
-    void TearDown() override {
-        step = nullptr;
-        EngineFixture::TearDown();
-        resetGameState();
-    }
-    RingAlertExtra* dialog55() const {
-        for (Node* child : step->getChildren()) {
-            auto* dialog = dynamic_cast<RingAlertExtra*>(child);
-            if (dialog && child->getLocalZOrder() == RecipeStep::kCardZ) return dialog;
-        }
-        return nullptr;
-    }
-
-    RecipeStep* step = nullptr;
 };
 
 TEST_P(StepNumbersTest, OnlyItsOwnTaskNumbersOpenTheCardOrComplete) {
@@ -158,10 +140,10 @@ TEST_P(StepNumbersTest, OnlyItsOwnTaskNumbersOpenTheCardOrComplete) {
     for (int n : {1, 7, 15}) {
         if (row.ownTasks.count(n)) continue;
         SCOPED_TRACE(n);
-        ASSERT_EQ(dialog55(), nullptr);
+        ASSERT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
         ASSERT_FALSE(step->nextButton->isEnabled());
         step->DelayTask(n);
-        RingAlertExtra* opened = dialog55();
+        RingAlertExtra* opened = dialogAt(RecipeStep::kCardZ);
         EXPECT_EQ(opened != nullptr, row.cardTask == n);
         EXPECT_EQ(step->nextButton->isEnabled(), row.completionTask == n);
         if (opened) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,13 @@ protected:
     std::vector<std::string> traced(const std::string& kind) const { return trace::of(kind); }
     void clearTrace() { trace::clear(); }
     const std::vector<std::string>& logLines() const { return logLines_; }
+    // How many log lines contain `part`; whether one does.
+    std::size_t loggedCount(const std::string& part) const {
+        std::size_t n = 0;
+        for (const auto& line : logLines_) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    bool logged(const std::string& part) const { return loggedCount(part) > 0; }
     const std::string& writableDir() const { return writable_; }
 
 private:

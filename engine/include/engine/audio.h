@@ -88,7 +88,6 @@ public:
     // Installs the device (null: none, recording only). Not owned: it must
     // stay alive until it is replaced or removed.
     void setBackend(AudioBackend* backend);
-    AudioBackend* backend() const;
 
 private:
     Audio() = default;

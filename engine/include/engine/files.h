@@ -90,6 +90,9 @@ public:
     static std::optional<std::string> readAll(const std::string& path);
     // Atomic write: temporary file in the same directory, then rename.
     static bool writeAtomic(const std::string& path, const std::string& data);
+    // The temporary file of writeAtomic(path) is path + kTempInfix + a
+    // suffix of its own; one a killed process left behind keeps that name.
+    static constexpr const char* kTempInfix = ".tmp-";
 
     // Tests: called between the complete write of the temporary file and the
     // rename; returning false abandons the write there, as a process killed
