@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "host/autopilot.h"
-#include "host/autopilot/dough_playbook.h"
+#include "host/autopilot/playbooks/dough.h"
 
 namespace runner {
 

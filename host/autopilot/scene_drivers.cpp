@@ -1,6 +1,6 @@
 // The autopilot's table: every scene it plays, with its driver, in the order
 // of a dish's road. The recipe steps play the same playbooks as their tests
-// (host/autopilot/*_playbook.h) through the runner's pilot, with a screenshot
+// (host/autopilot/playbooks/) through the runner's pilot, with a screenshot
 // at each turn; recipe cards close by themselves.
 #include <algorithm>
 #include <cctype>
@@ -16,25 +16,25 @@
 #include "engine/node.h"
 #include "engine/ui.h"
 #include "host/autopilot.h"
-#include "host/autopilot/arancini_level1_playbook.h"
-#include "host/autopilot/arancini_level2_playbook.h"
-#include "host/autopilot/arancini_level3_playbook.h"
-#include "host/autopilot/arancini_level4_playbook.h"
-#include "host/autopilot/arancini_level5_playbook.h"
-#include "host/autopilot/arancini_level6_playbook.h"
-#include "host/autopilot/dough_playbook.h"
-#include "host/autopilot/oven_playbook.h"
-#include "host/autopilot/painting_playbook.h"
-#include "host/autopilot/rolling_playbook.h"
-#include "host/autopilot/serving_playbook.h"
-#include "host/autopilot/tiramisu_level1_playbook.h"
-#include "host/autopilot/tiramisu_level2_playbook.h"
-#include "host/autopilot/tiramisu_level3_playbook.h"
-#include "host/autopilot/tiramisu_level4_playbook.h"
-#include "host/autopilot/tiramisu_level5_playbook.h"
-#include "host/autopilot/tiramisu_level6_playbook.h"
-#include "host/autopilot/tiramisu_level7_playbook.h"
-#include "host/autopilot/topping_playbook.h"
+#include "host/autopilot/playbooks/arancini_level1.h"
+#include "host/autopilot/playbooks/arancini_level2.h"
+#include "host/autopilot/playbooks/arancini_level3.h"
+#include "host/autopilot/playbooks/arancini_level4.h"
+#include "host/autopilot/playbooks/arancini_level5.h"
+#include "host/autopilot/playbooks/arancini_level6.h"
+#include "host/autopilot/playbooks/dough.h"
+#include "host/autopilot/playbooks/oven.h"
+#include "host/autopilot/playbooks/painting.h"
+#include "host/autopilot/playbooks/rolling.h"
+#include "host/autopilot/playbooks/serving.h"
+#include "host/autopilot/playbooks/tiramisu_level1.h"
+#include "host/autopilot/playbooks/tiramisu_level2.h"
+#include "host/autopilot/playbooks/tiramisu_level3.h"
+#include "host/autopilot/playbooks/tiramisu_level4.h"
+#include "host/autopilot/playbooks/tiramisu_level5.h"
+#include "host/autopilot/playbooks/tiramisu_level6.h"
+#include "host/autopilot/playbooks/tiramisu_level7.h"
+#include "host/autopilot/playbooks/topping.h"
 #include "host/step_driver.h"
 #include "recipes/common/DishSnapshot.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/autopilot/arancini_level1_playbook.h"
+#include "host/autopilot/playbooks/arancini_level1.h"
 #include "engine/audio.h"
 #include "recipes/arancini/Arancini_Level1.h"
 #include "step_fixture.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/autopilot/arancini_level2_playbook.h"
+#include "host/autopilot/playbooks/arancini_level2.h"
 #include "engine/audio.h"
 #include "recipes/arancini/Arancini_Level2.h"
 #include "step_fixture.h"

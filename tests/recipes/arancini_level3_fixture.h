@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/autopilot/arancini_level3_playbook.h"
+#include "host/autopilot/playbooks/arancini_level3.h"
 #include "recipes/arancini/Arancini_Level3.h"
 #include "step_fixture.h"
 

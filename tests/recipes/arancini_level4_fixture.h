@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/autopilot/arancini_level4_playbook.h"
+#include "host/autopilot/playbooks/arancini_level4.h"
 #include "engine/audio.h"
 #include "recipes/arancini/Arancini_Level4.h"
 #include "step_fixture.h"

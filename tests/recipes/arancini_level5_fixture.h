@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/autopilot/arancini_level5_playbook.h"
+#include "host/autopilot/playbooks/arancini_level5.h"
 #include "engine/audio.h"
 #include "recipes/arancini/Arancini_Level5.h"
 #include "step_fixture.h"

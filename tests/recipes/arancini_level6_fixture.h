@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/autopilot/arancini_level6_playbook.h"
+#include "host/autopilot/playbooks/arancini_level6.h"
 #include "engine/audio.h"
 #include "engine/texture.h"
 #include "recipes/arancini/Arancini_Level6.h"

@@ -9,7 +9,7 @@
 
 #include "app/GameState.h"
 #include "app/ScreenManager.h"
-#include "host/autopilot/dough_playbook.h"
+#include "host/autopilot/playbooks/dough.h"
 #include "engine/director.h"
 #include "engine/settings.h"
 #include "recipes/pizza/Pizza_Level1.h"

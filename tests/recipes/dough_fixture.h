@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/GameState.h"
-#include "host/autopilot/dough_playbook.h"
+#include "host/autopilot/playbooks/dough.h"
 #include "engine/host_link.h"
 #include "menus/RingAlertExtra.h"
 #include "recipes/pizza/Pizza_Level1.h"

@@ -14,7 +14,7 @@
 #include "engine/settings.h"
 #include "engine/texture.h"
 #include "menus/RingAlertExtra.h"
-#include "host/autopilot/oven_playbook.h"
+#include "host/autopilot/playbooks/oven.h"
 #include "recipes/common/DishSnapshot.h"
 #include "recipes/pizza/Pizza_Level5.h"
 #include "support/engine_fixture.h"

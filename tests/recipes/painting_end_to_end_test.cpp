@@ -10,7 +10,7 @@
 #include "app/ScreenManager.h"
 #include "engine/director.h"
 #include "engine/settings.h"
-#include "host/autopilot/painting_playbook.h"
+#include "host/autopilot/playbooks/painting.h"
 #include "recipes/pizza/Pizza_Level3.h"
 #include "support/engine_fixture.h"
 #include "support/game_host.h"

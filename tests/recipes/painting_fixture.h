@@ -12,7 +12,7 @@
 #include "app/GameState.h"
 #include "engine/host_link.h"
 #include "engine/render_texture.h"
-#include "host/autopilot/painting_playbook.h"
+#include "host/autopilot/playbooks/painting.h"
 #include "recipes/pizza/Pizza_Level3.h"
 #include "support/engine_fixture.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "host/autopilot/dough_playbook.h"
+#include "host/autopilot/playbooks/dough.h"
 #include "engine/audio.h"
 #include "recipes/pizza/Pizza_Level2.h"
-#include "host/autopilot/rolling_playbook.h"
+#include "host/autopilot/playbooks/rolling.h"
 #include "step_fixture.h"
 
 class RollingFixture : public StepFixture<Pizza_Level2> {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "serving_fixture.h"
-#include "host/autopilot/serving_playbook.h"
+#include "host/autopilot/playbooks/serving.h"
 
 using namespace eng;
 

@@ -8,7 +8,7 @@
 #include "engine/audio.h"
 #include "recipes/tiramisu/Tiramisu_Level1.h"
 #include "step_fixture.h"
-#include "host/autopilot/tiramisu_level1_playbook.h"
+#include "host/autopilot/playbooks/tiramisu_level1.h"
 
 class TiramisuEggsFixture : public StepFixture<Tiramisu_Level1> {
 protected:

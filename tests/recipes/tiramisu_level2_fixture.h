@@ -8,7 +8,7 @@
 #include "engine/audio.h"
 #include "recipes/tiramisu/Tiramisu_Level2.h"
 #include "step_fixture.h"
-#include "host/autopilot/tiramisu_level2_playbook.h"
+#include "host/autopilot/playbooks/tiramisu_level2.h"
 
 class CreamFixture : public StepFixture<Tiramisu_Level2> {
 protected:

@@ -6,7 +6,7 @@
 
 #include "recipes/tiramisu/Tiramisu_Level3.h"
 #include "step_fixture.h"
-#include "host/autopilot/tiramisu_level3_playbook.h"
+#include "host/autopilot/playbooks/tiramisu_level3.h"
 #include "test_helpers.h"
 
 using recipetest::expectNear;

@@ -9,7 +9,7 @@
 #include "engine/audio.h"
 #include "recipes/tiramisu/Tiramisu_Level4.h"
 #include "step_fixture.h"
-#include "host/autopilot/tiramisu_level4_playbook.h"
+#include "host/autopilot/playbooks/tiramisu_level4.h"
 
 class LayeringFixture : public StepFixture<Tiramisu_Level4> {
 protected:

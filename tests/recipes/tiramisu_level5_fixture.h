@@ -9,7 +9,7 @@
 #include "engine/texture.h"
 #include "recipes/tiramisu/Tiramisu_Level5.h"
 #include "step_fixture.h"
-#include "host/autopilot/tiramisu_level5_playbook.h"
+#include "host/autopilot/playbooks/tiramisu_level5.h"
 
 class FreezerFixture : public StepFixture<Tiramisu_Level5> {
 protected:

@@ -9,7 +9,7 @@
 #include "engine/texture.h"
 #include "recipes/tiramisu/Tiramisu_Level6.h"
 #include "step_fixture.h"
-#include "host/autopilot/tiramisu_level6_playbook.h"
+#include "host/autopilot/playbooks/tiramisu_level6.h"
 
 class DustingFixture : public StepFixture<Tiramisu_Level6> {
 protected:

@@ -19,7 +19,7 @@
 #include "engine/ui.h"
 #include "recipes/tiramisu/Tiramisu_Level7.h"
 #include "step_fixture.h"
-#include "host/autopilot/tiramisu_level7_playbook.h"
+#include "host/autopilot/playbooks/tiramisu_level7.h"
 
 namespace decorating {
 

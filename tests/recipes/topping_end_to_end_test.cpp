@@ -12,7 +12,7 @@
 #include "engine/director.h"
 #include "recipes/common/DishSnapshot.h"
 #include "topping_fixture.h"
-#include "host/autopilot/topping_playbook.h"
+#include "host/autopilot/playbooks/topping.h"
 
 using namespace eng;
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "dough_playbook.h"
+#include "dough.h"
 #include "engine/geometry.h"
 #include "engine/node.h"
 
