@@ -10,23 +10,13 @@
 
 #include "dough_fixture.h"
 #include "engine/particles.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
-namespace {
+using recipetest::Placed;
 
-struct Placed {
-    const char* name;
-    const char* picture;
-    const char* parent;  // "" : the step layer
-    Vec2 at;             // in the parent's space; {} with `centred`: the parent's centre
-    float scaleX, scaleY;
-    int z;
-    bool visible;
-    int opacity;
-    float rotation = 0.f;
-    bool centred = false;
-};
+namespace {
 
 struct Screen {
     Size visible;
@@ -105,23 +95,14 @@ TEST_P(DoughBuild, StageAsBuilt) {
         SCOPED_TRACE(want.name);
         auto* sprite = dynamic_cast<Sprite*>(find(want.name));
         ASSERT_NE(sprite, nullptr);
-        EXPECT_EQ(sprite->pictureName(), want.picture);
-        Node* parent = sprite->getParent();
-        ASSERT_NE(parent, nullptr);
-        EXPECT_EQ(parent->getName(), *want.parent ? want.parent : "Pizza_Level1");
+        ASSERT_NE(sprite->getParent(), nullptr);
         Vec2 at = want.at;
         if (want.centred) {
             // The grid has no size of its own: the mixture sits at the bowl's centre.
-            at = RecipeStep::centreOf(std::string(want.parent) == "mixGrid" ? step->mixingBowl : parent);
+            at = RecipeStep::centreOf(std::string(want.parent) == "mixGrid" ? step->mixingBowl : sprite->getParent());
         }
-        EXPECT_NEAR(sprite->getPosition().x, at.x, 1e-3);
-        EXPECT_NEAR(sprite->getPosition().y, at.y, 1e-3);
-        EXPECT_FLOAT_EQ(sprite->getScaleX(), want.scaleX);
-        EXPECT_FLOAT_EQ(sprite->getScaleY(), want.scaleY);
-        EXPECT_FLOAT_EQ(sprite->getRotation(), want.rotation);
+        recipetest::expectPlaced(sprite, want, at, "Pizza_Level1");
         EXPECT_EQ(sprite->getLocalZOrder(), want.z);
-        EXPECT_EQ(sprite->isVisible(), want.visible);
-        EXPECT_EQ(int(sprite->getOpacity()), want.opacity);
     }
     // The mixture's grid rides in the bowl above the ingredient layers.
     EXPECT_EQ(step->mixGrid->getParent(), step->mixingBowl);

@@ -9,21 +9,13 @@
 #include "app/GameState.h"
 #include "engine/audio.h"
 #include "rolling_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
-namespace {
+using recipetest::Placed;
 
-struct Placed {
-    const char* name;
-    const char* picture;
-    const char* parent;  // "" : the step layer
-    Vec2 at;             // in the parent's space
-    float scaleX, scaleY;
-    int z;
-    bool visible;
-    int opacity;
-};
+namespace {
 
 // Design values times the ratios of each screen: r = (ratioX, ratioY, ratioMin).
 std::vector<Placed> expectedStage(float rx, float ry, float rm) {
@@ -67,18 +59,10 @@ TEST_P(RollingBuild, StageAsBuilt) {
         SCOPED_TRACE(want.name);
         auto* sprite = dynamic_cast<Sprite*>(find(want.name));
         ASSERT_NE(sprite, nullptr);
-        EXPECT_EQ(sprite->pictureName(), want.picture);
-        const std::string parent = sprite->getParent()->getName();
-        EXPECT_EQ(parent, *want.parent ? want.parent : "Pizza_Level2");
         Vec2 at = want.at;
         if (std::string(want.name) == "bowlDough") at = RecipeStep::centreOf(step->bowl);
         if (std::string(want.name) == "plateDough") at = RecipeStep::centreOf(step->plate);
-        EXPECT_NEAR(sprite->getPosition().x, at.x, 1e-3);
-        EXPECT_NEAR(sprite->getPosition().y, at.y, 1e-3);
-        EXPECT_FLOAT_EQ(sprite->getScaleX(), want.scaleX);
-        EXPECT_FLOAT_EQ(sprite->getScaleY(), want.scaleY);
-        EXPECT_EQ(sprite->isVisible(), want.visible);
-        EXPECT_EQ(sprite->getOpacity(), want.opacity);
+        recipetest::expectPlaced(sprite, want, at, "Pizza_Level2");
         // Grid children sit alone in their grid; the grid carries the z-order.
         const Node* placed = *want.parent && std::string(want.parent).find("Grid") != std::string::npos
                                  ? sprite->getParent()

@@ -1,5 +1,6 @@
-// Small checks the recipe tests share: closeness of two points, and how many
-// times the game asked the host for one method.
+// Small checks the recipe tests share: closeness of two points, how many
+// times the game asked the host for one method, and one row of a step's
+// stage-as-built table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "engine/geometry.h"
 #include "engine/log.h"
+#include "engine/sprite.h"
 
 namespace recipetest {
 
@@ -24,6 +26,40 @@ inline long hostCalls(const std::string& method) {
         n += call == method || call.rfind(method + "(", 0) == 0 || call.rfind(method + " ", 0) == 0;
     }
     return n;
+}
+
+// One sprite of a stage-as-built table, in screen units (design values
+// already times the screen's ratios).
+struct Placed {
+    const char* name;
+    const char* picture;
+    const char* parent;  // "" : the step layer
+    eng::Vec2 at;        // in the parent's space; {} with `centred`: a centre the test names
+    float scaleX, scaleY;
+    int z;
+    bool visible;
+    int opacity;
+    float rotation = 0.f;
+    bool centred = false;
+};
+
+// The sprite as its row says: picture, parent (`layer` for the step layer),
+// place `at` (the row's, or the centre the test worked out), scale, rotation,
+// visibility and opacity. The z-order is left to the caller: some sprites
+// sit alone in a grid that carries it.
+inline void expectPlaced(const eng::Sprite* sprite, const Placed& want, eng::Vec2 at, const std::string& layer) {
+    SCOPED_TRACE(want.name);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->pictureName(), want.picture);
+    ASSERT_NE(sprite->getParent(), nullptr);
+    EXPECT_EQ(sprite->getParent()->getName(), *want.parent ? want.parent : layer);
+    EXPECT_NEAR(sprite->getPosition().x, at.x, 1e-3);
+    EXPECT_NEAR(sprite->getPosition().y, at.y, 1e-3);
+    EXPECT_FLOAT_EQ(sprite->getScaleX(), want.scaleX);
+    EXPECT_FLOAT_EQ(sprite->getScaleY(), want.scaleY);
+    EXPECT_FLOAT_EQ(sprite->getRotation(), want.rotation);
+    EXPECT_EQ(sprite->isVisible(), want.visible);
+    EXPECT_EQ(int(sprite->getOpacity()), want.opacity);
 }
 
 }  // namespace recipetest
