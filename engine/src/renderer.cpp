@@ -692,11 +692,14 @@ struct Composite {
     pixman_box32_t box;               // the region's extents
     int srcX = 0, srcY = 0;           // source pixel at the box's corner
     std::vector<std::uint32_t> copy;  // the pixels src reads, when they are a copy
+    // Every pixel of the region comes out as an opaque source pixel,
+    // whatever lay under it.
+    bool replaces = false;
 };
 
 // Targets at least this large are drawn in bands of about kBandBytes.
 constexpr std::size_t kBandedPixels = std::size_t(1) << 18;
-constexpr std::size_t kBandBytes = std::size_t(256) << 10;
+constexpr std::size_t kBandBytes = std::size_t(128) << 10;
 
 struct Renderer::Impl {
     Group root;
@@ -1157,6 +1160,9 @@ struct Renderer::Impl {
         c.srcX = srcX;
         c.srcY = srcY;
         c.copy = std::move(copy);  // the buffer src reads stays where it is
+        c.replaces = c.steps.size() == 1 && !c.steps[0].selfMask &&
+                     (c.steps[0].op == PIXMAN_OP_OVER || c.steps[0].op == PIXMAN_OP_SRC) && !opacityMask &&
+                     q.opacity == 255 && tex->isOpaque() && tex != t.texture && !turned;
         if (maskAll() && std::size_t(t.w) * std::size_t(t.h) >= kBandedPixels) {
             if (deferredTarget != t.image) flushDeferred();
             deferredTarget = t.image;
@@ -1223,6 +1229,7 @@ struct Renderer::Impl {
     // once per layer. Every pixel still sees the quads in their order.
     void flushDeferred() {
         if (deferred.empty()) return;
+        dropHidden();
         int y0 = deferredH, y1 = 0;
         for (const auto& c : deferred) {
             y0 = std::min(y0, c.box.y1);
@@ -1236,6 +1243,20 @@ struct Renderer::Impl {
         for (auto& c : deferred) release(c);
         deferred.clear();
         deferredTarget = nullptr;
+    }
+
+    // What a later quad replaces outright never shows: it is cut from every
+    // quad before it, so a screen of opaque pictures is drawn about once
+    // instead of once per layer. Boxes keep their extents (the source
+    // offsets are taken from them); only the regions shrink.
+    void dropHidden() {
+        pixman_region32_t hidden;
+        pixman_region32_init(&hidden);
+        for (auto c = deferred.rbegin(); c != deferred.rend(); ++c) {
+            if (pixman_region32_not_empty(&hidden)) pixman_region32_subtract(&c->region, &c->region, &hidden);
+            if (c->replaces) pixman_region32_union(&hidden, &hidden, &c->region);
+        }
+        pixman_region32_fini(&hidden);
     }
 
     // The triangles are texture-mapped into a transparent layer over their

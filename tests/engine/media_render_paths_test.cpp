@@ -1,6 +1,8 @@
 // The renderer's shortcuts must draw what the plain way draws: the clear held
 // back until it is known to be needed, pictures at a steady scale drawn from
-// a scaled copy, and large screens drawn in bands of rows.
+// a scaled copy, large screens drawn in bands of rows, and what a later
+// picture hides left out.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/ui.h"
 #include "media_support.h"
 
 namespace eng::test {
@@ -179,6 +182,74 @@ TEST_F(MediaRenderPaths, ALargeScreenDrawsEveryPictureInOrderAcrossItsBands) {
     // The same frame again (scaled copies in use by now) and once more.
     EXPECT_EQ(frame(), first);
     EXPECT_EQ(frame(), first);
+}
+
+// ---- pictures hidden by later ones ---------------------------------------------------
+
+struct CoverOverCase {
+    const char* what;
+    void (*dress)(Sprite* top);
+    bool cutOut, clipped;
+};
+
+TEST_F(MediaRenderPaths, APictureHidesWhatIsUnderItOnlyWhereItReplacesEveryPixel) {
+    // A red screen, a green picture, and over part of it a top picture of
+    // each kind. A large screen leaves out what a later picture hides; a
+    // small one draws every layer. The corner both show must match.
+    const CoverOverCase cases[] = {
+        {"opaque", [](Sprite*) {}, false, false},
+        {"half transparent", [](Sprite* s) { s->setOpacity(128); }, false, false},
+        {"added", [](Sprite* s) { s->setBlendFunc({BlendFactor::One, BlendFactor::One}); }, false, false},
+        {"turned", [](Sprite* s) { s->setRotation(30); }, false, false},
+        {"cut out", [](Sprite*) {}, true, false},
+        {"tinted", [](Sprite* s) { s->setColor({100, 200, 50}); }, false, false},
+        {"scaled and upside down", [](Sprite* s) { s->setScale(1.5f, -1.25f); }, false, false},
+        {"inside a narrower clip", [](Sprite*) {}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto draw = [&](int side) {
+            setVisibleSize({float(side), float(side)});
+            TextureCache::instance().removeAll();
+            Scene* scene = Scene::create();
+            scene->addChild(placed(solidTexture("red", side, side, rgba(255, 0, 0, 255)), 0, 0));
+            scene->addChild(placed(solidTexture("green", 200, 150, rgba(0, 255, 0, 255)), 40, 30));
+            Sprite* top = Sprite::createWithTexture(ramp("top", 12, 10, c.cutOut));
+            top->setScale(10);
+            top->setPosition(150, 120);
+            c.dress(top);
+            if (c.clipped) {
+                ScrollView* view = ScrollView::create(ScrollDirection::Vertical);
+                view->setViewSize({90, 70});
+                view->setInnerContainerSize({90, 70});
+                view->setPosition(110, 90);
+                top->setPosition(40, 30);
+                view->addItem(top);
+                scene->addChild(view);
+            } else {
+                scene->addChild(top);
+            }
+            runScene(scene);
+            return frame();
+        };
+        const int small = 300, large = 1024;  // below and above the banded size
+        const std::vector<std::uint8_t> plain = draw(small), culled = draw(large);
+        // Turned pictures may round a few steps apart when drawn band by
+        // band; anything hidden by mistake is a whole colour off.
+        auto apart = [](std::uint32_t a, std::uint32_t b) {
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 4) return true;
+            return false;
+        };
+        int differing = 0;
+        for (int y = 0; y < small; ++y)
+            for (int x = 0; x < small; ++x)
+                differing += apart(at(plain, small, x, small - 1 - y), at(culled, large, x, large - 1 - y));
+        EXPECT_EQ(differing, 0);
+        // The green shows through where it should, so the comparison is
+        // not between two empty corners.
+        EXPECT_NE(at(culled, large, 60, large - 1 - 40), at(culled, large, 10, large - 1 - 10));
+    }
 }
 
 }  // namespace
