@@ -30,10 +30,8 @@ std::string joined(const std::vector<std::string>& names) {
 }  // namespace
 
 const SceneDriver* sceneDriver(const std::string& sceneName) {
-    for (const SceneDriverEntry& e : sceneDrivers()) {
-        if (e.scene == sceneName) return &e.driver;
-    }
-    return nullptr;
+    const SceneEntry* e = sceneEntry(sceneName);
+    return e ? &e->driver : nullptr;
 }
 
 // ---- Pilot ----------------------------------------------------------------------

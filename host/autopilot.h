@@ -132,12 +132,18 @@ private:
 enum class DriverResult { Continue, Finished };
 using SceneDriver = std::function<DriverResult(Pilot&)>;
 
-struct SceneDriverEntry {
+// A scene of the game: how a run starts at it (`--scene`, the storm) and
+// how the autopilot plays it.
+struct SceneEntry {
     std::string scene;
+    int dish;  // FoodIndex the scene expects; 0 leaves it as launched
+    void (*start)();
     SceneDriver driver;
 };
-// Every scene the autopilot plays, one entry each.
-const std::vector<SceneDriverEntry>& sceneDrivers();
+// Every scene, one entry each, in the order the game reaches them.
+const std::vector<SceneEntry>& scenes();
+// The entry of a scene, or null.
+const SceneEntry* sceneEntry(const std::string& name);
 // The driver of a scene, or null.
 const SceneDriver* sceneDriver(const std::string& sceneName);
 

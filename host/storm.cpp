@@ -21,7 +21,6 @@
 #include <thread>
 
 #include "app/GameState.h"
-#include "app/ScreenManager.h"
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/files.h"
@@ -30,9 +29,9 @@
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
+#include "host/autopilot.h"
 #include "host/options.h"
 #include "host/runner.h"
-#include "recipes/tiramisu/Tiramisu_Level7.h"
 
 namespace runner {
 
@@ -40,50 +39,11 @@ namespace {
 
 // ---- starting at a scene --------------------------------------------------------
 
-void goTiramisuLevel7() { ScreenManager::goToScene(Tiramisu_Level7::createScene()); }
-
-struct StartEntry {
-    const char* name;
-    int dish;  // FoodIndex the scene expects; 0 leaves it as launched
-    void (*go)();
-};
-
-const StartEntry kStarts[] = {
-    {"Splash", 0, &ScreenManager::onSplash},
-    {"LevelSelect", 0, &ScreenManager::onLevelSelect},
-    {"Pizza_Level1", kDishPizza, &ScreenManager::onPizza_Level1},
-    {"Pizza_Level2", kDishPizza, &ScreenManager::onPizza_Level2},
-    {"Pizza_Level3", kDishPizza, &ScreenManager::onPizza_Level3},
-    {"Pizza_Level4", kDishPizza, &ScreenManager::onPizza_Level4},
-    {"Pizza_Level5", kDishPizza, &ScreenManager::onPizza_Level5},
-    {"Pizza_Eat_Serve", kDishPizza, &ScreenManager::onPizza_Eat_Serve},
-    {"Tiramisu_Level1", kDishTiramisu, &ScreenManager::onTiramisu_Level1},
-    {"Tiramisu_Level2", kDishTiramisu, &ScreenManager::onTiramisu_Level2},
-    {"Tiramisu_Level3", kDishTiramisu, &ScreenManager::onTiramisu_Level3},
-    {"Tiramisu_Level4", kDishTiramisu, &ScreenManager::onTiramisu_Level4},
-    {"Tiramisu_Level5", kDishTiramisu, &ScreenManager::onTiramisu_Level5},
-    {"Tiramisu_Level6", kDishTiramisu, &ScreenManager::onTiramisu_Level6},
-    {"Tiramisu_Level7", kDishTiramisu, &goTiramisuLevel7},
-    {"Arancini_Level1", kDishArancini, &ScreenManager::onArancini_Level1},
-    {"Arancini_Level2", kDishArancini, &ScreenManager::onArancini_Level2},
-    {"Arancini_Level3", kDishArancini, &ScreenManager::onArancini_Level3},
-    {"Arancini_Level4", kDishArancini, &ScreenManager::onArancini_Level4},
-    {"Arancini_Level5", kDishArancini, &ScreenManager::onArancini_Level5},
-    {"Arancini_Level6", kDishArancini, &ScreenManager::onArancini_Level6},
-    {"LastScreen", 0, &ScreenManager::onLastScreen},
-};
-
-const StartEntry* startEntry(const std::string& name) {
-    for (const StartEntry& e : kStarts)
-        if (name == e.name) return &e;
-    return nullptr;
-}
-
 std::string sceneList() {
     std::string out;
-    for (const StartEntry& e : kStarts) {
+    for (const SceneEntry& e : scenes()) {
         if (!out.empty()) out += ' ';
-        out += e.name;
+        out += e.scene;
     }
     return out;
 }
@@ -645,14 +605,14 @@ void stormUsage(std::FILE* to) {
 const std::vector<std::string>& startableScenes() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
-        for (const StartEntry& e : kStarts) out.push_back(e.name);
+        for (const SceneEntry& e : scenes()) out.push_back(e.scene);
         return out;
     }();
     return names;
 }
 
 bool startAtScene(Runner& runner, const std::string& name) {
-    const StartEntry* entry = startEntry(name);
+    const SceneEntry* entry = sceneEntry(name);
     if (!entry) {
         std::fprintf(stderr, "runner: no scene named '%s'; scenes: %s\n", name.c_str(), sceneList().c_str());
         return false;
@@ -661,7 +621,7 @@ bool startAtScene(Runner& runner, const std::string& name) {
     runner.frame();
     if (entry->dish) FoodIndex = entry->dish;
     const std::uint64_t starts = runner.sceneStarts();
-    entry->go();
+    entry->start();
     const int limit = runner.framesFor(10.0);
     for (int i = 0; i <= limit && !runner.ended(); ++i) {
         if (runner.sceneStarts() != starts && runner.sceneName() == name && !eng::director().isInTransition())
@@ -734,7 +694,7 @@ int stormMain(int argc, char** argv) {
             return kExitUsage;
         }
         scenes = startableScenes();
-    } else if (startEntry(s.scene)) {
+    } else if (sceneEntry(s.scene)) {
         scenes = {s.scene};
     } else {
         std::fprintf(stderr, "runner: no scene named '%s'; scenes: %s\n", s.scene.c_str(), sceneList().c_str());

@@ -1,5 +1,5 @@
-// The autopilot's table: every scene it plays, with its driver, in the order
-// of a dish's road. The recipe steps play the same playbooks as their tests
+// The host's table of scenes: every scene of the game in the order of a
+// dish's road, how a run starts at it and how the autopilot plays it. The recipe steps play the same playbooks as their tests
 // (host/autopilot/playbooks/) through the runner's pilot, with a screenshot
 // at each turn; recipe cards close by themselves.
 #include <algorithm>
@@ -15,6 +15,8 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/ui.h"
+#include "app/GameState.h"
+#include "app/ScreenManager.h"
 #include "host/autopilot.h"
 #include "host/autopilot/playbooks/arancini_level1.h"
 #include "host/autopilot/playbooks/arancini_level2.h"
@@ -37,10 +39,14 @@
 #include "host/autopilot/playbooks/topping.h"
 #include "host/step_driver.h"
 #include "recipes/common/DishSnapshot.h"
+#include "recipes/tiramisu/Tiramisu_Level7.h"
 
 namespace {
 
 using runner::traced;
+
+// The decorating step has no ScreenManager entry of its own.
+void goTiramisuLevel7() { ScreenManager::goToScene(Tiramisu_Level7::createScene()); }
 
 // ---- title screen and dish chooser: from launch to the dish's first step ----------
 
@@ -296,32 +302,39 @@ runner::DriverResult playLastScreen(runner::Pilot& pilot) {
 
 namespace runner {
 
-const std::vector<SceneDriverEntry>& sceneDrivers() {
-    static const std::vector<SceneDriverEntry> table = {
-        {"Splash", playSplash},
-        {"LevelSelect", playLevelSelect},
-        {"Pizza_Level1", playDough},
-        {"Pizza_Level2", playRolling},
-        {"Pizza_Level3", playPainting},
-        {"Pizza_Level4", playToppings},
-        {"Pizza_Level5", playOven},
-        {"Tiramisu_Level1", playEggsAndSugar},
-        {"Tiramisu_Level2", playCream},
-        {"Tiramisu_Level3", playSoaking},
-        {layering::kStepName, playLayering},
-        {"Tiramisu_Level5", playFreezer},
-        {"Tiramisu_Level6", playDusting},
-        {"Tiramisu_Level7", playDecorating},
-        {"Arancini_Level1", playRiceBoiling},
-        {"Arancini_Level2", playSeasoningAndMixing},
-        {"Arancini_Level3", playBallShaping},
-        {"Arancini_Level4", playEggDip},
-        {"Arancini_Level5", playBreadCrumbs},
-        {"Arancini_Level6", playFrying},
-        {"Pizza_Eat_Serve", playServing},
-        {"LastScreen", playLastScreen},
+const std::vector<SceneEntry>& scenes() {
+    using SM = ScreenManager;
+    static const std::vector<SceneEntry> table = {
+        {"Splash", 0, &SM::onSplash, playSplash},
+        {"LevelSelect", 0, &SM::onLevelSelect, playLevelSelect},
+        {"Pizza_Level1", kDishPizza, &SM::onPizza_Level1, playDough},
+        {"Pizza_Level2", kDishPizza, &SM::onPizza_Level2, playRolling},
+        {"Pizza_Level3", kDishPizza, &SM::onPizza_Level3, playPainting},
+        {"Pizza_Level4", kDishPizza, &SM::onPizza_Level4, playToppings},
+        {"Pizza_Level5", kDishPizza, &SM::onPizza_Level5, playOven},
+        {"Pizza_Eat_Serve", kDishPizza, &SM::onPizza_Eat_Serve, playServing},
+        {"Tiramisu_Level1", kDishTiramisu, &SM::onTiramisu_Level1, playEggsAndSugar},
+        {"Tiramisu_Level2", kDishTiramisu, &SM::onTiramisu_Level2, playCream},
+        {"Tiramisu_Level3", kDishTiramisu, &SM::onTiramisu_Level3, playSoaking},
+        {layering::kStepName, kDishTiramisu, &SM::onTiramisu_Level4, playLayering},
+        {"Tiramisu_Level5", kDishTiramisu, &SM::onTiramisu_Level5, playFreezer},
+        {"Tiramisu_Level6", kDishTiramisu, &SM::onTiramisu_Level6, playDusting},
+        {"Tiramisu_Level7", kDishTiramisu, &goTiramisuLevel7, playDecorating},
+        {"Arancini_Level1", kDishArancini, &SM::onArancini_Level1, playRiceBoiling},
+        {"Arancini_Level2", kDishArancini, &SM::onArancini_Level2, playSeasoningAndMixing},
+        {"Arancini_Level3", kDishArancini, &SM::onArancini_Level3, playBallShaping},
+        {"Arancini_Level4", kDishArancini, &SM::onArancini_Level4, playEggDip},
+        {"Arancini_Level5", kDishArancini, &SM::onArancini_Level5, playBreadCrumbs},
+        {"Arancini_Level6", kDishArancini, &SM::onArancini_Level6, playFrying},
+        {"LastScreen", 0, &SM::onLastScreen, playLastScreen},
     };
     return table;
+}
+
+const SceneEntry* sceneEntry(const std::string& name) {
+    for (const SceneEntry& e : scenes())
+        if (e.scene == name) return &e;
+    return nullptr;
 }
 
 }  // namespace runner
