@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     r.progress(true);
     if (!shotFile.empty()) {
         eng::Image* last = window.picture();
-        if (!last || !last->savePng(shotFile)) {
+        // Opaque like every screenshot of the runner: written without alpha.
+        if (!last || !last->savePng(shotFile, false)) {
             std::fprintf(stderr, "play: cannot write %s\n", shotFile.c_str());
             code = kExitFailed;
         } else {
