@@ -194,8 +194,8 @@ struct CoverOverCase {
 
 TEST_F(MediaRenderPaths, APictureHidesWhatIsUnderItOnlyWhereItReplacesEveryPixel) {
     // A red screen, a green picture, and over part of it a top picture of
-    // each kind. A large screen leaves out what a later picture hides; a
-    // small one draws every layer. The corner both show must match.
+    // each kind. Large screens leave out what a later picture hides; a
+    // small one draws every layer. The corner they all show must match.
     const CoverOverCase cases[] = {
         {"opaque", [](Sprite*) {}, false, false},
         {"half transparent", [](Sprite* s) { s->setOpacity(128); }, false, false},
@@ -208,11 +208,11 @@ TEST_F(MediaRenderPaths, APictureHidesWhatIsUnderItOnlyWhereItReplacesEveryPixel
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto draw = [&](int side) {
-            setVisibleSize({float(side), float(side)});
+        auto draw = [&](int w, int h) {
+            setVisibleSize({float(w), float(h)});
             TextureCache::instance().removeAll();
             Scene* scene = Scene::create();
-            scene->addChild(placed(solidTexture("red", side, side, rgba(255, 0, 0, 255)), 0, 0));
+            scene->addChild(placed(solidTexture("red", w, h, rgba(255, 0, 0, 255)), 0, 0));
             scene->addChild(placed(solidTexture("green", 200, 150, rgba(0, 255, 0, 255)), 40, 30));
             Sprite* top = Sprite::createWithTexture(ramp("top", 12, 10, c.cutOut));
             top->setScale(10);
@@ -232,8 +232,8 @@ TEST_F(MediaRenderPaths, APictureHidesWhatIsUnderItOnlyWhereItReplacesEveryPixel
             runScene(scene);
             return frame();
         };
-        const int small = 300, large = 1024;  // below and above the banded size
-        const std::vector<std::uint8_t> plain = draw(small), culled = draw(large);
+        const int small = 300;  // below the banded size
+        const std::vector<std::uint8_t> plain = draw(small, small);
         // Turned pictures may round a few steps apart when drawn band by
         // band; anything hidden by mistake is a whole colour off.
         auto apart = [](std::uint32_t a, std::uint32_t b) {
@@ -241,14 +241,39 @@ TEST_F(MediaRenderPaths, APictureHidesWhatIsUnderItOnlyWhereItReplacesEveryPixel
                 if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 4) return true;
             return false;
         };
-        int differing = 0;
-        for (int y = 0; y < small; ++y)
-            for (int x = 0; x < small; ++x)
-                differing += apart(at(plain, small, x, small - 1 - y), at(culled, large, x, large - 1 - y));
-        EXPECT_EQ(differing, 0);
-        // The green shows through where it should, so the comparison is
-        // not between two empty corners.
-        EXPECT_NE(at(culled, large, 60, large - 1 - 40), at(culled, large, 10, large - 1 - 10));
+        for (auto [w, h] : {std::pair{1024, 1024}, std::pair{1536, 512}}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h);
+            const std::vector<std::uint8_t> culled = draw(w, h);
+            int differing = 0;
+            for (int y = 0; y < small; ++y)
+                for (int x = 0; x < small; ++x)
+                    differing += apart(at(plain, small, x, small - 1 - y), at(culled, w, x, h - 1 - y));
+            EXPECT_EQ(differing, 0);
+            // The green shows through where it should, so the comparison is
+            // not between two empty corners.
+            EXPECT_NE(at(culled, w, 60, h - 1 - 40), at(culled, w, 10, h - 1 - 10));
+        }
+    }
+}
+
+TEST_F(MediaRenderPaths, ALargeScreenItsFirstPictureLeavesUncoveredStartsBlack) {
+    // A frame whose picture covers the whole screen, then one whose picture
+    // leaves the last column: that column is the clear's black, not what
+    // the frame before drew there.
+    const int w = 2048, h = 1024;
+    setVisibleSize({float(w), float(h)});
+    for (int cover : {w, w - 1, w}) {
+        SCOPED_TRACE(cover);
+        std::string key = "red";
+        key += std::to_string(cover);
+        Scene* scene = Scene::create();
+        scene->addChild(placed(solidTexture(key, cover, h, rgba(255, 0, 0, 255)), 0, 0));
+        runScene(scene);
+        const std::vector<std::uint8_t> px = frame();
+        for (int y : {0, 37, h / 2, h - 1}) {
+            EXPECT_EQ(at(px, w, w - 1, y), cover == w ? rgba(255, 0, 0, 255) : kBlack) << "row " << y;
+            EXPECT_EQ(at(px, w, w - 2, y), rgba(255, 0, 0, 255)) << "row " << y;
+        }
     }
 }
 
