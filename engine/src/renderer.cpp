@@ -255,8 +255,8 @@ void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, p
 // Tinted quads (particles by the hundred) and triangles (skeleton meshes and
 // regions) are both drawn through it: a bilinear sample of four premultiplied
 // texels, times a premultiplied tint, drawn over or added to a pixel. Pixels
-// go two or four at a time through SSE2 where there is SSE2 (every x86-64),
-// one at a time through the same arithmetic elsewhere.
+// go four at a time through SSE2 where there is SSE2 (every x86-64), one at
+// a time through the same arithmetic elsewhere.
 
 // x * a / 255 for 8-bit values, rounded.
 inline std::uint32_t mulUn8(std::uint32_t x, std::uint32_t a) {
@@ -264,95 +264,32 @@ inline std::uint32_t mulUn8(std::uint32_t x, std::uint32_t a) {
     return (t + (t >> 8)) >> 8;
 }
 
-// The four texels around a sample point and the weights of the right and
-// lower ones in 256ths.
-struct Sample {
-    std::uint32_t c00, c10, c01, c11, wx, wy;
-    bool clear() const { return (c00 | c10 | c01 | c11) == 0; }
-};
-
-// Texels of a picture clamped at its edges (GL's clamp-to-edge); sample
-// points in 16.16 fixed point, already less half a texel.
-struct ClampedTexels {
-    const std::uint32_t* px;
-    std::size_t stride;
-    int w, h;
-    Sample operator()(std::int64_t u, std::int64_t v) const {
-        u = std::clamp<std::int64_t>(u, 0, std::int64_t(w - 1) << 16);
-        v = std::clamp<std::int64_t>(v, 0, std::int64_t(h - 1) << 16);
-        int i = int(u >> 16), j = int(v >> 16);
-        const std::uint32_t* p = px + std::size_t(j) * stride + std::size_t(i);
-        std::size_t right = i + 1 < w ? 1 : 0, down = j + 1 < h ? stride : 0;
-        return {p[0], p[right], p[down], p[down + right], std::uint32_t(u >> 8) & 0xff, std::uint32_t(v >> 8) & 0xff};
-    }
-};
-
-// Texels of a picture that is transparent outside; sample points less half a
-// texel, at most one texel outside the picture (the ends of a run).
-struct BorderedTexels {
-    const std::uint32_t* px;
-    std::size_t stride;
-    int w, h;
-    Sample operator()(std::int64_t u, std::int64_t v) const {
-        int i = int(u >> 16), j = int(v >> 16);
-        auto texel = [&](int x, int y) {
-            return x < 0 || y < 0 || x >= w || y >= h ? 0u : px[std::size_t(y) * stride + std::size_t(x)];
-        };
-        return {texel(i, j),
-                texel(i + 1, j),
-                texel(i, j + 1),
-                texel(i + 1, j + 1),
-                std::uint32_t(u >> 8) & 0xff,
-                std::uint32_t(v >> 8) & 0xff};
-    }
-};
-
-// Texels of a sample whose four texels are all inside the picture: the
-// interior of every run, fetched without a check.
-struct InsideTexels {
-    const std::uint32_t* px;
-    std::size_t stride;
-    Sample operator()(std::int64_t u, std::int64_t v) const {
-        const std::uint32_t* p = px + std::size_t(v >> 16) * stride + std::size_t(u >> 16);
-        return {p[0], p[1], p[stride], p[stride + 1], std::uint32_t(u >> 8) & 0xff, std::uint32_t(v >> 8) & 0xff};
-    }
-};
-
-// A fixed-point step along a row, with its inverse for finding where it
-// crosses a bound.
-struct Step {
-    std::int64_t d;
-    double inverse;
-    explicit Step(std::int64_t step) : d(step), inverse(step ? 1.0 / double(step) : 0.0) {}
-};
-
-// Narrows [ka, kb) to the k with lo <= s0 + k * ds < hi. Those k are one
-// stretch, s moving steadily with k: found in floating point with a margin,
-// then trimmed exactly.
-void keepWithin(std::int64_t s0, const Step& ds, std::int64_t lo, std::int64_t hi, int& ka, int& kb) {
-    if (kb <= ka) return;
-    auto in = [&](int k) {
-        std::int64_t s = s0 + k * ds.d;
-        return s >= lo && s < hi;
-    };
-    // Mostly the stretch is known already but for a pixel at either end.
-    if (kb - ka >= 3 && in(ka + 1) && in(kb - 2)) {
-        ka += in(ka) ? 0 : 1;
-        kb -= in(kb - 1) ? 0 : 1;
-        return;
-    }
-    if (ds.d != 0) {
-        double a = double(lo - s0) * ds.inverse, b = double(hi - s0) * ds.inverse;
-        if (a > b) std::swap(a, b);
-        // Truncated within [ka, kb]: at most one off the floor.
-        int from = int(std::clamp(a, double(ka), double(kb))) - 2;
-        int to = int(std::clamp(b, double(ka), double(kb))) + 3;
-        ka = std::max(ka, from);
-        kb = std::min(kb, to);
-    }
-    while (ka < kb && !in(ka)) ++ka;
-    while (kb > ka && !in(kb - 1)) --kb;
+// Coordinates to 16.16 fixed point, rounded half away from zero.
+inline std::int64_t fixedPoint(double x) {
+    x *= 65536.0;
+    return std::int64_t(x + std::copysign(0.5, x));
 }
+
+// A picture sampled bilinearly: premultiplied texels, w x h in rows of
+// `stride`. Past its edges it reads as its edge texels (GL's clamp-to-edge),
+// or as transparent ones when `transparentOutside`.
+struct Picture {
+    const std::uint32_t* px;
+    std::size_t stride;
+    int w, h;
+    bool transparentOutside;
+};
+
+// A row of pixels and where they sample the picture: pixel k at
+// (u + k du, v + k dv), 16.16 fixed point, less half a texel. Only the pixels
+// whose sample points lie within [uLo, uHi) x [vLo, vHi) are drawn (a turned
+// picture's pixels are those with their centre inside it); a transparent
+// outside is read at most one texel past the picture.
+struct Run {
+    std::int64_t u, v, du, dv;
+    std::int64_t uLo, uHi, vLo, vHi;
+};
+constexpr std::int64_t kUnbounded = std::int64_t(1) << 40;
 
 // The tint and opacity of a draw, premultiplied, out of 255, and whether the
 // sample is drawn over or added to the pixel.
@@ -368,15 +305,53 @@ struct TintBlend {
           plain(fr == 255 && fg == 255 && fb == 255 && fa == 255) {}
 };
 
-#if defined(__SSE2__)
-// Pixels in 16-bit lanes, four channels (b, g, r, a) each: lanes 0-3 the
-// first pixel, 4-7 the second one.
-inline __m128i lanes(std::uint32_t a, std::uint32_t b) {
-    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))),
-                             _mm_setzero_si128());
+// The run one pixel at a time, in 64-bit coordinates: for builds without
+// SSE2, and for the rare run too steep or too far out for its 32-bit lanes.
+// Same arithmetic and roundings as the four-pixel path.
+void drawRunByPixel(std::uint32_t* out, int n, const Run r, const Picture p, const TintBlend t) {
+    auto texel = [&](std::int64_t x, std::int64_t y) {
+        return x < 0 || y < 0 || x >= p.w || y >= p.h ? 0u : p.px[std::size_t(y) * p.stride + std::size_t(x)];
+    };
+    // Two channels of a pixel at once (bits 0-7 and 16-23).
+    auto lerpPair = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+        return (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+    };
+    auto lerp = [&](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+        return lerpPair(a, b, w) | (lerpPair(a >> 8, b >> 8, w) << 8);
+    };
+    for (int k = 0; k < n; ++k) {
+        std::int64_t u = r.u + k * r.du, v = r.v + k * r.dv;
+        if (u < r.uLo || u >= r.uHi || v < r.vLo || v >= r.vHi) continue;
+        if (!p.transparentOutside) {
+            u = std::clamp<std::int64_t>(u, 0, std::int64_t(p.w - 1) << 16);
+            v = std::clamp<std::int64_t>(v, 0, std::int64_t(p.h - 1) << 16);
+        }
+        std::int64_t i = u >> 16, j = v >> 16, i1 = i + 1, j1 = j + 1;
+        if (!p.transparentOutside) {
+            i1 = std::min<std::int64_t>(i1, p.w - 1);
+            j1 = std::min<std::int64_t>(j1, p.h - 1);
+        }
+        std::uint32_t c00 = texel(i, j), c10 = texel(i1, j), c01 = texel(i, j1), c11 = texel(i1, j1);
+        if ((c00 | c10 | c01 | c11) == 0) continue;
+        std::uint32_t wx = std::uint32_t(u >> 8) & 0xff, wy = std::uint32_t(v >> 8) & 0xff;
+        std::uint32_t c = lerp(lerp(c00, c01, wy), lerp(c10, c11, wy), wx);
+        std::uint32_t sa = mulUn8(c >> 24, t.fa);
+        std::uint32_t sr = std::min(sa, mulUn8((c >> 16) & 0xff, t.fr));
+        std::uint32_t sg = std::min(sa, mulUn8((c >> 8) & 0xff, t.fg));
+        std::uint32_t sb = std::min(sa, mulUn8(c & 0xff, t.fb));
+        std::uint32_t d = out[k];
+        std::uint32_t keep = t.add ? 255 : 255 - sa;
+        auto channel = [&](std::uint32_t s8, int shift) {
+            return std::min(255u, s8 + mulUn8((d >> shift) & 0xff, keep)) << shift;
+        };
+        out[k] = channel(sa, 24) | channel(sr, 16) | channel(sg, 8) | channel(sb, 0);
+    }
 }
+
+#if defined(__SSE2__)
 // (a * (256 - w) + b * w) / 256 = (a * 256 + (b - a) * w) / 256: the sum is
 // below 65536, so it comes out right in 16-bit lanes whatever they wrap to.
+// w may be 256 (b itself).
 inline __m128i lerp(__m128i a, __m128i b, __m128i w) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 8);
 }
@@ -410,130 +385,138 @@ inline __m128i tintLanes(const TintBlend& t) {
     return _mm_set_epi16(short(t.fa), short(t.fr), short(t.fg), short(t.fb), short(t.fa), short(t.fr), short(t.fg),
                          short(t.fb));
 }
-#endif
 
-// Samples the run of n pixels from `out` on at the points (u, v) + k (du, dv)
-// (16.16, less half a texel) and draws them over or adds them to the pixels.
-// Clear texels (the corners of a round spark) change nothing and cost only
-// their fetch. Texels and tint come by value: as locals no store to `out`
-// can alias them, so they stay in registers.
-template <class Texels>
-void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv,
-              const Texels texels, const TintBlend t) {
-#if defined(__SSE2__)
-    const __m128i tint = tintLanes(t);
-    auto weight = [](std::uint32_t w) { return _mm_set1_epi16(short(w)); };
-    int k = 0;
-    for (; k + 1 < n; k += 2, u += 2 * du, v += 2 * dv) {
-        Sample a = texels(u, v), b = texels(u + du, v + dv);
-        if (a.clear() && b.clear()) continue;
-        auto* at = reinterpret_cast<__m128i*>(out + k);
-        __m128i wx = _mm_unpacklo_epi64(weight(a.wx), weight(b.wx));
-        _mm_storel_epi64(at, blendPair(lanes(a.c00, a.c10), lanes(a.c01, a.c11), weight(a.wy), lanes(b.c00, b.c10),
-                                       lanes(b.c01, b.c11), weight(b.wy), wx, _mm_loadl_epi64(at), tint, t));
-    }
-    if (k < n) {
-        Sample a = texels(u, v);
-        if (a.clear()) return;
-        __m128i top = lanes(a.c00, a.c10), bottom = lanes(a.c01, a.c11), wy = weight(a.wy);
-        __m128i d = _mm_cvtsi32_si128(int(out[k]));
-        out[k] =
-            std::uint32_t(_mm_cvtsi128_si32(blendPair(top, bottom, wy, top, bottom, wy, weight(a.wx), d, tint, t)));
-    }
-#else
-    // Two channels of a pixel at once (bits 0-7 and 16-23).
-    auto lerpPair = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-        return (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
-    };
-    auto lerp = [&](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-        return lerpPair(a, b, w) | (lerpPair(a >> 8, b >> 8, w) << 8);
-    };
-    for (int k = 0; k < n; ++k, u += du, v += dv) {
-        Sample s = texels(u, v);
-        if (s.clear()) continue;
-        std::uint32_t c = lerp(lerp(s.c00, s.c01, s.wy), lerp(s.c10, s.c11, s.wy), s.wx);
-        std::uint32_t sa = mulUn8(c >> 24, t.fa);
-        std::uint32_t sr = std::min(sa, mulUn8((c >> 16) & 0xff, t.fr));
-        std::uint32_t sg = std::min(sa, mulUn8((c >> 8) & 0xff, t.fg));
-        std::uint32_t sb = std::min(sa, mulUn8(c & 0xff, t.fb));
-        std::uint32_t d = out[k];
-        std::uint32_t keep = t.add ? 255 : 255 - sa;
-        auto channel = [&](std::uint32_t s8, int shift) {
-            return std::min(255u, s8 + mulUn8((d >> shift) & 0xff, keep)) << shift;
-        };
-        out[k] = channel(sa, 24) | channel(sr, 16) | channel(sg, 8) | channel(sb, 0);
-    }
-#endif
+// Signed 32-bit minimum and maximum (SSE4.1 has them as instructions).
+inline __m128i min32(__m128i a, __m128i b) {
+    __m128i above = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, a));
+}
+inline __m128i max32(__m128i a, __m128i b) {
+    __m128i above = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
 }
 
-#if defined(__SSE2__)
-// blendRun inside the picture, four pixels a step: their sample points and
-// weights stepped together in 32-bit lanes, each sample's texels fetched as
-// two pairs. Needs the picture's coordinates and stride below 32768.
-void blendInside(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv,
-                 const InsideTexels texels, const TintBlend t) {
-    const __m128i tint = tintLanes(t), zero = _mm_setzero_si128(), low = _mm_set1_epi32(0xff);
-    const std::size_t stride = texels.stride;
+// Four sample points along one axis of a picture `size` texels long (at
+// least two): the pairs of texels they fall between, as the first texel of
+// the pair (always within the picture, so that the pair can be fetched
+// unchecked), the weight of the second one in 256ths, and which texel of the
+// pair reads as transparent. A point within a texel of the picture's edge
+// keeps its pair inside: at the low edge the pair (0, 1) stands for
+// (outside, 0) with the first texel cleared and the weight turned round, at
+// the high edge alike; since a * (256 - w) + 0 * w = 0 * (256 - (256 - w)) +
+// a * (256 - w), the sample comes out exactly as from the pair outside.
+struct Axis {
+    __m128i at, w, clearFirst, clearSecond;
+};
+inline Axis axis(__m128i s, int size, bool transparentOutside) {
+    const __m128i zero = _mm_setzero_si128(), lastPair = _mm_set1_epi32(size - 2);
+    if (!transparentOutside) {
+        // Clamped to the edge texels: the last one is the second of the last
+        // pair, at full weight.
+        s = max32(min32(s, _mm_set1_epi32((size - 1) << 16)), zero);
+        __m128i at = min32(_mm_srli_epi32(s, 16), lastPair);
+        return {at, _mm_srli_epi32(_mm_sub_epi32(s, _mm_slli_epi32(at, 16)), 8), zero, zero};
+    }
+    __m128i i = _mm_srai_epi32(s, 16), w = _mm_and_si128(_mm_srli_epi32(s, 8), _mm_set1_epi32(0xff));
+    __m128i before = _mm_cmpgt_epi32(zero, i), after = _mm_cmpgt_epi32(i, lastPair);
+    __m128i turned = _mm_or_si128(before, after);
+    // 256 - w where turned: (w ^ -1) - -1 = -w.
+    w = _mm_add_epi32(_mm_sub_epi32(_mm_xor_si128(w, turned), turned), _mm_and_si128(turned, _mm_set1_epi32(256)));
+    return {max32(min32(i, lastPair), zero), w, after, before};
+}
+
+// The run four pixels a step, sample points and weights in 32-bit lanes.
+// Pixels outside the run's bounds (and past its end, in the last step) have
+// their texels cleared, which leaves them as they were. Needs the picture at
+// least 2 x 2, its sides below 16384 and its stride below 32768, and every
+// sample point of the run within 2^30.
+void drawRunByFour(std::uint32_t* out, int n, const Run r, const Picture p, const TintBlend t) {
+    const __m128i zero = _mm_setzero_si128(), tint = tintLanes(t);
+    auto lane = [](std::int64_t s) { return int(std::uint32_t(std::uint64_t(s))); };
+    auto bound = [](std::int64_t b) {
+        return _mm_set1_epi32(int(std::clamp<std::int64_t>(b, INT32_MIN, INT32_MAX)));
+    };
+    __m128i us = _mm_set_epi32(lane(r.u + 3 * r.du), lane(r.u + 2 * r.du), lane(r.u + r.du), lane(r.u));
+    __m128i vs = _mm_set_epi32(lane(r.v + 3 * r.dv), lane(r.v + 2 * r.dv), lane(r.v + r.dv), lane(r.v));
+    const __m128i du4 = _mm_set1_epi32(lane(4 * r.du)), dv4 = _mm_set1_epi32(lane(4 * r.dv));
+    const __m128i uLo = bound(r.uLo), uHi = bound(r.uHi), vLo = bound(r.vLo), vHi = bound(r.vHi);
+    const __m128i order = _mm_set_epi32(3, 2, 1, 0);
     // i + j * stride from j << 16 | i.
-    const __m128i rowStep = _mm_set1_epi32(int(stride << 16 | 1));
-    auto step32 = [](std::int64_t s) { return int(std::uint32_t(std::uint64_t(s))); };
-    __m128i us = _mm_set_epi32(step32(u + 3 * du), step32(u + 2 * du), step32(u + du), step32(u));
-    __m128i vs = _mm_set_epi32(step32(v + 3 * dv), step32(v + 2 * dv), step32(v + dv), step32(v));
-    const __m128i du4 = _mm_set1_epi32(step32(4 * du)), dv4 = _mm_set1_epi32(step32(4 * dv));
-    int k = 0;
-    for (; k + 3 < n; k += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4)) {
+    const __m128i rowStep = _mm_set1_epi32(int(p.stride << 16 | 1));
+    const std::size_t down = p.stride;
+    for (int k = 0; k < n; k += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4)) {
+        __m128i live = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), order);
+        live = _mm_and_si128(live, _mm_andnot_si128(_mm_cmpgt_epi32(uLo, us), _mm_cmpgt_epi32(uHi, us)));
+        live = _mm_and_si128(live, _mm_andnot_si128(_mm_cmpgt_epi32(vLo, vs), _mm_cmpgt_epi32(vHi, vs)));
+        if (_mm_movemask_epi8(live) == 0) continue;
+        const Axis x = axis(us, p.w, p.transparentOutside), y = axis(vs, p.h, p.transparentOutside);
         alignas(16) std::int32_t at[4];
-        __m128i ij = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_slli_epi32(_mm_srli_epi32(vs, 16), 16));
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(ij, rowStep));
-        // Weights in 16-bit lanes: wx of the four samples, then wy.
-        __m128i w =
-            _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(us, 8), low), _mm_and_si128(_mm_srli_epi32(vs, 8), low));
-        __m128i wx = _mm_unpacklo_epi16(w, w), wy = _mm_unpackhi_epi16(w, w);
-        for (int h = 0; h < 4; h += 2) {
-            const std::uint32_t* pa = texels.px + at[h];
-            const std::uint32_t* pb = texels.px + at[h + 1];
-            __m128i ta = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa));
-            __m128i ba = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + stride));
-            __m128i tb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb));
-            __m128i bb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb + stride));
-            __m128i any = _mm_or_si128(_mm_or_si128(ta, ba), _mm_or_si128(tb, bb));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xffff) continue;
-            __m128i wxPair = h == 0 ? _mm_unpacklo_epi32(wx, wx) : _mm_unpackhi_epi32(wx, wx);
-            __m128i wyA = h == 0 ? _mm_shuffle_epi32(wy, 0x00) : _mm_shuffle_epi32(wy, 0xaa);
-            __m128i wyB = h == 0 ? _mm_shuffle_epi32(wy, 0x55) : _mm_shuffle_epi32(wy, 0xff);
-            auto* o = reinterpret_cast<__m128i*>(out + k + h);
-            _mm_storel_epi64(
-                o, blendPair(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(ba, zero), wyA, _mm_unpacklo_epi8(tb, zero),
-                             _mm_unpacklo_epi8(bb, zero), wyB, wxPair, _mm_loadl_epi64(o), tint, t));
-        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                        _mm_madd_epi16(_mm_or_si128(x.at, _mm_slli_epi32(y.at, 16)), rowStep));
+        // Which of each sample's four texels are read.
+        const __m128i upper = _mm_andnot_si128(y.clearFirst, live), lower = _mm_andnot_si128(y.clearSecond, live);
+        const __m128i keepTL = _mm_andnot_si128(x.clearFirst, upper), keepTR = _mm_andnot_si128(x.clearSecond, upper);
+        const __m128i keepBL = _mm_andnot_si128(x.clearFirst, lower), keepBR = _mm_andnot_si128(x.clearSecond, lower);
+        auto pair = [&](int l, std::size_t below) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.px + at[l] + below));
+        };
+        // Texel pairs of samples 0 and 1 (2 and 3): upper left and right, then
+        // the same for the second sample.
+        const __m128i top01 = _mm_and_si128(_mm_unpacklo_epi64(pair(0, 0), pair(1, 0)), _mm_unpacklo_epi32(keepTL, keepTR));
+        const __m128i bottom01 =
+            _mm_and_si128(_mm_unpacklo_epi64(pair(0, down), pair(1, down)), _mm_unpacklo_epi32(keepBL, keepBR));
+        const __m128i top23 = _mm_and_si128(_mm_unpacklo_epi64(pair(2, 0), pair(3, 0)), _mm_unpackhi_epi32(keepTL, keepTR));
+        const __m128i bottom23 =
+            _mm_and_si128(_mm_unpacklo_epi64(pair(2, down), pair(3, down)), _mm_unpackhi_epi32(keepBL, keepBR));
+        // Weights in 16-bit lanes, each twice: wx of the four samples, then wy.
+        const __m128i w = _mm_packs_epi32(x.w, y.w);
+        const __m128i wx = _mm_unpacklo_epi16(w, w), wy = _mm_unpackhi_epi16(w, w);
+        auto draw = [&](__m128i top, __m128i bottom, __m128i d, __m128i wxPair, __m128i wyA, __m128i wyB) {
+            // Clear texels (the corners of a round spark) change nothing.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xffff) return d;
+            return blendPair(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wyA,
+                             _mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wyB, wxPair, d, tint, t);
+        };
+        std::uint32_t* o = out + k;
+        const int left = n - k;
+        auto load = [](const std::uint32_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
+        auto store = [](std::uint32_t* q, __m128i c) { _mm_storel_epi64(reinterpret_cast<__m128i*>(q), c); };
+        const __m128i d01 = left >= 2 ? load(o) : _mm_cvtsi32_si128(int(o[0]));
+        const __m128i r01 =
+            draw(top01, bottom01, d01, _mm_unpacklo_epi32(wx, wx), _mm_shuffle_epi32(wy, 0x00), _mm_shuffle_epi32(wy, 0x55));
+        if (left >= 2)
+            store(o, r01);
+        else
+            o[0] = std::uint32_t(_mm_cvtsi128_si32(r01));
+        if (left <= 2) continue;
+        const __m128i d23 = left >= 4 ? load(o + 2) : _mm_cvtsi32_si128(int(o[2]));
+        const __m128i r23 =
+            draw(top23, bottom23, d23, _mm_unpackhi_epi32(wx, wx), _mm_shuffle_epi32(wy, 0xaa), _mm_shuffle_epi32(wy, 0xff));
+        if (left >= 4)
+            store(o + 2, r23);
+        else
+            o[2] = std::uint32_t(_mm_cvtsi128_si32(r23));
     }
-    blendRun(out + k, n - k, u + k * du, v + k * dv, du, dv, texels, t);
 }
 #endif
 
-// blendRun over a run whose ends may sample past the picture's edges, as
-// `edges` has it: the stretch between them, inside the picture, is fetched
-// without checks.
-template <class Texels>
-void sampleRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, const Step& du, const Step& dv,
-               const Texels& edges, const TintBlend& t) {
-    int ka = 0, kb = n;
-    keepWithin(u, du, 0, std::int64_t(edges.w - 1) << 16, ka, kb);
-    keepWithin(v, dv, 0, std::int64_t(edges.h - 1) << 16, ka, kb);
-    if (kb <= ka) {
-        blendRun(out, n, u, v, du.d, dv.d, edges, t);
+// Samples the run of n pixels from `out` on, tints the samples and draws them
+// over or adds them to the pixels.
+void drawRun(std::uint32_t* out, int n, const Run& r, const Picture& p, const TintBlend& t) {
+    if (n <= 0) return;
+#if defined(__SSE2__)
+    constexpr std::int64_t reach = std::int64_t(1) << 30;
+    auto within = [&](std::int64_t s, std::int64_t ds) {
+        std::int64_t end = s + std::int64_t(n - 1) * ds;
+        return ds >= -reach / 4 && ds <= reach / 4 && s >= -reach && s <= reach && end >= -reach && end <= reach;
+    };
+    if (p.w >= 2 && p.h >= 2 && p.w < 16384 && p.h < 16384 && p.stride < 32768 && within(r.u, r.du) &&
+        within(r.v, r.dv)) {
+        drawRunByFour(out, n, r, p, t);
         return;
     }
-    blendRun(out, ka, u, v, du.d, dv.d, edges, t);
-    const InsideTexels inside{edges.px, edges.stride};
-    std::int64_t ui = u + ka * du.d, vi = v + ka * dv.d;
-#if defined(__SSE2__)
-    if (edges.w < 32768 && edges.h < 32768 && edges.stride < 32768)
-        blendInside(out + ka, kb - ka, ui, vi, du.d, dv.d, inside, t);
-    else
 #endif
-        blendRun(out + ka, kb - ka, ui, vi, du.d, dv.d, inside, t);
-    blendRun(out + kb, n - kb, u + kb * du.d, v + kb * dv.d, du.d, dv.d, edges, t);
+    drawRunByPixel(out, n, r, p, t);
 }
 
 // A tinted quad that is scaled or turned, drawn over or added: sampled,
@@ -565,73 +548,48 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
     const double margin = transparentOutside ? 0.5 : 0.0;
     const double uLo = -margin, uHi = sw + margin, vLo = -margin, vHi = sh + margin;
     const TintBlend blend(tint, opacity, add);
-    const ClampedTexels clamped{src, std::size_t(srcStride), sw, sh};
-    const BorderedTexels bordered{src, std::size_t(srcStride), sw, sh};
-    // Picture coordinates in 16.16 fixed point, stepped along the row;
-    // rounded half away from zero.
-    auto fixed = [](double x) {
-        x *= 65536.0;
-        return std::int64_t(x + (x < 0 ? -0.5 : 0.5));
-    };
-    const Step du(fixed(inv.a)), dv(fixed(inv.b));
-    const std::int64_t uMin = fixed(uLo), uMax = fixed(uHi), vMin = fixed(vLo), vMax = fixed(vHi);
-    // A turned picture's pixels lie strictly past its low edges.
+    const Picture picture{src, std::size_t(srcStride), sw, sh, transparentOutside};
+    // Texel centres sit at half pixels; a turned picture's pixels lie
+    // strictly past its low edges.
     const std::int64_t past = transparentOutside ? 1 : 0;
-    // Floor and ceiling of values already within the row's reach.
-    auto floorOf = [](double x) {
-        int i = int(x);
-        return i - (x < i ? 1 : 0);
+    Run run{0,
+            0,
+            fixedPoint(inv.a),
+            fixedPoint(inv.b),
+            fixedPoint(uLo) + past - 0x8000,
+            fixedPoint(uHi) - 0x8000,
+            fixedPoint(vLo) + past - 0x8000,
+            fixedPoint(vHi) - 0x8000};
+    // The stretch of a row whose centres map into the picture, along each of
+    // u and v: where s(x) = k (x + 0.5) + cy * yc + c0 lies within [from, to),
+    // from x = (from - c0 - cy * yc) / k - 0.5 to the same with `to`, both
+    // linear in yc. Found in floating point, widened to whole pixels; the
+    // run's bounds then keep exactly the pixels whose fixed-point samples
+    // are inside.
+    struct Reach {
+        double lo0, loY, hi0, hiY;  // the stretch [lo0 + loY yc, hi0 + hiY yc]
     };
-    auto ceilOf = [](double x) {
-        int i = int(x);
-        return i + (x > i ? 1 : 0);
+    auto reach = [](double k, double cy, double c0, double from, double to) {
+        if (std::fabs(k) < 1e-12) return Reach{-1e300, 0, 1e300, 0};  // s constant along the row
+        Reach r{(from - c0) / k - 0.5, -cy / k, (to - c0) / k - 0.5, -cy / k};
+        if (k < 0) std::swap(r.lo0, r.hi0);
+        return r;
     };
-    // The run of a row whose centres map into the picture, for each of u and
-    // v: where k * x + c(y) lies within [from, to), c(y) = cy * y + c0. The
-    // inequalities narrow the run, then its fixed-point samples.
-    struct Bound {
-        double cy, c0, from, to;
-        bool flat;
-        double perK;  // 1 / k
-    };
-    auto bound = [](double k, double cy, double c0, double from, double to) {
-        bool flat = std::fabs(k) < 1e-12;
-        return Bound{cy, c0, from, to, flat, flat ? 0.0 : 1.0 / k};
-    };
-    const Bound bounds[2] = {bound(inv.a, inv.c, inv.tx, uLo, uHi), bound(inv.b, inv.d, inv.ty, vLo, vHi)};
+    const Reach ru = reach(inv.a, inv.c, inv.tx, uLo, uHi), rv = reach(inv.b, inv.d, inv.ty, vLo, vHi);
     for (int y = y0; y < y1; ++y) {
-        double yc = y + 0.5;
-        double lo = x0, hi = x1;
-        for (const Bound& q : bounds) {
-            double c = q.cy * yc + q.c0;
-            if (q.flat) {
-                if (!(c >= q.from && c < q.to)) hi = lo - 1;
-                continue;
-            }
-            double a = (q.from - c) * q.perK - 0.5, b = (q.to - c) * q.perK - 0.5;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, double(floorOf(std::clamp(a, double(x0) - 1, double(x1) + 1))));
-            hi = std::min(hi, double(ceilOf(std::clamp(b, double(x0) - 1, double(x1) + 1)) + 1));
-        }
-        if (hi <= lo) continue;
-        const int first = int(lo);
-        const std::int64_t u = fixed(inv.a * (first + 0.5) + inv.c * yc + inv.tx);
-        const std::int64_t v = fixed(inv.b * (first + 0.5) + inv.d * yc + inv.ty);
-        // The pixels whose centres map into the picture.
-        int ka = 0, kb = int(hi) - first;
-        keepWithin(u, du, uMin + past, uMax, ka, kb);
-        keepWithin(v, dv, vMin + past, vMax, ka, kb);
-        if (kb <= ka) continue;
-        std::uint32_t* row = dst + std::size_t(y) * std::size_t(dw) + std::size_t(first + ka);
-        // Texel centres sit at half pixels.
-        std::int64_t su = u + ka * du.d - 0x8000, sv = v + ka * dv.d - 0x8000;
-        if (transparentOutside)
-            sampleRun(row, kb - ka, su, sv, du, dv, bordered, blend);
-        else
-            sampleRun(row, kb - ka, su, sv, du, dv, clamped, blend);
+        const double yc = y + 0.5;
+        double lo = std::max({double(x0), ru.lo0 + ru.loY * yc, rv.lo0 + rv.loY * yc});
+        double hi = std::min({double(x1), ru.hi0 + ru.hiY * yc, rv.hi0 + rv.hiY * yc});
+        if (hi < lo - 1) continue;
+        const int first = int(std::floor(lo)), end = std::min(x1, int(std::ceil(hi)) + 1);
+        if (end <= first) continue;
+        run.u = fixedPoint(inv.a * (first + 0.5) + inv.c * yc + inv.tx) - 0x8000;
+        run.v = fixedPoint(inv.b * (first + 0.5) + inv.d * yc + inv.ty) - 0x8000;
+        drawRun(dst + std::size_t(y) * std::size_t(dw) + std::size_t(first), end - first, run, picture, blend);
     }
     return true;
 }
+
 // The pixel rows of a triangle (target pixels whose centres lie inside it,
 // half-open on the right and bottom), clipped to `box`. Each edge is
 // evaluated from its upper end, so two triangles sharing an edge split its
@@ -641,20 +599,22 @@ void triangleRows(const std::pair<double, double>& a, const std::pair<double, do
     rows.clear();
     std::array<std::pair<double, double>, 3> p = {a, b, c};
     struct Edge {
-        double x0, y0, x1, y1;
+        double x0, y0, y1, slope;
     };
     std::array<Edge, 3> edges{};
     for (std::size_t i = 0; i < 3; ++i) {
         auto u = p[i], v = p[(i + 1) % 3];
         if (v.second < u.second || (v.second == u.second && v.first < u.first)) std::swap(u, v);
-        edges[i] = {u.first, u.second, v.first, v.second};
+        // A level edge meets no row centre.
+        double slope = v.second > u.second ? (v.first - u.first) / (v.second - u.second) : 0.0;
+        edges[i] = {u.first, u.second, v.second, slope};
     }
     auto firstCentre = [](double v) { return int(std::ceil(v - 0.5)); };
     for (int y = box.y1; y < box.y2; ++y) {
         double yc = y + 0.5, lo = 1e300, hi = -1e300;
         for (const Edge& e : edges) {
             if (!(e.y0 <= yc && yc < e.y1)) continue;
-            double x = e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+            double x = e.x0 + (yc - e.y0) * e.slope;
             lo = std::min(lo, x);
             hi = std::max(hi, x);
         }
@@ -1294,7 +1254,7 @@ struct Renderer::Impl {
         int aw = all.x2 - all.x1, ah = all.y2 - all.y1;
 
         const TintBlend blend(q.tint, q.opacity, false);
-        const ClampedTexels texels{tex->premultiplied().data(), std::size_t(tw), tw, th};
+        const Picture picture{tex->premultiplied().data(), std::size_t(tw), tw, th, false};
 
         // Drawn over the target with nothing between: straight onto it, one
         // triangle over the other, as the layer drawn over it would come out
@@ -1320,14 +1280,15 @@ struct Renderer::Impl {
             double vx = f10 * i00 + f11 * i10, vy = f10 * i01 + f11 * i11;
             double u0 = ta.x - (ux * a.first + uy * a.second), v0 = ta.y - (vx * a.first + vy * a.second);
             triangleRows(a, b, c, tri.box, rows);
-            auto fixed = [](double x) { return std::int64_t(std::llround(std::clamp(x, -1e9, 1e9) * 65536.0)); };
-            const Step du(fixed(ux)), dv(fixed(vx));
+            auto fixed = [](double x) { return fixedPoint(std::clamp(x, -1e9, 1e9)); };
+            Run run{0, 0, fixed(ux), fixed(vx), -kUnbounded, kUnbounded, -kUnbounded, kUnbounded};
             for (const pixman_box32_t& r : rows) {
                 if (!bounded) covered.push_back(r);
                 std::uint32_t* out = into + std::size_t(r.y1 - intoY) * std::size_t(intoW) + std::size_t(r.x1 - intoX);
                 double xc = r.x1 + 0.5, yc = r.y1 + 0.5;
-                std::int64_t u = fixed(ux * xc + uy * yc + u0 - 0.5), v = fixed(vx * xc + vy * yc + v0 - 0.5);
-                sampleRun(out, r.x2 - r.x1, u, v, du, dv, texels, blend);
+                run.u = fixed(ux * xc + uy * yc + u0 - 0.5);
+                run.v = fixed(vx * xc + vy * yc + v0 - 0.5);
+                drawRun(out, r.x2 - r.x1, run, picture, blend);
             }
         }
 
