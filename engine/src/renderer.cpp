@@ -280,16 +280,12 @@ struct Picture {
     bool transparentOutside;
 };
 
-// A row of pixels and where they sample the picture: pixel k at
-// (u + k du, v + k dv), 16.16 fixed point, less half a texel. Only the pixels
-// whose sample points lie within [uLo, uHi) x [vLo, vHi) are drawn (a turned
-// picture's pixels are those with their centre inside it); a transparent
-// outside is read at most one texel past the picture.
+// Where a row of pixels samples the picture: pixel k at (u + k du, v + k dv),
+// 16.16 fixed point, less half a texel. A transparent outside is read at most
+// one texel past the picture.
 struct Run {
     std::int64_t u, v, du, dv;
-    std::int64_t uLo, uHi, vLo, vHi;
 };
-constexpr std::int64_t kUnbounded = std::int64_t(1) << 40;
 
 // The tint and opacity of a draw, premultiplied, out of 255, and whether the
 // sample is drawn over or added to the pixel.
@@ -321,7 +317,6 @@ void drawRunByPixel(std::uint32_t* out, int n, const Run r, const Picture p, con
     };
     for (int k = 0; k < n; ++k) {
         std::int64_t u = r.u + k * r.du, v = r.v + k * r.dv;
-        if (u < r.uLo || u >= r.uHi || v < r.vLo || v >= r.vHi) continue;
         if (!p.transparentOutside) {
             u = std::clamp<std::int64_t>(u, 0, std::int64_t(p.w - 1) << 16);
             v = std::clamp<std::int64_t>(v, 0, std::int64_t(p.h - 1) << 16);
@@ -425,49 +420,45 @@ inline Axis axis(__m128i s, int size, bool transparentOutside) {
     return {max32(min32(i, lastPair), zero), w, after, before};
 }
 
-// The run four pixels a step, sample points and weights in 32-bit lanes.
-// Pixels outside the run's bounds (and past its end, in the last step) have
-// their texels cleared, which leaves them as they were. Needs the picture at
-// least 2 x 2, its sides below 16384 and its stride below 32768, and every
-// sample point of the run within 2^30.
+// The run four pixels a step, sample points and weights in 32-bit lanes;
+// the last step's lanes past the run are worked out and dropped. Needs the
+// picture at least 2 x 2, its sides below 16384 and its stride below 32768,
+// and every sample point of the run within 2^30.
+template <bool transparentOutside>
 void drawRunByFour(std::uint32_t* out, int n, const Run r, const Picture p, const TintBlend t) {
     const __m128i zero = _mm_setzero_si128(), tint = tintLanes(t);
     auto lane = [](std::int64_t s) { return int(std::uint32_t(std::uint64_t(s))); };
-    auto bound = [](std::int64_t b) {
-        return _mm_set1_epi32(int(std::clamp<std::int64_t>(b, INT32_MIN, INT32_MAX)));
-    };
     __m128i us = _mm_set_epi32(lane(r.u + 3 * r.du), lane(r.u + 2 * r.du), lane(r.u + r.du), lane(r.u));
     __m128i vs = _mm_set_epi32(lane(r.v + 3 * r.dv), lane(r.v + 2 * r.dv), lane(r.v + r.dv), lane(r.v));
     const __m128i du4 = _mm_set1_epi32(lane(4 * r.du)), dv4 = _mm_set1_epi32(lane(4 * r.dv));
-    const __m128i uLo = bound(r.uLo), uHi = bound(r.uHi), vLo = bound(r.vLo), vHi = bound(r.vHi);
-    const __m128i order = _mm_set_epi32(3, 2, 1, 0);
     // i + j * stride from j << 16 | i.
     const __m128i rowStep = _mm_set1_epi32(int(p.stride << 16 | 1));
     const std::size_t down = p.stride;
     for (int k = 0; k < n; k += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4)) {
-        __m128i live = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), order);
-        live = _mm_and_si128(live, _mm_andnot_si128(_mm_cmpgt_epi32(uLo, us), _mm_cmpgt_epi32(uHi, us)));
-        live = _mm_and_si128(live, _mm_andnot_si128(_mm_cmpgt_epi32(vLo, vs), _mm_cmpgt_epi32(vHi, vs)));
-        if (_mm_movemask_epi8(live) == 0) continue;
-        const Axis x = axis(us, p.w, p.transparentOutside), y = axis(vs, p.h, p.transparentOutside);
+        const Axis x = axis(us, p.w, transparentOutside), y = axis(vs, p.h, transparentOutside);
         alignas(16) std::int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at),
                         _mm_madd_epi16(_mm_or_si128(x.at, _mm_slli_epi32(y.at, 16)), rowStep));
-        // Which of each sample's four texels are read.
-        const __m128i upper = _mm_andnot_si128(y.clearFirst, live), lower = _mm_andnot_si128(y.clearSecond, live);
-        const __m128i keepTL = _mm_andnot_si128(x.clearFirst, upper), keepTR = _mm_andnot_si128(x.clearSecond, upper);
-        const __m128i keepBL = _mm_andnot_si128(x.clearFirst, lower), keepBR = _mm_andnot_si128(x.clearSecond, lower);
         auto pair = [&](int l, std::size_t below) {
             return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.px + at[l] + below));
         };
         // Texel pairs of samples 0 and 1 (2 and 3): upper left and right, then
         // the same for the second sample.
-        const __m128i top01 = _mm_and_si128(_mm_unpacklo_epi64(pair(0, 0), pair(1, 0)), _mm_unpacklo_epi32(keepTL, keepTR));
-        const __m128i bottom01 =
-            _mm_and_si128(_mm_unpacklo_epi64(pair(0, down), pair(1, down)), _mm_unpacklo_epi32(keepBL, keepBR));
-        const __m128i top23 = _mm_and_si128(_mm_unpacklo_epi64(pair(2, 0), pair(3, 0)), _mm_unpackhi_epi32(keepTL, keepTR));
-        const __m128i bottom23 =
-            _mm_and_si128(_mm_unpacklo_epi64(pair(2, down), pair(3, down)), _mm_unpackhi_epi32(keepBL, keepBR));
+        __m128i top01 = _mm_unpacklo_epi64(pair(0, 0), pair(1, 0));
+        __m128i bottom01 = _mm_unpacklo_epi64(pair(0, down), pair(1, down));
+        __m128i top23 = _mm_unpacklo_epi64(pair(2, 0), pair(3, 0));
+        __m128i bottom23 = _mm_unpacklo_epi64(pair(2, down), pair(3, down));
+        if (transparentOutside) {
+            // The texels that stand for the outside read as clear.
+            const __m128i keepTL = _mm_andnot_si128(_mm_or_si128(x.clearFirst, y.clearFirst), _mm_set1_epi32(-1));
+            const __m128i keepTR = _mm_andnot_si128(_mm_or_si128(x.clearSecond, y.clearFirst), _mm_set1_epi32(-1));
+            const __m128i keepBL = _mm_andnot_si128(_mm_or_si128(x.clearFirst, y.clearSecond), _mm_set1_epi32(-1));
+            const __m128i keepBR = _mm_andnot_si128(_mm_or_si128(x.clearSecond, y.clearSecond), _mm_set1_epi32(-1));
+            top01 = _mm_and_si128(top01, _mm_unpacklo_epi32(keepTL, keepTR));
+            bottom01 = _mm_and_si128(bottom01, _mm_unpacklo_epi32(keepBL, keepBR));
+            top23 = _mm_and_si128(top23, _mm_unpackhi_epi32(keepTL, keepTR));
+            bottom23 = _mm_and_si128(bottom23, _mm_unpackhi_epi32(keepBL, keepBR));
+        }
         // Weights in 16-bit lanes, each twice: wx of the four samples, then wy.
         const __m128i w = _mm_packs_epi32(x.w, y.w);
         const __m128i wx = _mm_unpacklo_epi16(w, w), wy = _mm_unpackhi_epi16(w, w);
@@ -512,7 +503,10 @@ void drawRun(std::uint32_t* out, int n, const Run& r, const Picture& p, const Ti
     };
     if (p.w >= 2 && p.h >= 2 && p.w < 16384 && p.h < 16384 && p.stride < 32768 && within(r.u, r.du) &&
         within(r.v, r.dv)) {
-        drawRunByFour(out, n, r, p, t);
+        if (p.transparentOutside)
+            drawRunByFour<true>(out, n, r, p, t);
+        else
+            drawRunByFour<false>(out, n, r, p, t);
         return;
     }
 #endif
@@ -552,20 +546,18 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
     // Texel centres sit at half pixels; a turned picture's pixels lie
     // strictly past its low edges.
     const std::int64_t past = transparentOutside ? 1 : 0;
-    Run run{0,
-            0,
-            fixedPoint(inv.a),
-            fixedPoint(inv.b),
-            fixedPoint(uLo) + past - 0x8000,
-            fixedPoint(uHi) - 0x8000,
-            fixedPoint(vLo) + past - 0x8000,
-            fixedPoint(vHi) - 0x8000};
+    Run run{0, 0, fixedPoint(inv.a), fixedPoint(inv.b)};
+    const std::int64_t uMin = fixedPoint(uLo) + past - 0x8000, uMax = fixedPoint(uHi) - 0x8000;
+    const std::int64_t vMin = fixedPoint(vLo) + past - 0x8000, vMax = fixedPoint(vHi) - 0x8000;
+    auto inside = [&](int k) {
+        std::int64_t u = run.u + k * run.du, v = run.v + k * run.dv;
+        return u >= uMin && u < uMax && v >= vMin && v < vMax;
+    };
     // The stretch of a row whose centres map into the picture, along each of
     // u and v: where s(x) = k (x + 0.5) + cy * yc + c0 lies within [from, to),
     // from x = (from - c0 - cy * yc) / k - 0.5 to the same with `to`, both
-    // linear in yc. Found in floating point, widened to whole pixels; the
-    // run's bounds then keep exactly the pixels whose fixed-point samples
-    // are inside.
+    // linear in yc. Found in floating point, widened to whole pixels, then
+    // trimmed to the pixels whose fixed-point samples are inside.
     struct Reach {
         double lo0, loY, hi0, hiY;  // the stretch [lo0 + loY yc, hi0 + hiY yc]
     };
@@ -581,11 +573,16 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
         double lo = std::max({double(x0), ru.lo0 + ru.loY * yc, rv.lo0 + rv.loY * yc});
         double hi = std::min({double(x1), ru.hi0 + ru.hiY * yc, rv.hi0 + rv.hiY * yc});
         if (hi < lo - 1) continue;
-        const int first = int(std::floor(lo)), end = std::min(x1, int(std::ceil(hi)) + 1);
-        if (end <= first) continue;
+        const int first = int(std::floor(lo));
+        int ka = 0, kb = std::min(x1, int(std::ceil(hi)) + 1) - first;
         run.u = fixedPoint(inv.a * (first + 0.5) + inv.c * yc + inv.tx) - 0x8000;
         run.v = fixedPoint(inv.b * (first + 0.5) + inv.d * yc + inv.ty) - 0x8000;
-        drawRun(dst + std::size_t(y) * std::size_t(dw) + std::size_t(first), end - first, run, picture, blend);
+        while (ka < kb && !inside(ka)) ++ka;
+        while (kb > ka && !inside(kb - 1)) --kb;
+        if (kb <= ka) continue;
+        run.u += ka * run.du;
+        run.v += ka * run.dv;
+        drawRun(dst + std::size_t(y) * std::size_t(dw) + std::size_t(first + ka), kb - ka, run, picture, blend);
     }
     return true;
 }
@@ -1281,7 +1278,7 @@ struct Renderer::Impl {
             double u0 = ta.x - (ux * a.first + uy * a.second), v0 = ta.y - (vx * a.first + vy * a.second);
             triangleRows(a, b, c, tri.box, rows);
             auto fixed = [](double x) { return fixedPoint(std::clamp(x, -1e9, 1e9)); };
-            Run run{0, 0, fixed(ux), fixed(vx), -kUnbounded, kUnbounded, -kUnbounded, kUnbounded};
+            Run run{0, 0, fixed(ux), fixed(vx)};
             for (const pixman_box32_t& r : rows) {
                 if (!bounded) covered.push_back(r);
                 std::uint32_t* out = into + std::size_t(r.y1 - intoY) * std::size_t(intoW) + std::size_t(r.x1 - intoX);
