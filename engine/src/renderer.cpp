@@ -7,7 +7,7 @@
 
 #include <pixman.h>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -304,7 +304,7 @@ struct TintBlend {
 // The run one pixel at a time, in 64-bit coordinates: for builds without
 // SSE2, and for the rare run too steep or too far out for its 32-bit lanes.
 // Same arithmetic and roundings as the four-pixel path.
-void drawRunByPixel(std::uint32_t* out, int n, const Run r, const Picture p, const TintBlend t) {
+void drawRunByPixel(std::uint32_t* out, int n, const Run& r, const Picture p, const TintBlend t) {
     auto texel = [&](std::int64_t x, std::int64_t y) {
         return x < 0 || y < 0 || x >= p.w || y >= p.h ? 0u : p.px[std::size_t(y) * p.stride + std::size_t(x)];
     };
@@ -344,173 +344,216 @@ void drawRunByPixel(std::uint32_t* out, int n, const Run r, const Picture p, con
 }
 
 #if defined(__SSE2__)
-// (a * (256 - w) + b * w) / 256 = (a * 256 + (b - a) * w) / 256: the sum is
-// below 65536, so it comes out right in 16-bit lanes whatever they wrap to.
-// w may be 256 (b itself).
-inline __m128i lerp(__m128i a, __m128i b, __m128i w) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 8);
-}
-// x * f / 255, rounded, lane by lane.
-inline __m128i mulUn8(__m128i x, __m128i f) {
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(0x80));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-// Two samples drawn onto two pixels. Each sample comes as its upper and
-// lower texel pairs (left texel in lanes 0-3, right one in 4-7), with its
-// vertical weight in all lanes; wx has the first sample's horizontal weight
-// in lanes 0-3, the second one's in 4-7. d: the two pixels in the low 8 bytes.
-inline __m128i blendPair(__m128i topA, __m128i bottomA, __m128i wyA, __m128i topB, __m128i bottomB, __m128i wyB,
-                         __m128i wx, __m128i d, __m128i tint, const TintBlend& t) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i a = lerp(topA, bottomA, wyA), b = lerp(topB, bottomB, wyB);
-    __m128i c = lerp(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), wx);
-    if (!t.plain) c = mulUn8(c, tint);
-    // Colour never above alpha.
-    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
-    c = _mm_min_epi16(c, alpha);
-    if (t.add) return _mm_adds_epu8(_mm_packus_epi16(c, zero), d);
-    // Opaque (most of a character's pixels): the destination is not seen.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, _mm_set1_epi16(255))) == 0xffff) return _mm_packus_epi16(c, zero);
-    __m128i kept = mulUn8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(_mm_set1_epi16(255), alpha));
-    return _mm_packus_epi16(_mm_add_epi16(c, kept), zero);
-}
-
-inline __m128i tintLanes(const TintBlend& t) {
-    return _mm_set_epi16(short(t.fa), short(t.fr), short(t.fg), short(t.fb), short(t.fa), short(t.fr), short(t.fg),
-                         short(t.fb));
-}
-
-// Signed 32-bit minimum and maximum (SSE4.1 has them as instructions).
-inline __m128i min32(__m128i a, __m128i b) {
-    __m128i above = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, a));
-}
-inline __m128i max32(__m128i a, __m128i b) {
-    __m128i above = _mm_cmpgt_epi32(a, b);
-    return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
-}
-
-// Four sample points along one axis of a picture `size` texels long (at
-// least two): the pairs of texels they fall between, as the first texel of
-// the pair (always within the picture, so that the pair can be fetched
-// unchecked), the weight of the second one in 256ths, and which texel of the
-// pair reads as transparent. A point within a texel of the picture's edge
-// keeps its pair inside: at the low edge the pair (0, 1) stands for
-// (outside, 0) with the first texel cleared and the weight turned round, at
-// the high edge alike; since a * (256 - w) + 0 * w = 0 * (256 - (256 - w)) +
-// a * (256 - w), the sample comes out exactly as from the pair outside.
-struct Axis {
-    __m128i at, w, clearFirst, clearSecond;
-};
-inline Axis axis(__m128i s, int size, bool transparentOutside) {
-    const __m128i zero = _mm_setzero_si128(), lastPair = _mm_set1_epi32(size - 2);
-    if (!transparentOutside) {
-        // Clamped to the edge texels: the last one is the second of the last
-        // pair, at full weight.
-        s = max32(min32(s, _mm_set1_epi32((size - 1) << 16)), zero);
-        __m128i at = min32(_mm_srli_epi32(s, 16), lastPair);
-        return {at, _mm_srli_epi32(_mm_sub_epi32(s, _mm_slli_epi32(at, 16)), 8), zero, zero};
+// 128-bit lanes: four pixels a step.
+namespace lanes128 {
+struct Lanes {
+    using R = __m128i;
+    static constexpr int kPixels = 4;
+    static R zero() { return _mm_setzero_si128(); }
+    static R set16(int x) { return _mm_set1_epi16(short(x)); }
+    static R set32(int x) { return _mm_set1_epi32(x); }
+    static R set64(std::int64_t x) { return _mm_set1_epi64x(x); }
+    // s, s + ds, s + 2 ds, ... wrapping at 32 bits.
+    static R ramp(std::uint32_t s, std::uint32_t ds) {
+        return _mm_set_epi32(int(s + 3 * ds), int(s + 2 * ds), int(s + ds), int(s));
     }
-    __m128i i = _mm_srai_epi32(s, 16), w = _mm_and_si128(_mm_srli_epi32(s, 8), _mm_set1_epi32(0xff));
-    __m128i before = _mm_cmpgt_epi32(zero, i), after = _mm_cmpgt_epi32(i, lastPair);
-    __m128i turned = _mm_or_si128(before, after);
-    // 256 - w where turned: (w ^ -1) - -1 = -w.
-    w = _mm_add_epi32(_mm_sub_epi32(_mm_xor_si128(w, turned), turned), _mm_and_si128(turned, _mm_set1_epi32(256)));
-    return {max32(min32(i, lastPair), zero), w, after, before};
-}
-
-// The run four pixels a step, sample points and weights in 32-bit lanes;
-// the last step's lanes past the run are worked out and dropped. Needs the
-// picture at least 2 x 2, its sides below 16384 and its stride below 32768,
-// and every sample point of the run within 2^30.
-template <bool transparentOutside>
-void drawRunByFour(std::uint32_t* out, int n, const Run r, const Picture p, const TintBlend t) {
-    const __m128i zero = _mm_setzero_si128(), tint = tintLanes(t);
-    auto lane = [](std::int64_t s) { return int(std::uint32_t(std::uint64_t(s))); };
-    __m128i us = _mm_set_epi32(lane(r.u + 3 * r.du), lane(r.u + 2 * r.du), lane(r.u + r.du), lane(r.u));
-    __m128i vs = _mm_set_epi32(lane(r.v + 3 * r.dv), lane(r.v + 2 * r.dv), lane(r.v + r.dv), lane(r.v));
-    const __m128i du4 = _mm_set1_epi32(lane(4 * r.du)), dv4 = _mm_set1_epi32(lane(4 * r.dv));
-    // i + j * stride from j << 16 | i.
-    const __m128i rowStep = _mm_set1_epi32(int(p.stride << 16 | 1));
-    const std::size_t down = p.stride;
-    for (int k = 0; k < n; k += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4)) {
-        const Axis x = axis(us, p.w, transparentOutside), y = axis(vs, p.h, transparentOutside);
-        alignas(16) std::int32_t at[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at),
-                        _mm_madd_epi16(_mm_or_si128(x.at, _mm_slli_epi32(y.at, 16)), rowStep));
-        auto pair = [&](int l, std::size_t below) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.px + at[l] + below));
-        };
-        // Texel pairs of samples 0 and 1 (2 and 3): upper left and right, then
-        // the same for the second sample.
-        __m128i top01 = _mm_unpacklo_epi64(pair(0, 0), pair(1, 0));
-        __m128i bottom01 = _mm_unpacklo_epi64(pair(0, down), pair(1, down));
-        __m128i top23 = _mm_unpacklo_epi64(pair(2, 0), pair(3, 0));
-        __m128i bottom23 = _mm_unpacklo_epi64(pair(2, down), pair(3, down));
-        if (transparentOutside) {
-            // The texels that stand for the outside read as clear.
-            const __m128i keepTL = _mm_andnot_si128(_mm_or_si128(x.clearFirst, y.clearFirst), _mm_set1_epi32(-1));
-            const __m128i keepTR = _mm_andnot_si128(_mm_or_si128(x.clearSecond, y.clearFirst), _mm_set1_epi32(-1));
-            const __m128i keepBL = _mm_andnot_si128(_mm_or_si128(x.clearFirst, y.clearSecond), _mm_set1_epi32(-1));
-            const __m128i keepBR = _mm_andnot_si128(_mm_or_si128(x.clearSecond, y.clearSecond), _mm_set1_epi32(-1));
-            top01 = _mm_and_si128(top01, _mm_unpacklo_epi32(keepTL, keepTR));
-            bottom01 = _mm_and_si128(bottom01, _mm_unpacklo_epi32(keepBL, keepBR));
-            top23 = _mm_and_si128(top23, _mm_unpackhi_epi32(keepTL, keepTR));
-            bottom23 = _mm_and_si128(bottom23, _mm_unpackhi_epi32(keepBL, keepBR));
+    static R load(const std::uint32_t* q) { return _mm_loadu_si128(reinterpret_cast<const R*>(q)); }
+    static void store(std::uint32_t* q, R x) { _mm_storeu_si128(reinterpret_cast<R*>(q), x); }
+    static void store(std::int32_t* q, R x) { _mm_store_si128(reinterpret_cast<R*>(q), x); }
+    // The first n (1 to 3) pixels only.
+    static R loadFirst(const std::uint32_t* q, int n) {
+        R first = n == 1 ? _mm_cvtsi32_si128(int(q[0])) : _mm_loadl_epi64(reinterpret_cast<const R*>(q));
+        return n == 3 ? _mm_unpacklo_epi64(first, _mm_cvtsi32_si128(int(q[2]))) : first;
+    }
+    static void storeFirst(std::uint32_t* q, int n, R x) {
+        if (n == 1) {
+            q[0] = std::uint32_t(_mm_cvtsi128_si32(x));
+            return;
         }
-        // Weights in 16-bit lanes, each twice: wx of the four samples, then wy.
-        const __m128i w = _mm_packs_epi32(x.w, y.w);
-        const __m128i wx = _mm_unpacklo_epi16(w, w), wy = _mm_unpackhi_epi16(w, w);
-        auto draw = [&](__m128i top, __m128i bottom, __m128i d, __m128i wxPair, __m128i wyA, __m128i wyB) {
-            // Clear texels (the corners of a round spark) change nothing.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(top, bottom), zero)) == 0xffff) return d;
-            return blendPair(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wyA,
-                             _mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wyB, wxPair, d, tint, t);
-        };
-        std::uint32_t* o = out + k;
-        const int left = n - k;
-        auto load = [](const std::uint32_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
-        auto store = [](std::uint32_t* q, __m128i c) { _mm_storel_epi64(reinterpret_cast<__m128i*>(q), c); };
-        const __m128i d01 = left >= 2 ? load(o) : _mm_cvtsi32_si128(int(o[0]));
-        const __m128i r01 =
-            draw(top01, bottom01, d01, _mm_unpacklo_epi32(wx, wx), _mm_shuffle_epi32(wy, 0x00), _mm_shuffle_epi32(wy, 0x55));
-        if (left >= 2)
-            store(o, r01);
-        else
-            o[0] = std::uint32_t(_mm_cvtsi128_si32(r01));
-        if (left <= 2) continue;
-        const __m128i d23 = left >= 4 ? load(o + 2) : _mm_cvtsi32_si128(int(o[2]));
-        const __m128i r23 =
-            draw(top23, bottom23, d23, _mm_unpackhi_epi32(wx, wx), _mm_shuffle_epi32(wy, 0xaa), _mm_shuffle_epi32(wy, 0xff));
-        if (left >= 4)
-            store(o + 2, r23);
-        else
-            o[2] = std::uint32_t(_mm_cvtsi128_si32(r23));
+        _mm_storel_epi64(reinterpret_cast<R*>(q), x);
+        if (n == 3) q[2] = std::uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(x, x)));
     }
-}
+    // The texel pairs at px + at[i] for the samples i and i + 1.
+    static R pairs(const std::uint32_t* px, const std::int32_t* at, int i) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const R*>(px + at[i])),
+                                  _mm_loadl_epi64(reinterpret_cast<const R*>(px + at[i + 1])));
+    }
+    static bool allZero(R x) { return _mm_movemask_epi8(_mm_cmpeq_epi8(x, zero())) == 0xffff; }
+    static bool allOnes(R x) { return _mm_movemask_epi8(x) == 0xffff; }
+    static R add16(R a, R b) { return _mm_add_epi16(a, b); }
+    static R sub16(R a, R b) { return _mm_sub_epi16(a, b); }
+    static R mullo16(R a, R b) { return _mm_mullo_epi16(a, b); }
+    template <int n>
+    static R slli16(R a) { return _mm_slli_epi16(a, n); }
+    template <int n>
+    static R srli16(R a) { return _mm_srli_epi16(a, n); }
+    static R min16(R a, R b) { return _mm_min_epi16(a, b); }
+    static R cmpeq16(R a, R b) { return _mm_cmpeq_epi16(a, b); }
+    static R addsu8(R a, R b) { return _mm_adds_epu8(a, b); }
+    static R packus16(R a, R b) { return _mm_packus_epi16(a, b); }
+    static R packs32(R a, R b) { return _mm_packs_epi32(a, b); }
+    static R madd16(R a, R b) { return _mm_madd_epi16(a, b); }
+    static R unpacklo8(R a, R b) { return _mm_unpacklo_epi8(a, b); }
+    static R unpackhi8(R a, R b) { return _mm_unpackhi_epi8(a, b); }
+    static R unpacklo16(R a, R b) { return _mm_unpacklo_epi16(a, b); }
+    static R unpackhi16(R a, R b) { return _mm_unpackhi_epi16(a, b); }
+    static R unpacklo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
+    static R unpackhi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
+    static R unpacklo64(R a, R b) { return _mm_unpacklo_epi64(a, b); }
+    static R unpackhi64(R a, R b) { return _mm_unpackhi_epi64(a, b); }
+    template <int imm>
+    static R shufflelo16(R a) { return _mm_shufflelo_epi16(a, imm); }
+    template <int imm>
+    static R shufflehi16(R a) { return _mm_shufflehi_epi16(a, imm); }
+    template <int imm>
+    static R shuffle32(R a) { return _mm_shuffle_epi32(a, imm); }
+    static R bitAnd(R a, R b) { return _mm_and_si128(a, b); }
+    static R bitAndNot(R a, R b) { return _mm_andnot_si128(a, b); }  // ~a & b
+    static R bitOr(R a, R b) { return _mm_or_si128(a, b); }
+    static R bitXor(R a, R b) { return _mm_xor_si128(a, b); }
+    static R add32(R a, R b) { return _mm_add_epi32(a, b); }
+    static R sub32(R a, R b) { return _mm_sub_epi32(a, b); }
+    template <int n>
+    static R srai32(R a) { return _mm_srai_epi32(a, n); }
+    template <int n>
+    static R srli32(R a) { return _mm_srli_epi32(a, n); }
+    template <int n>
+    static R slli32(R a) { return _mm_slli_epi32(a, n); }
+    static R cmpgt32(R a, R b) { return _mm_cmpgt_epi32(a, b); }
+    // Signed minimum and maximum: instructions only from SSE4.1 on.
+    static R min32(R a, R b) {
+        R above = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, a));
+    }
+    static R max32(R a, R b) {
+        R above = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
+    }
+};
+#include "resample_kernel.inl"
+}  // namespace lanes128
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ENG_RESAMPLE_AVX2 1
+// 256-bit lanes, where the machine has AVX2: eight pixels a step, the same
+// kernel compiled for the wider registers.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace lanes256 {
+struct Lanes {
+    using R = __m256i;
+    static constexpr int kPixels = 8;
+    static R zero() { return _mm256_setzero_si256(); }
+    static R set16(int x) { return _mm256_set1_epi16(short(x)); }
+    static R set32(int x) { return _mm256_set1_epi32(x); }
+    static R set64(std::int64_t x) { return _mm256_set1_epi64x(x); }
+    // s, s + ds, s + 2 ds, ... wrapping at 32 bits.
+    static R ramp(std::uint32_t s, std::uint32_t ds) {
+        return _mm256_set_epi32(int(s + 7 * ds), int(s + 6 * ds), int(s + 5 * ds), int(s + 4 * ds), int(s + 3 * ds),
+                                int(s + 2 * ds), int(s + ds), int(s));
+    }
+    static R load(const std::uint32_t* q) { return _mm256_loadu_si256(reinterpret_cast<const R*>(q)); }
+    static void store(std::uint32_t* q, R x) { _mm256_storeu_si256(reinterpret_cast<R*>(q), x); }
+    static void store(std::int32_t* q, R x) { _mm256_store_si256(reinterpret_cast<R*>(q), x); }
+    // The first n (1 to 7) pixels only.
+    static R firstLanes(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+    static R loadFirst(const std::uint32_t* q, int n) {
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(q), firstLanes(n));
+    }
+    static void storeFirst(std::uint32_t* q, int n, R x) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(q), firstLanes(n), x);
+    }
+    // The texel pairs at px + at[i] for the samples i and i + 1, and i + 4
+    // and i + 5 in the upper half.
+    static R pairs(const std::uint32_t* px, const std::int32_t* at, int i) {
+        auto two = [&](int j) {
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + at[j])),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + at[j + 1])));
+        };
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(two(i)), two(i + 4), 1);
+    }
+    static bool allZero(R x) { return _mm256_testz_si256(x, x); }
+    static bool allOnes(R x) { return _mm256_movemask_epi8(x) == -1; }
+    static R add16(R a, R b) { return _mm256_add_epi16(a, b); }
+    static R sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
+    static R mullo16(R a, R b) { return _mm256_mullo_epi16(a, b); }
+    template <int n>
+    static R slli16(R a) { return _mm256_slli_epi16(a, n); }
+    template <int n>
+    static R srli16(R a) { return _mm256_srli_epi16(a, n); }
+    static R min16(R a, R b) { return _mm256_min_epi16(a, b); }
+    static R cmpeq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
+    static R addsu8(R a, R b) { return _mm256_adds_epu8(a, b); }
+    static R packus16(R a, R b) { return _mm256_packus_epi16(a, b); }
+    static R packs32(R a, R b) { return _mm256_packs_epi32(a, b); }
+    static R madd16(R a, R b) { return _mm256_madd_epi16(a, b); }
+    static R unpacklo8(R a, R b) { return _mm256_unpacklo_epi8(a, b); }
+    static R unpackhi8(R a, R b) { return _mm256_unpackhi_epi8(a, b); }
+    static R unpacklo16(R a, R b) { return _mm256_unpacklo_epi16(a, b); }
+    static R unpackhi16(R a, R b) { return _mm256_unpackhi_epi16(a, b); }
+    static R unpacklo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
+    static R unpackhi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
+    static R unpacklo64(R a, R b) { return _mm256_unpacklo_epi64(a, b); }
+    static R unpackhi64(R a, R b) { return _mm256_unpackhi_epi64(a, b); }
+    template <int imm>
+    static R shufflelo16(R a) { return _mm256_shufflelo_epi16(a, imm); }
+    template <int imm>
+    static R shufflehi16(R a) { return _mm256_shufflehi_epi16(a, imm); }
+    template <int imm>
+    static R shuffle32(R a) { return _mm256_shuffle_epi32(a, imm); }
+    static R bitAnd(R a, R b) { return _mm256_and_si256(a, b); }
+    static R bitAndNot(R a, R b) { return _mm256_andnot_si256(a, b); }  // ~a & b
+    static R bitOr(R a, R b) { return _mm256_or_si256(a, b); }
+    static R bitXor(R a, R b) { return _mm256_xor_si256(a, b); }
+    static R add32(R a, R b) { return _mm256_add_epi32(a, b); }
+    static R sub32(R a, R b) { return _mm256_sub_epi32(a, b); }
+    template <int n>
+    static R srai32(R a) { return _mm256_srai_epi32(a, n); }
+    template <int n>
+    static R srli32(R a) { return _mm256_srli_epi32(a, n); }
+    template <int n>
+    static R slli32(R a) { return _mm256_slli_epi32(a, n); }
+    static R cmpgt32(R a, R b) { return _mm256_cmpgt_epi32(a, b); }
+    static R min32(R a, R b) { return _mm256_min_epi32(a, b); }
+    static R max32(R a, R b) { return _mm256_max_epi32(a, b); }
+};
+#include "resample_kernel.inl"
+}  // namespace lanes256
+#pragma GCC pop_options
 #endif
 
 // Samples the run of n pixels from `out` on, tints the samples and draws them
 // over or adds them to the pixels.
-void drawRun(std::uint32_t* out, int n, const Run& r, const Picture& p, const TintBlend& t) {
+void drawRun(std::uint32_t* out, int n, const Run& whole, const Picture& p, const TintBlend& t) {
     if (n <= 0) return;
 #if defined(__SSE2__)
     constexpr std::int64_t reach = std::int64_t(1) << 30;
     auto within = [&](std::int64_t s, std::int64_t ds) {
         std::int64_t end = s + std::int64_t(n - 1) * ds;
-        return ds >= -reach / 4 && ds <= reach / 4 && s >= -reach && s <= reach && end >= -reach && end <= reach;
+        return ds >= -reach / 8 && ds <= reach / 8 && s >= -reach && s <= reach && end >= -reach && end <= reach;
     };
-    if (p.w >= 2 && p.h >= 2 && p.w < 16384 && p.h < 16384 && p.stride < 32768 && within(r.u, r.du) &&
-        within(r.v, r.dv)) {
-        if (p.transparentOutside)
-            drawRunByFour<true>(out, n, r, p, t);
-        else
-            drawRunByFour<false>(out, n, r, p, t);
+    if (p.w >= 2 && p.h >= 2 && p.w < 16384 && p.h < 16384 && p.stride < 32768 && within(whole.u, whole.du) &&
+        within(whole.v, whole.dv)) {
+        auto run = p.transparentOutside ? lanes128::drawRunLanes<true> : lanes128::drawRunLanes<false>;
+#if defined(ENG_RESAMPLE_AVX2)
+        // Eight pixels a step while there are eight; what is left, four.
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide && n >= 8) {
+            const int eights = n & ~7;
+            (p.transparentOutside ? lanes256::drawRunLanes<true> : lanes256::drawRunLanes<false>)(out, eights, whole,
+                                                                                                  p, t);
+            if (eights == n) return;
+            const Run rest{whole.u + eights * whole.du, whole.v + eights * whole.dv, whole.du, whole.dv};
+            run(out + eights, n - eights, rest, p, t);
+            return;
+        }
+#endif
+        run(out, n, whole, p, t);
         return;
     }
 #endif
-    drawRunByPixel(out, n, r, p, t);
+    drawRunByPixel(out, n, whole, p, t);
 }
 
 // A tinted quad that is scaled or turned, drawn over or added: sampled,
