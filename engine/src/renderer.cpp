@@ -456,13 +456,21 @@ struct Lanes {
     static R load(const std::uint32_t* q) { return _mm256_loadu_si256(reinterpret_cast<const R*>(q)); }
     static void store(std::uint32_t* q, R x) { _mm256_storeu_si256(reinterpret_cast<R*>(q), x); }
     static void store(std::int32_t* q, R x) { _mm256_store_si256(reinterpret_cast<R*>(q), x); }
-    // The first n (1 to 7) pixels only.
-    static R firstLanes(int n) { return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0)); }
+    // The first n (1 to 7) pixels only, a half at a time.
     static R loadFirst(const std::uint32_t* q, int n) {
-        return _mm256_maskload_epi32(reinterpret_cast<const int*>(q), firstLanes(n));
+        using Half = lanes128::Lanes;
+        __m128i low = n >= 4 ? Half::load(q) : Half::loadFirst(q, n);
+        __m128i high = n > 4 ? Half::loadFirst(q + 4, n - 4) : _mm_setzero_si128();
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
     }
     static void storeFirst(std::uint32_t* q, int n, R x) {
-        _mm256_maskstore_epi32(reinterpret_cast<int*>(q), firstLanes(n), x);
+        using Half = lanes128::Lanes;
+        if (n < 4) {
+            Half::storeFirst(q, n, _mm256_castsi256_si128(x));
+            return;
+        }
+        Half::store(q, _mm256_castsi256_si128(x));
+        if (n > 4) Half::storeFirst(q + 4, n - 4, _mm256_extracti128_si256(x, 1));
     }
     // The texel pairs at px + at[i] for the samples i and i + 1, and i + 4
     // and i + 5 in the upper half.
@@ -537,17 +545,9 @@ void drawRun(std::uint32_t* out, int n, const Run& whole, const Picture& p, cons
         within(whole.v, whole.dv)) {
         auto run = p.transparentOutside ? lanes128::drawRunLanes<true> : lanes128::drawRunLanes<false>;
 #if defined(ENG_RESAMPLE_AVX2)
-        // Eight pixels a step while there are eight; what is left, four.
+        // Eight pixels a step, but four for a run that fits in four.
         static const bool wide = __builtin_cpu_supports("avx2");
-        if (wide && n >= 8) {
-            const int eights = n & ~7;
-            (p.transparentOutside ? lanes256::drawRunLanes<true> : lanes256::drawRunLanes<false>)(out, eights, whole,
-                                                                                                  p, t);
-            if (eights == n) return;
-            const Run rest{whole.u + eights * whole.du, whole.v + eights * whole.dv, whole.du, whole.dv};
-            run(out + eights, n - eights, rest, p, t);
-            return;
-        }
+        if (wide && n > 4) run = p.transparentOutside ? lanes256::drawRunLanes<true> : lanes256::drawRunLanes<false>;
 #endif
         run(out, n, whole, p, t);
         return;
