@@ -264,6 +264,17 @@ inline std::uint32_t mulUn8(std::uint32_t x, std::uint32_t a) {
     return (t + (t >> 8)) >> 8;
 }
 
+// Floor and ceiling of values well within int (std::floor and std::ceil are
+// calls without SSE4.1, and these are taken once per row).
+inline int floorOf(double x) {
+    int i = int(x);
+    return i - (x < i ? 1 : 0);
+}
+inline int ceilOf(double x) {
+    int i = int(x);
+    return i + (x > i ? 1 : 0);
+}
+
 // Coordinates to 16.16 fixed point, rounded half away from zero.
 inline std::int64_t fixedPoint(double x) {
     x *= 65536.0;
@@ -616,8 +627,8 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
         double lo = std::max({double(x0), ru.lo0 + ru.loY * yc, rv.lo0 + rv.loY * yc});
         double hi = std::min({double(x1), ru.hi0 + ru.hiY * yc, rv.hi0 + rv.hiY * yc});
         if (hi < lo - 1) continue;
-        const int first = int(std::floor(lo));
-        int ka = 0, kb = std::min(x1, int(std::ceil(hi)) + 1) - first;
+        const int first = floorOf(lo);
+        int ka = 0, kb = std::min(x1, ceilOf(hi) + 1) - first;
         run.u = fixedPoint(inv.a * (first + 0.5) + inv.c * yc + inv.tx) - 0x8000;
         run.v = fixedPoint(inv.b * (first + 0.5) + inv.d * yc + inv.ty) - 0x8000;
         while (ka < kb && !inside(ka)) ++ka;
@@ -649,7 +660,7 @@ void triangleRows(const std::pair<double, double>& a, const std::pair<double, do
         double slope = v.second > u.second ? (v.first - u.first) / (v.second - u.second) : 0.0;
         edges[i] = {u.first, u.second, v.second, slope};
     }
-    auto firstCentre = [](double v) { return int(std::ceil(v - 0.5)); };
+    auto firstCentre = [](double v) { return ceilOf(v - 0.5); };
     for (int y = box.y1; y < box.y2; ++y) {
         double yc = y + 0.5, lo = 1e300, hi = -1e300;
         for (const Edge& e : edges) {
