@@ -315,7 +315,7 @@ struct TintBlend {
 // The run one pixel at a time, in 64-bit coordinates: for builds without
 // SSE2, and for the rare run too steep or too far out for its 32-bit lanes.
 // Same arithmetic and roundings as the four-pixel path.
-void drawRunByPixel(std::uint32_t* out, int n, const Run& r, const Picture p, const TintBlend t) {
+void drawRunByPixel(std::uint32_t* out, int n, const Run& r, Picture p, TintBlend t) {
     auto texel = [&](std::int64_t x, std::int64_t y) {
         return x < 0 || y < 0 || x >= p.w || y >= p.h ? 0u : p.px[std::size_t(y) * p.stride + std::size_t(x)];
     };
@@ -542,30 +542,47 @@ struct Lanes {
 #pragma GCC pop_options
 #endif
 
-// Samples the run of n pixels from `out` on, tints the samples and draws them
-// over or adds them to the pixels.
-void drawRun(std::uint32_t* out, int n, const Run& whole, const Picture& p, const TintBlend& t) {
-    if (n <= 0) return;
+// The rows of one draw: its picture, its tint and blend, and the kernels
+// that suit them. Each row samples the picture at (u, v) + k (du, dv), with
+// du and dv the draw's own.
+class Resampler {
+public:
+    // `reach`: how far (in texels) past the picture's edges any sample of
+    // the draw may lie.
+    Resampler(const Picture& p, const TintBlend& t, std::int64_t du, std::int64_t dv, double reach)
+        : picture_(p), blend_(t) {
 #if defined(__SSE2__)
-    constexpr std::int64_t reach = std::int64_t(1) << 30;
-    auto within = [&](std::int64_t s, std::int64_t ds) {
-        std::int64_t end = s + std::int64_t(n - 1) * ds;
-        return ds >= -reach / 8 && ds <= reach / 8 && s >= -reach && s <= reach && end >= -reach && end <= reach;
-    };
-    if (p.w >= 2 && p.h >= 2 && p.w < 16384 && p.h < 16384 && p.stride < 32768 && within(whole.u, whole.du) &&
-        within(whole.v, whole.dv)) {
-        auto run = p.transparentOutside ? lanes128::drawRunLanes<true> : lanes128::drawRunLanes<false>;
+        // The lanes hold sample points in 16.16 fixed point in 32 bits, a
+        // step of eight of them included.
+        constexpr std::int64_t step = std::int64_t(1) << 27;
+        bool fits = p.w >= 2 && p.h >= 2 && p.w < 16384 && p.h < 16384 && p.stride < 32768 && reach < 8192 &&
+                    du > -step && du < step && dv > -step && dv < step;
+        if (!fits) return;
+        narrow_ = p.transparentOutside ? lanes128::drawRunLanes<true> : lanes128::drawRunLanes<false>;
 #if defined(ENG_RESAMPLE_AVX2)
-        // Eight pixels a step, but four for a run that fits in four.
         static const bool wide = __builtin_cpu_supports("avx2");
-        if (wide && n > 4) run = p.transparentOutside ? lanes256::drawRunLanes<true> : lanes256::drawRunLanes<false>;
+        if (wide) wide_ = p.transparentOutside ? lanes256::drawRunLanes<true> : lanes256::drawRunLanes<false>;
 #endif
-        run(out, n, whole, p, t);
-        return;
+#else
+        (void)du;
+        (void)dv;
+        (void)reach;
+#endif
     }
-#endif
-    drawRunByPixel(out, n, whole, p, t);
-}
+    // Samples the run of n pixels from `out` on, tints the samples and draws
+    // them over or adds them to the pixels.
+    void draw(std::uint32_t* out, int n, const Run& r) const {
+        if (n <= 0) return;
+        // Eight pixels a step, but four for a run that fits in four.
+        (wide_ && n > 4 ? wide_ : narrow_)(out, n, r, picture_, blend_);
+    }
+
+private:
+    using Kernel = void (*)(std::uint32_t*, int, const Run&, Picture, TintBlend);
+    Picture picture_;
+    TintBlend blend_;
+    Kernel narrow_ = drawRunByPixel, wide_ = nullptr;
+};
 
 // A tinted quad that is scaled or turned, drawn over or added: sampled,
 // tinted and blended in one pass over the pixels it covers. pixman would need
@@ -595,12 +612,13 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
     // Where a sample can still reach the picture.
     const double margin = transparentOutside ? 0.5 : 0.0;
     const double uLo = -margin, uHi = sw + margin, vLo = -margin, vHi = sh + margin;
-    const TintBlend blend(tint, opacity, add);
     const Picture picture{src, std::size_t(srcStride), sw, sh, transparentOutside};
     // Texel centres sit at half pixels; a turned picture's pixels lie
     // strictly past its low edges.
     const std::int64_t past = transparentOutside ? 1 : 0;
     Run run{0, 0, fixedPoint(inv.a), fixedPoint(inv.b)};
+    // Every sample within a texel of the picture.
+    const Resampler resampler(picture, TintBlend(tint, opacity, add), run.du, run.dv, 1.0);
     const std::int64_t uMin = fixedPoint(uLo) + past - 0x8000, uMax = fixedPoint(uHi) - 0x8000;
     const std::int64_t vMin = fixedPoint(vLo) + past - 0x8000, vMax = fixedPoint(vHi) - 0x8000;
     auto inside = [&](int k) {
@@ -636,7 +654,7 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
         if (kb <= ka) continue;
         run.u += ka * run.du;
         run.v += ka * run.dv;
-        drawRun(dst + std::size_t(y) * std::size_t(dw) + std::size_t(first + ka), kb - ka, run, picture, blend);
+        resampler.draw(dst + std::size_t(y) * std::size_t(dw) + std::size_t(first + ka), kb - ka, run);
     }
     return true;
 }
@@ -645,9 +663,9 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
 // half-open on the right and bottom), clipped to `box`. Each edge is
 // evaluated from its upper end, so two triangles sharing an edge split its
 // pixels between them exactly, none twice and none left out.
+template <class Row>
 void triangleRows(const std::pair<double, double>& a, const std::pair<double, double>& b,
-                  const std::pair<double, double>& c, const pixman_box32_t& box, std::vector<pixman_box32_t>& rows) {
-    rows.clear();
+                  const std::pair<double, double>& c, const pixman_box32_t& box, const Row& row) {
     std::array<std::pair<double, double>, 3> p = {a, b, c};
     struct Edge {
         double x0, y0, y1, slope;
@@ -671,7 +689,7 @@ void triangleRows(const std::pair<double, double>& a, const std::pair<double, do
         }
         if (hi < lo) continue;
         int x0 = std::max(int(box.x1), firstCentre(lo)), x1 = std::min(int(box.x2), firstCentre(hi));
-        if (x1 > x0) rows.push_back({x0, y, x1, y + 1});
+        if (x1 > x0) row(y, x0, x1);
     }
 }
 
@@ -1315,7 +1333,7 @@ struct Renderer::Impl {
         std::vector<std::uint32_t> layer(direct ? 0 : std::size_t(aw) * std::size_t(ah), 0u);
         std::uint32_t* into = direct ? t.data : layer.data();
         const int intoX = direct ? 0 : all.x1, intoY = direct ? 0 : all.y1, intoW = direct ? t.w : aw;
-        std::vector<pixman_box32_t> rows, covered;
+        std::vector<pixman_box32_t> covered;
         for (const Tri& tri : tris) {
             const auto &a = at[tri.i[0]], &b = at[tri.i[1]], &c = at[tri.i[2]];
             // Target point onto texel: u = mu.x * x + mu.y * y + mu0.
@@ -1330,17 +1348,21 @@ struct Renderer::Impl {
             double ux = f00 * i00 + f01 * i10, uy = f00 * i01 + f01 * i11;
             double vx = f10 * i00 + f11 * i10, vy = f10 * i01 + f11 * i11;
             double u0 = ta.x - (ux * a.first + uy * a.second), v0 = ta.y - (vx * a.first + vy * a.second);
-            triangleRows(a, b, c, tri.box, rows);
             auto fixed = [](double x) { return fixedPoint(std::clamp(x, -1e9, 1e9)); };
             Run run{0, 0, fixed(ux), fixed(vx)};
-            for (const pixman_box32_t& r : rows) {
-                if (!bounded) covered.push_back(r);
-                std::uint32_t* out = into + std::size_t(r.y1 - intoY) * std::size_t(intoW) + std::size_t(r.x1 - intoX);
-                double xc = r.x1 + 0.5, yc = r.y1 + 0.5;
+            // The triangle's pixels sample within its texel triangle.
+            double reach = 1;
+            for (const Vec2* v : {&ta, &tb, &tc})
+                reach = std::max({reach, 1.0 - v->x, v->x - tw + 1.0, 1.0 - v->y, v->y - th + 1.0});
+            const Resampler resampler(picture, blend, run.du, run.dv, reach);
+            triangleRows(a, b, c, tri.box, [&](int y, int x0, int x1) {
+                if (!bounded) covered.push_back({x0, y, x1, y + 1});
+                std::uint32_t* out = into + std::size_t(y - intoY) * std::size_t(intoW) + std::size_t(x0 - intoX);
+                double xc = x0 + 0.5, yc = y + 0.5;
                 run.u = fixed(ux * xc + uy * yc + u0 - 0.5);
                 run.v = fixed(vx * xc + vy * yc + v0 - 0.5);
-                drawRun(out, r.x2 - r.x1, run, picture, blend);
-            }
+                resampler.draw(out, x1 - x0, run);
+            });
         }
 
         if (direct) return;

@@ -79,7 +79,7 @@ inline Axis axis(R s, int size) {
 // Needs the picture at least 2 x 2, its sides below 16384 and its stride
 // below 32768, and every sample point of the run within 2^30.
 template <bool transparentOutside>
-void drawRunLanes(std::uint32_t* out, int n, const Run& r, const Picture p, const TintBlend t) {
+void drawRunLanes(std::uint32_t* out, int n, const Run& r, Picture p, TintBlend t) {
     constexpr int kStep = L::kPixels;
     const R zero = L::zero();
     const R tint = L::set64(std::int64_t(t.fa) << 48 | std::int64_t(t.fr) << 32 | std::int64_t(t.fg) << 16 | t.fb);
