@@ -45,14 +45,9 @@ inline R blendPair(R topA, R bottomA, R wyA, R topB, R bottomB, R wyB, R wx, R d
 
 // Sample points along one axis of a picture `size` texels long (at least
 // two), one per 32-bit lane: the pairs of texels they fall between, as the
-// first texel of the pair (always within the picture, so that the pair can
-// be fetched unchecked), the weight of the second one in 256ths, and which
-// texel of the pair reads as transparent. A point within a texel past the
-// picture's edge keeps its pair inside: at the low edge the pair (0, 1)
-// stands for (outside, 0) with its second texel cleared and the weight
-// turned round, at the high edge alike; since a * (256 - w) + 0 * w =
-// 0 * (256 - (256 - w)) + a * (256 - w), the sample comes out exactly as
-// from the pair outside.
+// first texel of the pair (within the picture once `insideEdges` has been
+// through, so that the pair can be fetched unchecked), the weight of the
+// second one in 256ths, and which texel of the pair reads as transparent.
 struct Axis {
     R at, w, clearFirst, clearSecond;
 };
@@ -67,11 +62,19 @@ inline Axis axis(R s, int size) {
         return {at, L::srli32<8>(L::sub32(s, L::slli32<16>(at))), zero, zero};
     }
     R i = L::srai32<16>(s), w = L::bitAnd(L::srli32<8>(s), L::set32(0xff));
-    R before = L::cmpgt32(zero, i), after = L::cmpgt32(i, lastPair);
-    R turned = L::bitOr(before, after);
+    return {i, w, L::cmpgt32(i, lastPair), L::cmpgt32(zero, i)};
+}
+
+// A point within a texel past the picture's edge keeps its pair inside: at
+// the low edge the pair (0, 1) stands for (outside, 0) with its second texel
+// cleared and the weight turned round, at the high edge alike; since
+// a * (256 - w) + 0 * w = 0 * (256 - (256 - w)) + a * (256 - w), the sample
+// comes out exactly as from the pair outside.
+inline void insideEdges(Axis& a, int size) {
+    R turned = L::bitOr(a.clearFirst, a.clearSecond);
     // 256 - w where turned: (w ^ -1) - -1 = -w.
-    w = L::add32(L::sub32(L::bitXor(w, turned), turned), L::bitAnd(turned, L::set32(256)));
-    return {L::max32(L::min32(i, lastPair), zero), w, after, before};
+    a.w = L::add32(L::sub32(L::bitXor(a.w, turned), turned), L::bitAnd(turned, L::set32(256)));
+    a.at = L::max32(L::min32(a.at, L::set32(size - 2)), L::zero());
 }
 
 // The run L::kPixels pixels a step, sample points and weights in 32-bit
@@ -90,14 +93,22 @@ void drawRunLanes(std::uint32_t* out, int n, const Run& r, Picture p, TintBlend 
     const R rowStep = L::set32(int(p.stride << 16 | 1));
     const std::size_t down = p.stride;
     for (int k = 0; k < n; k += kStep, us = L::add32(us, duStep), vs = L::add32(vs, dvStep)) {
-        const Axis x = axis<transparentOutside>(us, p.w), y = axis<transparentOutside>(vs, p.h);
+        Axis x = axis<transparentOutside>(us, p.w), y = axis<transparentOutside>(vs, p.h);
+        // Mostly all four texels of every sample are inside the picture.
+        const bool edges =
+            transparentOutside &&
+            !L::allZero(L::bitOr(L::bitOr(x.clearFirst, x.clearSecond), L::bitOr(y.clearFirst, y.clearSecond)));
+        if (edges) {
+            insideEdges(x, p.w);
+            insideEdges(y, p.h);
+        }
         alignas(32) std::int32_t at[kStep];
         L::store(at, L::madd16(L::bitOr(x.at, L::slli32<16>(y.at)), rowStep));
         // Texel pairs of samples 0 and 1 (2 and 3) of each half: upper left
         // and right, then the same for the second sample.
         R top01 = L::pairs(p.px, at, 0), bottom01 = L::pairs(p.px + down, at, 0);
         R top23 = L::pairs(p.px, at, 2), bottom23 = L::pairs(p.px + down, at, 2);
-        if (transparentOutside) {
+        if (edges) {
             // The texels that stand for the outside read as clear.
             const R clearTL = L::bitOr(x.clearFirst, y.clearFirst), clearTR = L::bitOr(x.clearSecond, y.clearFirst);
             const R clearBL = L::bitOr(x.clearFirst, y.clearSecond), clearBR = L::bitOr(x.clearSecond, y.clearSecond);

@@ -196,7 +196,8 @@ struct ResampleCase {
 };
 
 // Each pixel as the plain definition has it: the pixels whose centres map
-// into the picture (a turned one reaching half a texel past its edges), the
+// into the picture (a turned one reaching half a texel past its edges, as
+// far as a pixel past the picture's box: its faint fringe may stop there), the
 // bilinear sample of the premultiplied texels there (clamped at the edges of
 // an upright picture, transparent outside a turned one), times the tint and
 // opacity, drawn over or added to the backdrop. Rows of every length, so
@@ -212,6 +213,9 @@ TEST_F(MediaRenderPaths, TintedPicturesResampleAsBilinearSamplesOverOrAddedToThe
         {"shrunk a lot and turned", 64, 64, 31.7f, 23.9f, 0.3f, 0.3f, 200, false, true, {255, 255, 0}, 160},
         {"past the screen's corner", 16, 12, 4.2f, 43.3f, 3.1f, 2.7f, 20, false, false, {180, 180, 255}, 255},
         {"wider than the screen", 16, 12, 32.3f, 24.4f, 5.3f, 1.2f, 5, false, true, {255, 100, 100}, 255},
+        // Too narrow for the pairs of texels fetched at once.
+        {"one texel wide, turned", 1, 6, 30.2f, 22.7f, 4.1f, 3.3f, 35, false, false, {255, 160, 60}, 255},
+        {"one texel high, stretched", 7, 1, 28.9f, 25.2f, 3.2f, 6.4f, 0, true, true, {160, 255, 60}, 200},
     };
     const int sw = 64, sh = 48;
     const std::uint32_t backdrop = rgba(40, 90, 160, 255);
@@ -264,6 +268,7 @@ TEST_F(MediaRenderPaths, TintedPicturesResampleAsBilinearSamplesOverOrAddedToThe
                 };
                 if (nearEdge(u, -reach, c.w + reach) || nearEdge(v, -reach, c.h + reach)) continue;
                 const bool inside = u > -reach && u < c.w + reach && v > -reach && v < c.h + reach;
+                const bool fringe = inside && !(u >= 0 && u < c.w && v >= 0 && v < c.h);
                 double want[4];  // a, r, g, b: the backdrop unless the picture covers the pixel
                 for (int k = 0; k < 4; ++k) want[k] = double((backdrop >> (24 - 8 * ((k + 3) % 4))) & 0xff);
                 if (inside) {
@@ -285,6 +290,7 @@ TEST_F(MediaRenderPaths, TintedPicturesResampleAsBilinearSamplesOverOrAddedToThe
                     ++drawn;
                 }
                 const std::uint32_t got = at(shown, sw, x, y);  // r, g, b, a
+                if (fringe && got == backdrop) continue;
                 const double gotArgb[4] = {double(got & 0xff), double(got >> 24), double((got >> 16) & 0xff),
                                            double((got >> 8) & 0xff)};
                 for (int k = 0; k < 4; ++k) {
