@@ -386,8 +386,8 @@ struct Lanes {
     }
     // The texel pairs at px + at[i] for the samples i and i + 1.
     static R pairs(const std::uint32_t* px, const std::int32_t* at, int i) {
-        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const R*>(px + at[i])),
-                                  _mm_loadl_epi64(reinterpret_cast<const R*>(px + at[i + 1])));
+        const __m128d first = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const R*>(px + at[i])));
+        return _mm_castpd_si128(_mm_loadh_pd(first, reinterpret_cast<const double*>(px + at[i + 1])));
     }
     static bool allZero(R x) { return _mm_movemask_epi8(_mm_cmpeq_epi8(x, zero())) == 0xffff; }
     static bool allOnes(R x) { return _mm_movemask_epi8(x) == 0xffff; }
@@ -461,8 +461,8 @@ struct Lanes {
     static R set64(std::int64_t x) { return _mm256_set1_epi64x(x); }
     // s, s + ds, s + 2 ds, ... wrapping at 32 bits.
     static R ramp(std::uint32_t s, std::uint32_t ds) {
-        return _mm256_set_epi32(int(s + 7 * ds), int(s + 6 * ds), int(s + 5 * ds), int(s + 4 * ds), int(s + 3 * ds),
-                                int(s + 2 * ds), int(s + ds), int(s));
+        return _mm256_add_epi32(_mm256_set1_epi32(int(s)), _mm256_mullo_epi32(_mm256_set1_epi32(int(ds)),
+                                                                                _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
     }
     static R load(const std::uint32_t* q) { return _mm256_loadu_si256(reinterpret_cast<const R*>(q)); }
     static void store(std::uint32_t* q, R x) { _mm256_storeu_si256(reinterpret_cast<R*>(q), x); }
@@ -486,11 +486,8 @@ struct Lanes {
     // The texel pairs at px + at[i] for the samples i and i + 1, and i + 4
     // and i + 5 in the upper half.
     static R pairs(const std::uint32_t* px, const std::int32_t* at, int i) {
-        auto two = [&](int j) {
-            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + at[j])),
-                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + at[j + 1])));
-        };
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(two(i)), two(i + 4), 1);
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(lanes128::Lanes::pairs(px, at, i)),
+                                       lanes128::Lanes::pairs(px, at, i + 4), 1);
     }
     static bool allZero(R x) { return _mm256_testz_si256(x, x); }
     static bool allOnes(R x) { return _mm256_movemask_epi8(x) == -1; }
