@@ -255,8 +255,8 @@ void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, p
 // Tinted quads (particles by the hundred) and triangles (skeleton meshes and
 // regions) are both drawn through it: a bilinear sample of four premultiplied
 // texels, times a premultiplied tint, drawn over or added to a pixel. Pixels
-// go four at a time through SSE2 where there is SSE2 (every x86-64), one at
-// a time through the same arithmetic elsewhere.
+// go eight at a time where the machine has AVX2, four at a time through SSE2
+// (every x86-64), one at a time through the same arithmetic elsewhere.
 
 // x * a / 255 for 8-bit values, rounded.
 inline std::uint32_t mulUn8(std::uint32_t x, std::uint32_t a) {
@@ -314,7 +314,7 @@ struct TintBlend {
 
 // The run one pixel at a time, in 64-bit coordinates: for builds without
 // SSE2, and for the rare run too steep or too far out for its 32-bit lanes.
-// Same arithmetic and roundings as the four-pixel path.
+// Same arithmetic and roundings as the paths that take several at a time.
 void drawRunByPixel(std::uint32_t* out, int n, const Run& r, Picture p, TintBlend t) {
     auto texel = [&](std::int64_t x, std::int64_t y) {
         return x < 0 || y < 0 || x >= p.w || y >= p.h ? 0u : p.px[std::size_t(y) * p.stride + std::size_t(x)];
@@ -395,9 +395,13 @@ struct Lanes {
     static R sub16(R a, R b) { return _mm_sub_epi16(a, b); }
     static R mullo16(R a, R b) { return _mm_mullo_epi16(a, b); }
     template <int n>
-    static R slli16(R a) { return _mm_slli_epi16(a, n); }
+    static R slli16(R a) {
+        return _mm_slli_epi16(a, n);
+    }
     template <int n>
-    static R srli16(R a) { return _mm_srli_epi16(a, n); }
+    static R srli16(R a) {
+        return _mm_srli_epi16(a, n);
+    }
     static R min16(R a, R b) { return _mm_min_epi16(a, b); }
     static R cmpeq16(R a, R b) { return _mm_cmpeq_epi16(a, b); }
     static R addsu8(R a, R b) { return _mm_adds_epu8(a, b); }
@@ -413,11 +417,17 @@ struct Lanes {
     static R unpacklo64(R a, R b) { return _mm_unpacklo_epi64(a, b); }
     static R unpackhi64(R a, R b) { return _mm_unpackhi_epi64(a, b); }
     template <int imm>
-    static R shufflelo16(R a) { return _mm_shufflelo_epi16(a, imm); }
+    static R shufflelo16(R a) {
+        return _mm_shufflelo_epi16(a, imm);
+    }
     template <int imm>
-    static R shufflehi16(R a) { return _mm_shufflehi_epi16(a, imm); }
+    static R shufflehi16(R a) {
+        return _mm_shufflehi_epi16(a, imm);
+    }
     template <int imm>
-    static R shuffle32(R a) { return _mm_shuffle_epi32(a, imm); }
+    static R shuffle32(R a) {
+        return _mm_shuffle_epi32(a, imm);
+    }
     static R bitAnd(R a, R b) { return _mm_and_si128(a, b); }
     static R bitAndNot(R a, R b) { return _mm_andnot_si128(a, b); }  // ~a & b
     static R bitOr(R a, R b) { return _mm_or_si128(a, b); }
@@ -425,11 +435,17 @@ struct Lanes {
     static R add32(R a, R b) { return _mm_add_epi32(a, b); }
     static R sub32(R a, R b) { return _mm_sub_epi32(a, b); }
     template <int n>
-    static R srai32(R a) { return _mm_srai_epi32(a, n); }
+    static R srai32(R a) {
+        return _mm_srai_epi32(a, n);
+    }
     template <int n>
-    static R srli32(R a) { return _mm_srli_epi32(a, n); }
+    static R srli32(R a) {
+        return _mm_srli_epi32(a, n);
+    }
     template <int n>
-    static R slli32(R a) { return _mm_slli_epi32(a, n); }
+    static R slli32(R a) {
+        return _mm_slli_epi32(a, n);
+    }
     static R cmpgt32(R a, R b) { return _mm_cmpgt_epi32(a, b); }
     // Signed minimum and maximum: instructions only from SSE4.1 on.
     static R min32(R a, R b) {
@@ -461,8 +477,9 @@ struct Lanes {
     static R set64(std::int64_t x) { return _mm256_set1_epi64x(x); }
     // s, s + ds, s + 2 ds, ... wrapping at 32 bits.
     static R ramp(std::uint32_t s, std::uint32_t ds) {
-        return _mm256_add_epi32(_mm256_set1_epi32(int(s)), _mm256_mullo_epi32(_mm256_set1_epi32(int(ds)),
-                                                                                _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
+        return _mm256_add_epi32(
+            _mm256_set1_epi32(int(s)),
+            _mm256_mullo_epi32(_mm256_set1_epi32(int(ds)), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
     }
     static R load(const std::uint32_t* q) { return _mm256_loadu_si256(reinterpret_cast<const R*>(q)); }
     static void store(std::uint32_t* q, R x) { _mm256_storeu_si256(reinterpret_cast<R*>(q), x); }
@@ -495,9 +512,13 @@ struct Lanes {
     static R sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
     static R mullo16(R a, R b) { return _mm256_mullo_epi16(a, b); }
     template <int n>
-    static R slli16(R a) { return _mm256_slli_epi16(a, n); }
+    static R slli16(R a) {
+        return _mm256_slli_epi16(a, n);
+    }
     template <int n>
-    static R srli16(R a) { return _mm256_srli_epi16(a, n); }
+    static R srli16(R a) {
+        return _mm256_srli_epi16(a, n);
+    }
     static R min16(R a, R b) { return _mm256_min_epi16(a, b); }
     static R cmpeq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
     static R addsu8(R a, R b) { return _mm256_adds_epu8(a, b); }
@@ -513,11 +534,17 @@ struct Lanes {
     static R unpacklo64(R a, R b) { return _mm256_unpacklo_epi64(a, b); }
     static R unpackhi64(R a, R b) { return _mm256_unpackhi_epi64(a, b); }
     template <int imm>
-    static R shufflelo16(R a) { return _mm256_shufflelo_epi16(a, imm); }
+    static R shufflelo16(R a) {
+        return _mm256_shufflelo_epi16(a, imm);
+    }
     template <int imm>
-    static R shufflehi16(R a) { return _mm256_shufflehi_epi16(a, imm); }
+    static R shufflehi16(R a) {
+        return _mm256_shufflehi_epi16(a, imm);
+    }
     template <int imm>
-    static R shuffle32(R a) { return _mm256_shuffle_epi32(a, imm); }
+    static R shuffle32(R a) {
+        return _mm256_shuffle_epi32(a, imm);
+    }
     static R bitAnd(R a, R b) { return _mm256_and_si256(a, b); }
     static R bitAndNot(R a, R b) { return _mm256_andnot_si256(a, b); }  // ~a & b
     static R bitOr(R a, R b) { return _mm256_or_si256(a, b); }
@@ -525,11 +552,17 @@ struct Lanes {
     static R add32(R a, R b) { return _mm256_add_epi32(a, b); }
     static R sub32(R a, R b) { return _mm256_sub_epi32(a, b); }
     template <int n>
-    static R srai32(R a) { return _mm256_srai_epi32(a, n); }
+    static R srai32(R a) {
+        return _mm256_srai_epi32(a, n);
+    }
     template <int n>
-    static R srli32(R a) { return _mm256_srli_epi32(a, n); }
+    static R srli32(R a) {
+        return _mm256_srli_epi32(a, n);
+    }
     template <int n>
-    static R slli32(R a) { return _mm256_slli_epi32(a, n); }
+    static R slli32(R a) {
+        return _mm256_slli_epi32(a, n);
+    }
     static R cmpgt32(R a, R b) { return _mm256_cmpgt_epi32(a, b); }
     static R min32(R a, R b) { return _mm256_min_epi32(a, b); }
     static R max32(R a, R b) { return _mm256_max_epi32(a, b); }

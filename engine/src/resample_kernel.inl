@@ -80,7 +80,9 @@ inline void insideEdges(Axis& a, int size) {
 // The run L::kPixels pixels a step, sample points and weights in 32-bit
 // lanes; the last step's lanes past the run are worked out and dropped.
 // Needs the picture at least 2 x 2, its sides below 16384 and its stride
-// below 32768, and every sample point of the run within 2^30.
+// below 32768, and every sample point of the run within 2^30. Picture and
+// tint come by value: as locals no store to `out` can alias them, so they
+// stay in registers.
 template <bool transparentOutside>
 void drawRunLanes(std::uint32_t* out, int n, const Run& r, Picture p, TintBlend t) {
     constexpr int kStep = L::kPixels;
@@ -95,9 +97,8 @@ void drawRunLanes(std::uint32_t* out, int n, const Run& r, Picture p, TintBlend 
     for (int k = 0; k < n; k += kStep, us = L::add32(us, duStep), vs = L::add32(vs, dvStep)) {
         Axis x = axis<transparentOutside>(us, p.w), y = axis<transparentOutside>(vs, p.h);
         // Mostly all four texels of every sample are inside the picture.
-        const bool edges =
-            transparentOutside &&
-            !L::allZero(L::bitOr(L::bitOr(x.clearFirst, x.clearSecond), L::bitOr(y.clearFirst, y.clearSecond)));
+        const bool edges = transparentOutside && !L::allZero(L::bitOr(L::bitOr(x.clearFirst, x.clearSecond),
+                                                                      L::bitOr(y.clearFirst, y.clearSecond)));
         if (edges) {
             insideEdges(x, p.w);
             insideEdges(y, p.h);

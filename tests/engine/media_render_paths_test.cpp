@@ -99,10 +99,8 @@ TEST_F(MediaRenderPaths, APictureAtASteadyScaleDrawsAsItsFirstFrameDid) {
     // Corners on whole pixels and scales with exact inverses: the scaled copy
     // and the direct draw sample the picture at the same points.
     const ScaleCase cases[] = {
-        {"doubled", 2, 2, false, false},
-        {"doubled, cut out", 2, 2, false, true},
-        {"unequal axes", 4, 2, false, true},
-        {"doubled and mirrored", 2, 2, true, true},
+        {"doubled", 2, 2, false, false},      {"doubled, cut out", 2, 2, false, true},
+        {"unequal axes", 4, 2, false, true},  {"doubled and mirrored", 2, 2, true, true},
         {"halved", 0.5f, 0.5f, false, false},
     };
     for (const ScaleCase& c : cases) {
@@ -228,7 +226,8 @@ TEST_F(MediaRenderPaths, TintedPicturesResampleAsBilinearSamplesOverOrAddedToThe
             makeImage(c.w, c.h,
                       [&](int x, int y) {
                           return rgba(std::uint8_t(250 - x * 37 % 200), std::uint8_t(40 + y * 29 % 210),
-                                      std::uint8_t(x * y * 7 % 256), std::uint8_t(x == 0 ? 255 : 255 - (x + 3 * y) % 190));
+                                      std::uint8_t(x * y * 7 % 256),
+                                      std::uint8_t(x == 0 ? 255 : 255 - (x + 3 * y) % 190));
                       }),
             std::string("picture") + c.what);
         Sprite* s = Sprite::createWithTexture(picture);
