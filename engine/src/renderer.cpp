@@ -7,7 +7,7 @@
 
 #include <pixman.h>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -255,8 +255,8 @@ void coverage(const std::array<std::pair<double, double>, 4>& p, int w, int h, p
 // Tinted quads (particles by the hundred) and triangles (skeleton meshes and
 // regions) are both drawn through it: a bilinear sample of four premultiplied
 // texels, times a premultiplied tint, drawn over or added to a pixel. Pixels
-// go two or four at a time through SSE2 where there is SSE2 (every x86-64),
-// one at a time through the same arithmetic elsewhere.
+// go eight at a time where the machine has AVX2, four at a time through SSE2
+// (every x86-64), one at a time through the same arithmetic elsewhere.
 
 // x * a / 255 for 8-bit values, rounded.
 inline std::uint32_t mulUn8(std::uint32_t x, std::uint32_t a) {
@@ -264,95 +264,39 @@ inline std::uint32_t mulUn8(std::uint32_t x, std::uint32_t a) {
     return (t + (t >> 8)) >> 8;
 }
 
-// The four texels around a sample point and the weights of the right and
-// lower ones in 256ths.
-struct Sample {
-    std::uint32_t c00, c10, c01, c11, wx, wy;
-    bool clear() const { return (c00 | c10 | c01 | c11) == 0; }
-};
-
-// Texels of a picture clamped at its edges (GL's clamp-to-edge); sample
-// points in 16.16 fixed point, already less half a texel.
-struct ClampedTexels {
-    const std::uint32_t* px;
-    std::size_t stride;
-    int w, h;
-    Sample operator()(std::int64_t u, std::int64_t v) const {
-        u = std::clamp<std::int64_t>(u, 0, std::int64_t(w - 1) << 16);
-        v = std::clamp<std::int64_t>(v, 0, std::int64_t(h - 1) << 16);
-        int i = int(u >> 16), j = int(v >> 16);
-        const std::uint32_t* p = px + std::size_t(j) * stride + std::size_t(i);
-        std::size_t right = i + 1 < w ? 1 : 0, down = j + 1 < h ? stride : 0;
-        return {p[0], p[right], p[down], p[down + right], std::uint32_t(u >> 8) & 0xff, std::uint32_t(v >> 8) & 0xff};
-    }
-};
-
-// Texels of a picture that is transparent outside; sample points less half a
-// texel, at most one texel outside the picture (the ends of a run).
-struct BorderedTexels {
-    const std::uint32_t* px;
-    std::size_t stride;
-    int w, h;
-    Sample operator()(std::int64_t u, std::int64_t v) const {
-        int i = int(u >> 16), j = int(v >> 16);
-        auto texel = [&](int x, int y) {
-            return x < 0 || y < 0 || x >= w || y >= h ? 0u : px[std::size_t(y) * stride + std::size_t(x)];
-        };
-        return {texel(i, j),
-                texel(i + 1, j),
-                texel(i, j + 1),
-                texel(i + 1, j + 1),
-                std::uint32_t(u >> 8) & 0xff,
-                std::uint32_t(v >> 8) & 0xff};
-    }
-};
-
-// Texels of a sample whose four texels are all inside the picture: the
-// interior of every run, fetched without a check.
-struct InsideTexels {
-    const std::uint32_t* px;
-    std::size_t stride;
-    Sample operator()(std::int64_t u, std::int64_t v) const {
-        const std::uint32_t* p = px + std::size_t(v >> 16) * stride + std::size_t(u >> 16);
-        return {p[0], p[1], p[stride], p[stride + 1], std::uint32_t(u >> 8) & 0xff, std::uint32_t(v >> 8) & 0xff};
-    }
-};
-
-// A fixed-point step along a row, with its inverse for finding where it
-// crosses a bound.
-struct Step {
-    std::int64_t d;
-    double inverse;
-    explicit Step(std::int64_t step) : d(step), inverse(step ? 1.0 / double(step) : 0.0) {}
-};
-
-// Narrows [ka, kb) to the k with lo <= s0 + k * ds < hi. Those k are one
-// stretch, s moving steadily with k: found in floating point with a margin,
-// then trimmed exactly.
-void keepWithin(std::int64_t s0, const Step& ds, std::int64_t lo, std::int64_t hi, int& ka, int& kb) {
-    if (kb <= ka) return;
-    auto in = [&](int k) {
-        std::int64_t s = s0 + k * ds.d;
-        return s >= lo && s < hi;
-    };
-    // Mostly the stretch is known already but for a pixel at either end.
-    if (kb - ka >= 3 && in(ka + 1) && in(kb - 2)) {
-        ka += in(ka) ? 0 : 1;
-        kb -= in(kb - 1) ? 0 : 1;
-        return;
-    }
-    if (ds.d != 0) {
-        double a = double(lo - s0) * ds.inverse, b = double(hi - s0) * ds.inverse;
-        if (a > b) std::swap(a, b);
-        // Truncated within [ka, kb]: at most one off the floor.
-        int from = int(std::clamp(a, double(ka), double(kb))) - 2;
-        int to = int(std::clamp(b, double(ka), double(kb))) + 3;
-        ka = std::max(ka, from);
-        kb = std::min(kb, to);
-    }
-    while (ka < kb && !in(ka)) ++ka;
-    while (kb > ka && !in(kb - 1)) --kb;
+// Floor and ceiling of values well within int (std::floor and std::ceil are
+// calls without SSE4.1, and these are taken once per row).
+inline int floorOf(double x) {
+    int i = int(x);
+    return i - (x < i ? 1 : 0);
 }
+inline int ceilOf(double x) {
+    int i = int(x);
+    return i + (x > i ? 1 : 0);
+}
+
+// Coordinates to 16.16 fixed point, rounded half away from zero.
+inline std::int64_t fixedPoint(double x) {
+    x *= 65536.0;
+    return std::int64_t(x + std::copysign(0.5, x));
+}
+
+// A picture sampled bilinearly: premultiplied texels, w x h in rows of
+// `stride`. Past its edges it reads as its edge texels (GL's clamp-to-edge),
+// or as transparent ones when `transparentOutside`.
+struct Picture {
+    const std::uint32_t* px;
+    std::size_t stride;
+    int w, h;
+    bool transparentOutside;
+};
+
+// Where a row of pixels samples the picture: pixel k at (u + k du, v + k dv),
+// 16.16 fixed point, less half a texel. A transparent outside is read at most
+// one texel past the picture.
+struct Run {
+    std::int64_t u, v, du, dv;
+};
 
 // The tint and opacity of a draw, premultiplied, out of 255, and whether the
 // sample is drawn over or added to the pixel.
@@ -368,79 +312,13 @@ struct TintBlend {
           plain(fr == 255 && fg == 255 && fb == 255 && fa == 255) {}
 };
 
-#if defined(__SSE2__)
-// Pixels in 16-bit lanes, four channels (b, g, r, a) each: lanes 0-3 the
-// first pixel, 4-7 the second one.
-inline __m128i lanes(std::uint32_t a, std::uint32_t b) {
-    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(a)), _mm_cvtsi32_si128(int(b))),
-                             _mm_setzero_si128());
-}
-// (a * (256 - w) + b * w) / 256 = (a * 256 + (b - a) * w) / 256: the sum is
-// below 65536, so it comes out right in 16-bit lanes whatever they wrap to.
-inline __m128i lerp(__m128i a, __m128i b, __m128i w) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(a, 8), _mm_mullo_epi16(_mm_sub_epi16(b, a), w)), 8);
-}
-// x * f / 255, rounded, lane by lane.
-inline __m128i mulUn8(__m128i x, __m128i f) {
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(0x80));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-// Two samples drawn onto two pixels. Each sample comes as its upper and
-// lower texel pairs (left texel in lanes 0-3, right one in 4-7), with its
-// vertical weight in all lanes; wx has the first sample's horizontal weight
-// in lanes 0-3, the second one's in 4-7. d: the two pixels in the low 8 bytes.
-inline __m128i blendPair(__m128i topA, __m128i bottomA, __m128i wyA, __m128i topB, __m128i bottomB, __m128i wyB,
-                         __m128i wx, __m128i d, __m128i tint, const TintBlend& t) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i a = lerp(topA, bottomA, wyA), b = lerp(topB, bottomB, wyB);
-    __m128i c = lerp(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b), wx);
-    if (!t.plain) c = mulUn8(c, tint);
-    // Colour never above alpha.
-    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
-    c = _mm_min_epi16(c, alpha);
-    if (t.add) return _mm_adds_epu8(_mm_packus_epi16(c, zero), d);
-    // Opaque (most of a character's pixels): the destination is not seen.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, _mm_set1_epi16(255))) == 0xffff) return _mm_packus_epi16(c, zero);
-    __m128i kept = mulUn8(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(_mm_set1_epi16(255), alpha));
-    return _mm_packus_epi16(_mm_add_epi16(c, kept), zero);
-}
-
-inline __m128i tintLanes(const TintBlend& t) {
-    return _mm_set_epi16(short(t.fa), short(t.fr), short(t.fg), short(t.fb), short(t.fa), short(t.fr), short(t.fg),
-                         short(t.fb));
-}
-#endif
-
-// Samples the run of n pixels from `out` on at the points (u, v) + k (du, dv)
-// (16.16, less half a texel) and draws them over or adds them to the pixels.
-// Clear texels (the corners of a round spark) change nothing and cost only
-// their fetch. Texels and tint come by value: as locals no store to `out`
-// can alias them, so they stay in registers.
-template <class Texels>
-void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv,
-              const Texels texels, const TintBlend t) {
-#if defined(__SSE2__)
-    const __m128i tint = tintLanes(t);
-    auto weight = [](std::uint32_t w) { return _mm_set1_epi16(short(w)); };
-    int k = 0;
-    for (; k + 1 < n; k += 2, u += 2 * du, v += 2 * dv) {
-        Sample a = texels(u, v), b = texels(u + du, v + dv);
-        if (a.clear() && b.clear()) continue;
-        auto* at = reinterpret_cast<__m128i*>(out + k);
-        __m128i wx = _mm_unpacklo_epi64(weight(a.wx), weight(b.wx));
-        _mm_storel_epi64(at, blendPair(lanes(a.c00, a.c10), lanes(a.c01, a.c11), weight(a.wy), lanes(b.c00, b.c10),
-                                       lanes(b.c01, b.c11), weight(b.wy), wx, _mm_loadl_epi64(at), tint, t));
-    }
-    if (k < n) {
-        Sample a = texels(u, v);
-        if (a.clear()) return;
-        __m128i top = lanes(a.c00, a.c10), bottom = lanes(a.c01, a.c11), wy = weight(a.wy);
-        __m128i d = _mm_cvtsi32_si128(int(out[k]));
-        out[k] =
-            std::uint32_t(_mm_cvtsi128_si32(blendPair(top, bottom, wy, top, bottom, wy, weight(a.wx), d, tint, t)));
-    }
-#else
+// The run one pixel at a time, in 64-bit coordinates: for builds without
+// SSE2, and for the rare run too steep or too far out for its 32-bit lanes.
+// Same arithmetic and roundings as the paths that take several at a time.
+void drawRunByPixel(std::uint32_t* out, int n, const Run& r, Picture p, TintBlend t) {
+    auto texel = [&](std::int64_t x, std::int64_t y) {
+        return x < 0 || y < 0 || x >= p.w || y >= p.h ? 0u : p.px[std::size_t(y) * p.stride + std::size_t(x)];
+    };
     // Two channels of a pixel at once (bits 0-7 and 16-23).
     auto lerpPair = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
         return (((a & 0x00ff00ffu) * (256 - w) + (b & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
@@ -448,10 +326,21 @@ void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::in
     auto lerp = [&](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
         return lerpPair(a, b, w) | (lerpPair(a >> 8, b >> 8, w) << 8);
     };
-    for (int k = 0; k < n; ++k, u += du, v += dv) {
-        Sample s = texels(u, v);
-        if (s.clear()) continue;
-        std::uint32_t c = lerp(lerp(s.c00, s.c01, s.wy), lerp(s.c10, s.c11, s.wy), s.wx);
+    for (int k = 0; k < n; ++k) {
+        std::int64_t u = r.u + k * r.du, v = r.v + k * r.dv;
+        if (!p.transparentOutside) {
+            u = std::clamp<std::int64_t>(u, 0, std::int64_t(p.w - 1) << 16);
+            v = std::clamp<std::int64_t>(v, 0, std::int64_t(p.h - 1) << 16);
+        }
+        std::int64_t i = u >> 16, j = v >> 16, i1 = i + 1, j1 = j + 1;
+        if (!p.transparentOutside) {
+            i1 = std::min<std::int64_t>(i1, p.w - 1);
+            j1 = std::min<std::int64_t>(j1, p.h - 1);
+        }
+        std::uint32_t c00 = texel(i, j), c10 = texel(i1, j), c01 = texel(i, j1), c11 = texel(i1, j1);
+        if ((c00 | c10 | c01 | c11) == 0) continue;
+        std::uint32_t wx = std::uint32_t(u >> 8) & 0xff, wy = std::uint32_t(v >> 8) & 0xff;
+        std::uint32_t c = lerp(lerp(c00, c01, wy), lerp(c10, c11, wy), wx);
         std::uint32_t sa = mulUn8(c >> 24, t.fa);
         std::uint32_t sr = std::min(sa, mulUn8((c >> 16) & 0xff, t.fr));
         std::uint32_t sg = std::min(sa, mulUn8((c >> 8) & 0xff, t.fg));
@@ -463,78 +352,267 @@ void blendRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::in
         };
         out[k] = channel(sa, 24) | channel(sr, 16) | channel(sg, 8) | channel(sb, 0);
     }
-#endif
 }
 
 #if defined(__SSE2__)
-// blendRun inside the picture, four pixels a step: their sample points and
-// weights stepped together in 32-bit lanes, each sample's texels fetched as
-// two pairs. Needs the picture's coordinates and stride below 32768.
-void blendInside(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv,
-                 const InsideTexels texels, const TintBlend t) {
-    const __m128i tint = tintLanes(t), zero = _mm_setzero_si128(), low = _mm_set1_epi32(0xff);
-    const std::size_t stride = texels.stride;
-    // i + j * stride from j << 16 | i.
-    const __m128i rowStep = _mm_set1_epi32(int(stride << 16 | 1));
-    auto step32 = [](std::int64_t s) { return int(std::uint32_t(std::uint64_t(s))); };
-    __m128i us = _mm_set_epi32(step32(u + 3 * du), step32(u + 2 * du), step32(u + du), step32(u));
-    __m128i vs = _mm_set_epi32(step32(v + 3 * dv), step32(v + 2 * dv), step32(v + dv), step32(v));
-    const __m128i du4 = _mm_set1_epi32(step32(4 * du)), dv4 = _mm_set1_epi32(step32(4 * dv));
-    int k = 0;
-    for (; k + 3 < n; k += 4, us = _mm_add_epi32(us, du4), vs = _mm_add_epi32(vs, dv4)) {
-        alignas(16) std::int32_t at[4];
-        __m128i ij = _mm_or_si128(_mm_srli_epi32(us, 16), _mm_slli_epi32(_mm_srli_epi32(vs, 16), 16));
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(ij, rowStep));
-        // Weights in 16-bit lanes: wx of the four samples, then wy.
-        __m128i w =
-            _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(us, 8), low), _mm_and_si128(_mm_srli_epi32(vs, 8), low));
-        __m128i wx = _mm_unpacklo_epi16(w, w), wy = _mm_unpackhi_epi16(w, w);
-        for (int h = 0; h < 4; h += 2) {
-            const std::uint32_t* pa = texels.px + at[h];
-            const std::uint32_t* pb = texels.px + at[h + 1];
-            __m128i ta = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa));
-            __m128i ba = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + stride));
-            __m128i tb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb));
-            __m128i bb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb + stride));
-            __m128i any = _mm_or_si128(_mm_or_si128(ta, ba), _mm_or_si128(tb, bb));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xffff) continue;
-            __m128i wxPair = h == 0 ? _mm_unpacklo_epi32(wx, wx) : _mm_unpackhi_epi32(wx, wx);
-            __m128i wyA = h == 0 ? _mm_shuffle_epi32(wy, 0x00) : _mm_shuffle_epi32(wy, 0xaa);
-            __m128i wyB = h == 0 ? _mm_shuffle_epi32(wy, 0x55) : _mm_shuffle_epi32(wy, 0xff);
-            auto* o = reinterpret_cast<__m128i*>(out + k + h);
-            _mm_storel_epi64(
-                o, blendPair(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(ba, zero), wyA, _mm_unpacklo_epi8(tb, zero),
-                             _mm_unpacklo_epi8(bb, zero), wyB, wxPair, _mm_loadl_epi64(o), tint, t));
+// 128-bit lanes: four pixels a step.
+namespace lanes128 {
+struct Lanes {
+    using R = __m128i;
+    static constexpr int kPixels = 4;
+    static R zero() { return _mm_setzero_si128(); }
+    static R set16(int x) { return _mm_set1_epi16(short(x)); }
+    static R set32(int x) { return _mm_set1_epi32(x); }
+    static R set64(std::int64_t x) { return _mm_set1_epi64x(x); }
+    // s, s + ds, s + 2 ds, ... wrapping at 32 bits.
+    static R ramp(std::uint32_t s, std::uint32_t ds) {
+        return _mm_set_epi32(int(s + 3 * ds), int(s + 2 * ds), int(s + ds), int(s));
+    }
+    static R load(const std::uint32_t* q) { return _mm_loadu_si128(reinterpret_cast<const R*>(q)); }
+    static void store(std::uint32_t* q, R x) { _mm_storeu_si128(reinterpret_cast<R*>(q), x); }
+    static void store(std::int32_t* q, R x) { _mm_store_si128(reinterpret_cast<R*>(q), x); }
+    // The first n (1 to 3) pixels only.
+    static R loadFirst(const std::uint32_t* q, int n) {
+        R first = n == 1 ? _mm_cvtsi32_si128(int(q[0])) : _mm_loadl_epi64(reinterpret_cast<const R*>(q));
+        return n == 3 ? _mm_unpacklo_epi64(first, _mm_cvtsi32_si128(int(q[2]))) : first;
+    }
+    static void storeFirst(std::uint32_t* q, int n, R x) {
+        if (n == 1) {
+            q[0] = std::uint32_t(_mm_cvtsi128_si32(x));
+            return;
         }
+        _mm_storel_epi64(reinterpret_cast<R*>(q), x);
+        if (n == 3) q[2] = std::uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(x, x)));
     }
-    blendRun(out + k, n - k, u + k * du, v + k * dv, du, dv, texels, t);
-}
+    // The texel pairs at px + at[i] for the samples i and i + 1.
+    static R pairs(const std::uint32_t* px, const std::int32_t* at, int i) {
+        const __m128d first = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const R*>(px + at[i])));
+        return _mm_castpd_si128(_mm_loadh_pd(first, reinterpret_cast<const double*>(px + at[i + 1])));
+    }
+    static bool allZero(R x) { return _mm_movemask_epi8(_mm_cmpeq_epi8(x, zero())) == 0xffff; }
+    static bool allOnes(R x) { return _mm_movemask_epi8(x) == 0xffff; }
+    static R add16(R a, R b) { return _mm_add_epi16(a, b); }
+    static R sub16(R a, R b) { return _mm_sub_epi16(a, b); }
+    static R mullo16(R a, R b) { return _mm_mullo_epi16(a, b); }
+    template <int n>
+    static R slli16(R a) {
+        return _mm_slli_epi16(a, n);
+    }
+    template <int n>
+    static R srli16(R a) {
+        return _mm_srli_epi16(a, n);
+    }
+    static R min16(R a, R b) { return _mm_min_epi16(a, b); }
+    static R cmpeq16(R a, R b) { return _mm_cmpeq_epi16(a, b); }
+    static R addsu8(R a, R b) { return _mm_adds_epu8(a, b); }
+    static R packus16(R a, R b) { return _mm_packus_epi16(a, b); }
+    static R packs32(R a, R b) { return _mm_packs_epi32(a, b); }
+    static R madd16(R a, R b) { return _mm_madd_epi16(a, b); }
+    static R unpacklo8(R a, R b) { return _mm_unpacklo_epi8(a, b); }
+    static R unpackhi8(R a, R b) { return _mm_unpackhi_epi8(a, b); }
+    static R unpacklo16(R a, R b) { return _mm_unpacklo_epi16(a, b); }
+    static R unpackhi16(R a, R b) { return _mm_unpackhi_epi16(a, b); }
+    static R unpacklo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
+    static R unpackhi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
+    static R unpacklo64(R a, R b) { return _mm_unpacklo_epi64(a, b); }
+    static R unpackhi64(R a, R b) { return _mm_unpackhi_epi64(a, b); }
+    template <int imm>
+    static R shufflelo16(R a) {
+        return _mm_shufflelo_epi16(a, imm);
+    }
+    template <int imm>
+    static R shufflehi16(R a) {
+        return _mm_shufflehi_epi16(a, imm);
+    }
+    template <int imm>
+    static R shuffle32(R a) {
+        return _mm_shuffle_epi32(a, imm);
+    }
+    static R bitAnd(R a, R b) { return _mm_and_si128(a, b); }
+    static R bitAndNot(R a, R b) { return _mm_andnot_si128(a, b); }  // ~a & b
+    static R bitOr(R a, R b) { return _mm_or_si128(a, b); }
+    static R bitXor(R a, R b) { return _mm_xor_si128(a, b); }
+    static R add32(R a, R b) { return _mm_add_epi32(a, b); }
+    static R sub32(R a, R b) { return _mm_sub_epi32(a, b); }
+    template <int n>
+    static R srai32(R a) {
+        return _mm_srai_epi32(a, n);
+    }
+    template <int n>
+    static R srli32(R a) {
+        return _mm_srli_epi32(a, n);
+    }
+    template <int n>
+    static R slli32(R a) {
+        return _mm_slli_epi32(a, n);
+    }
+    static R cmpgt32(R a, R b) { return _mm_cmpgt_epi32(a, b); }
+    // Signed minimum and maximum: instructions only from SSE4.1 on.
+    static R min32(R a, R b) {
+        R above = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(above, b), _mm_andnot_si128(above, a));
+    }
+    static R max32(R a, R b) {
+        R above = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
+    }
+};
+#include "resample_kernel.inl"
+}  // namespace lanes128
 #endif
 
-// blendRun over a run whose ends may sample past the picture's edges, as
-// `edges` has it: the stretch between them, inside the picture, is fetched
-// without checks.
-template <class Texels>
-void sampleRun(std::uint32_t* out, int n, std::int64_t u, std::int64_t v, const Step& du, const Step& dv,
-               const Texels& edges, const TintBlend& t) {
-    int ka = 0, kb = n;
-    keepWithin(u, du, 0, std::int64_t(edges.w - 1) << 16, ka, kb);
-    keepWithin(v, dv, 0, std::int64_t(edges.h - 1) << 16, ka, kb);
-    if (kb <= ka) {
-        blendRun(out, n, u, v, du.d, dv.d, edges, t);
-        return;
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define ENG_RESAMPLE_AVX2 1
+// 256-bit lanes, where the machine has AVX2: eight pixels a step, the same
+// kernel compiled for the wider registers.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace lanes256 {
+struct Lanes {
+    using R = __m256i;
+    static constexpr int kPixels = 8;
+    static R zero() { return _mm256_setzero_si256(); }
+    static R set16(int x) { return _mm256_set1_epi16(short(x)); }
+    static R set32(int x) { return _mm256_set1_epi32(x); }
+    static R set64(std::int64_t x) { return _mm256_set1_epi64x(x); }
+    // s, s + ds, s + 2 ds, ... wrapping at 32 bits.
+    static R ramp(std::uint32_t s, std::uint32_t ds) {
+        return _mm256_add_epi32(
+            _mm256_set1_epi32(int(s)),
+            _mm256_mullo_epi32(_mm256_set1_epi32(int(ds)), _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0)));
     }
-    blendRun(out, ka, u, v, du.d, dv.d, edges, t);
-    const InsideTexels inside{edges.px, edges.stride};
-    std::int64_t ui = u + ka * du.d, vi = v + ka * dv.d;
-#if defined(__SSE2__)
-    if (edges.w < 32768 && edges.h < 32768 && edges.stride < 32768)
-        blendInside(out + ka, kb - ka, ui, vi, du.d, dv.d, inside, t);
-    else
+    static R load(const std::uint32_t* q) { return _mm256_loadu_si256(reinterpret_cast<const R*>(q)); }
+    static void store(std::uint32_t* q, R x) { _mm256_storeu_si256(reinterpret_cast<R*>(q), x); }
+    static void store(std::int32_t* q, R x) { _mm256_store_si256(reinterpret_cast<R*>(q), x); }
+    // The first n (1 to 7) pixels only, a half at a time.
+    static R loadFirst(const std::uint32_t* q, int n) {
+        using Half = lanes128::Lanes;
+        __m128i low = n >= 4 ? Half::load(q) : Half::loadFirst(q, n);
+        __m128i high = n > 4 ? Half::loadFirst(q + 4, n - 4) : _mm_setzero_si128();
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    }
+    static void storeFirst(std::uint32_t* q, int n, R x) {
+        using Half = lanes128::Lanes;
+        if (n < 4) {
+            Half::storeFirst(q, n, _mm256_castsi256_si128(x));
+            return;
+        }
+        Half::store(q, _mm256_castsi256_si128(x));
+        if (n > 4) Half::storeFirst(q + 4, n - 4, _mm256_extracti128_si256(x, 1));
+    }
+    // The texel pairs at px + at[i] for the samples i and i + 1, and i + 4
+    // and i + 5 in the upper half.
+    static R pairs(const std::uint32_t* px, const std::int32_t* at, int i) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(lanes128::Lanes::pairs(px, at, i)),
+                                       lanes128::Lanes::pairs(px, at, i + 4), 1);
+    }
+    static bool allZero(R x) { return _mm256_testz_si256(x, x); }
+    static bool allOnes(R x) { return _mm256_movemask_epi8(x) == -1; }
+    static R add16(R a, R b) { return _mm256_add_epi16(a, b); }
+    static R sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
+    static R mullo16(R a, R b) { return _mm256_mullo_epi16(a, b); }
+    template <int n>
+    static R slli16(R a) {
+        return _mm256_slli_epi16(a, n);
+    }
+    template <int n>
+    static R srli16(R a) {
+        return _mm256_srli_epi16(a, n);
+    }
+    static R min16(R a, R b) { return _mm256_min_epi16(a, b); }
+    static R cmpeq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
+    static R addsu8(R a, R b) { return _mm256_adds_epu8(a, b); }
+    static R packus16(R a, R b) { return _mm256_packus_epi16(a, b); }
+    static R packs32(R a, R b) { return _mm256_packs_epi32(a, b); }
+    static R madd16(R a, R b) { return _mm256_madd_epi16(a, b); }
+    static R unpacklo8(R a, R b) { return _mm256_unpacklo_epi8(a, b); }
+    static R unpackhi8(R a, R b) { return _mm256_unpackhi_epi8(a, b); }
+    static R unpacklo16(R a, R b) { return _mm256_unpacklo_epi16(a, b); }
+    static R unpackhi16(R a, R b) { return _mm256_unpackhi_epi16(a, b); }
+    static R unpacklo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
+    static R unpackhi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
+    static R unpacklo64(R a, R b) { return _mm256_unpacklo_epi64(a, b); }
+    static R unpackhi64(R a, R b) { return _mm256_unpackhi_epi64(a, b); }
+    template <int imm>
+    static R shufflelo16(R a) {
+        return _mm256_shufflelo_epi16(a, imm);
+    }
+    template <int imm>
+    static R shufflehi16(R a) {
+        return _mm256_shufflehi_epi16(a, imm);
+    }
+    template <int imm>
+    static R shuffle32(R a) {
+        return _mm256_shuffle_epi32(a, imm);
+    }
+    static R bitAnd(R a, R b) { return _mm256_and_si256(a, b); }
+    static R bitAndNot(R a, R b) { return _mm256_andnot_si256(a, b); }  // ~a & b
+    static R bitOr(R a, R b) { return _mm256_or_si256(a, b); }
+    static R bitXor(R a, R b) { return _mm256_xor_si256(a, b); }
+    static R add32(R a, R b) { return _mm256_add_epi32(a, b); }
+    static R sub32(R a, R b) { return _mm256_sub_epi32(a, b); }
+    template <int n>
+    static R srai32(R a) {
+        return _mm256_srai_epi32(a, n);
+    }
+    template <int n>
+    static R srli32(R a) {
+        return _mm256_srli_epi32(a, n);
+    }
+    template <int n>
+    static R slli32(R a) {
+        return _mm256_slli_epi32(a, n);
+    }
+    static R cmpgt32(R a, R b) { return _mm256_cmpgt_epi32(a, b); }
+    static R min32(R a, R b) { return _mm256_min_epi32(a, b); }
+    static R max32(R a, R b) { return _mm256_max_epi32(a, b); }
+};
+#include "resample_kernel.inl"
+}  // namespace lanes256
+#pragma GCC pop_options
 #endif
-        blendRun(out + ka, kb - ka, ui, vi, du.d, dv.d, inside, t);
-    blendRun(out + kb, n - kb, u + kb * du.d, v + kb * dv.d, du.d, dv.d, edges, t);
-}
+
+// The rows of one draw: its picture, its tint and blend, and the kernels
+// that suit them. Each row samples the picture at (u, v) + k (du, dv), with
+// du and dv the draw's own.
+class Resampler {
+public:
+    // `reach`: how far (in texels) past the picture's edges any sample of
+    // the draw may lie.
+    Resampler(const Picture& p, const TintBlend& t, std::int64_t du, std::int64_t dv, double reach)
+        : picture_(p), blend_(t) {
+#if defined(__SSE2__)
+        // The lanes hold sample points in 16.16 fixed point in 32 bits, a
+        // step of eight of them included.
+        constexpr std::int64_t step = std::int64_t(1) << 27;
+        bool fits = p.w >= 2 && p.h >= 2 && p.w < 16384 && p.h < 16384 && p.stride < 32768 && reach < 8192 &&
+                    du > -step && du < step && dv > -step && dv < step;
+        if (!fits) return;
+        narrow_ = p.transparentOutside ? lanes128::drawRunLanes<true> : lanes128::drawRunLanes<false>;
+#if defined(ENG_RESAMPLE_AVX2)
+        static const bool wide = __builtin_cpu_supports("avx2");
+        if (wide) wide_ = p.transparentOutside ? lanes256::drawRunLanes<true> : lanes256::drawRunLanes<false>;
+#endif
+#else
+        (void)du;
+        (void)dv;
+        (void)reach;
+#endif
+    }
+    // Samples the run of n pixels from `out` on, tints the samples and draws
+    // them over or adds them to the pixels.
+    void draw(std::uint32_t* out, int n, const Run& r) const {
+        if (n <= 0) return;
+        // Eight pixels a step, but four for a run that fits in four.
+        (wide_ && n > 4 ? wide_ : narrow_)(out, n, r, picture_, blend_);
+    }
+
+private:
+    using Kernel = void (*)(std::uint32_t*, int, const Run&, Picture, TintBlend);
+    Picture picture_;
+    TintBlend blend_;
+    Kernel narrow_ = drawRunByPixel, wide_ = nullptr;
+};
 
 // A tinted quad that is scaled or turned, drawn over or added: sampled,
 // tinted and blended in one pass over the pixels it covers. pixman would need
@@ -564,103 +642,84 @@ bool drawTintedResampled(std::uint32_t* dst, int dw, int dh, const std::uint32_t
     // Where a sample can still reach the picture.
     const double margin = transparentOutside ? 0.5 : 0.0;
     const double uLo = -margin, uHi = sw + margin, vLo = -margin, vHi = sh + margin;
-    const TintBlend blend(tint, opacity, add);
-    const ClampedTexels clamped{src, std::size_t(srcStride), sw, sh};
-    const BorderedTexels bordered{src, std::size_t(srcStride), sw, sh};
-    // Picture coordinates in 16.16 fixed point, stepped along the row;
-    // rounded half away from zero.
-    auto fixed = [](double x) {
-        x *= 65536.0;
-        return std::int64_t(x + (x < 0 ? -0.5 : 0.5));
-    };
-    const Step du(fixed(inv.a)), dv(fixed(inv.b));
-    const std::int64_t uMin = fixed(uLo), uMax = fixed(uHi), vMin = fixed(vLo), vMax = fixed(vHi);
-    // A turned picture's pixels lie strictly past its low edges.
+    const Picture picture{src, std::size_t(srcStride), sw, sh, transparentOutside};
+    // Texel centres sit at half pixels; a turned picture's pixels lie
+    // strictly past its low edges.
     const std::int64_t past = transparentOutside ? 1 : 0;
-    // Floor and ceiling of values already within the row's reach.
-    auto floorOf = [](double x) {
-        int i = int(x);
-        return i - (x < i ? 1 : 0);
+    Run run{0, 0, fixedPoint(inv.a), fixedPoint(inv.b)};
+    // Every sample within a texel of the picture.
+    const Resampler resampler(picture, TintBlend(tint, opacity, add), run.du, run.dv, 1.0);
+    const std::int64_t uMin = fixedPoint(uLo) + past - 0x8000, uMax = fixedPoint(uHi) - 0x8000;
+    const std::int64_t vMin = fixedPoint(vLo) + past - 0x8000, vMax = fixedPoint(vHi) - 0x8000;
+    auto inside = [&](int k) {
+        std::int64_t u = run.u + k * run.du, v = run.v + k * run.dv;
+        return u >= uMin && u < uMax && v >= vMin && v < vMax;
     };
-    auto ceilOf = [](double x) {
-        int i = int(x);
-        return i + (x > i ? 1 : 0);
+    // The stretch of a row whose centres map into the picture, along each of
+    // u and v: where s(x) = k (x + 0.5) + cy * yc + c0 lies within [from, to),
+    // from x = (from - c0 - cy * yc) / k - 0.5 to the same with `to`, both
+    // linear in yc. Found in floating point, widened to whole pixels, then
+    // trimmed to the pixels whose fixed-point samples are inside.
+    struct Reach {
+        double lo0, loY, hi0, hiY;  // the stretch [lo0 + loY yc, hi0 + hiY yc]
     };
-    // The run of a row whose centres map into the picture, for each of u and
-    // v: where k * x + c(y) lies within [from, to), c(y) = cy * y + c0. The
-    // inequalities narrow the run, then its fixed-point samples.
-    struct Bound {
-        double cy, c0, from, to;
-        bool flat;
-        double perK;  // 1 / k
+    auto reach = [](double k, double cy, double c0, double from, double to) {
+        if (std::fabs(k) < 1e-12) return Reach{-1e300, 0, 1e300, 0};  // s constant along the row
+        Reach r{(from - c0) / k - 0.5, -cy / k, (to - c0) / k - 0.5, -cy / k};
+        if (k < 0) std::swap(r.lo0, r.hi0);
+        return r;
     };
-    auto bound = [](double k, double cy, double c0, double from, double to) {
-        bool flat = std::fabs(k) < 1e-12;
-        return Bound{cy, c0, from, to, flat, flat ? 0.0 : 1.0 / k};
-    };
-    const Bound bounds[2] = {bound(inv.a, inv.c, inv.tx, uLo, uHi), bound(inv.b, inv.d, inv.ty, vLo, vHi)};
+    const Reach ru = reach(inv.a, inv.c, inv.tx, uLo, uHi), rv = reach(inv.b, inv.d, inv.ty, vLo, vHi);
     for (int y = y0; y < y1; ++y) {
-        double yc = y + 0.5;
-        double lo = x0, hi = x1;
-        for (const Bound& q : bounds) {
-            double c = q.cy * yc + q.c0;
-            if (q.flat) {
-                if (!(c >= q.from && c < q.to)) hi = lo - 1;
-                continue;
-            }
-            double a = (q.from - c) * q.perK - 0.5, b = (q.to - c) * q.perK - 0.5;
-            if (a > b) std::swap(a, b);
-            lo = std::max(lo, double(floorOf(std::clamp(a, double(x0) - 1, double(x1) + 1))));
-            hi = std::min(hi, double(ceilOf(std::clamp(b, double(x0) - 1, double(x1) + 1)) + 1));
-        }
-        if (hi <= lo) continue;
-        const int first = int(lo);
-        const std::int64_t u = fixed(inv.a * (first + 0.5) + inv.c * yc + inv.tx);
-        const std::int64_t v = fixed(inv.b * (first + 0.5) + inv.d * yc + inv.ty);
-        // The pixels whose centres map into the picture.
-        int ka = 0, kb = int(hi) - first;
-        keepWithin(u, du, uMin + past, uMax, ka, kb);
-        keepWithin(v, dv, vMin + past, vMax, ka, kb);
+        const double yc = y + 0.5;
+        double lo = std::max({double(x0), ru.lo0 + ru.loY * yc, rv.lo0 + rv.loY * yc});
+        double hi = std::min({double(x1), ru.hi0 + ru.hiY * yc, rv.hi0 + rv.hiY * yc});
+        if (hi < lo - 1) continue;
+        const int first = floorOf(lo);
+        int ka = 0, kb = std::min(x1, ceilOf(hi) + 1) - first;
+        run.u = fixedPoint(inv.a * (first + 0.5) + inv.c * yc + inv.tx) - 0x8000;
+        run.v = fixedPoint(inv.b * (first + 0.5) + inv.d * yc + inv.ty) - 0x8000;
+        while (ka < kb && !inside(ka)) ++ka;
+        while (kb > ka && !inside(kb - 1)) --kb;
         if (kb <= ka) continue;
-        std::uint32_t* row = dst + std::size_t(y) * std::size_t(dw) + std::size_t(first + ka);
-        // Texel centres sit at half pixels.
-        std::int64_t su = u + ka * du.d - 0x8000, sv = v + ka * dv.d - 0x8000;
-        if (transparentOutside)
-            sampleRun(row, kb - ka, su, sv, du, dv, bordered, blend);
-        else
-            sampleRun(row, kb - ka, su, sv, du, dv, clamped, blend);
+        run.u += ka * run.du;
+        run.v += ka * run.dv;
+        resampler.draw(dst + std::size_t(y) * std::size_t(dw) + std::size_t(first + ka), kb - ka, run);
     }
     return true;
 }
+
 // The pixel rows of a triangle (target pixels whose centres lie inside it,
 // half-open on the right and bottom), clipped to `box`. Each edge is
 // evaluated from its upper end, so two triangles sharing an edge split its
 // pixels between them exactly, none twice and none left out.
+template <class Row>
 void triangleRows(const std::pair<double, double>& a, const std::pair<double, double>& b,
-                  const std::pair<double, double>& c, const pixman_box32_t& box, std::vector<pixman_box32_t>& rows) {
-    rows.clear();
+                  const std::pair<double, double>& c, const pixman_box32_t& box, const Row& row) {
     std::array<std::pair<double, double>, 3> p = {a, b, c};
     struct Edge {
-        double x0, y0, x1, y1;
+        double x0, y0, y1, slope;
     };
     std::array<Edge, 3> edges{};
     for (std::size_t i = 0; i < 3; ++i) {
         auto u = p[i], v = p[(i + 1) % 3];
         if (v.second < u.second || (v.second == u.second && v.first < u.first)) std::swap(u, v);
-        edges[i] = {u.first, u.second, v.first, v.second};
+        // A level edge meets no row centre.
+        double slope = v.second > u.second ? (v.first - u.first) / (v.second - u.second) : 0.0;
+        edges[i] = {u.first, u.second, v.second, slope};
     }
-    auto firstCentre = [](double v) { return int(std::ceil(v - 0.5)); };
+    auto firstCentre = [](double v) { return ceilOf(v - 0.5); };
     for (int y = box.y1; y < box.y2; ++y) {
         double yc = y + 0.5, lo = 1e300, hi = -1e300;
         for (const Edge& e : edges) {
             if (!(e.y0 <= yc && yc < e.y1)) continue;
-            double x = e.x0 + (yc - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+            double x = e.x0 + (yc - e.y0) * e.slope;
             lo = std::min(lo, x);
             hi = std::max(hi, x);
         }
         if (hi < lo) continue;
         int x0 = std::max(int(box.x1), firstCentre(lo)), x1 = std::min(int(box.x2), firstCentre(hi));
-        if (x1 > x0) rows.push_back({x0, y, x1, y + 1});
+        if (x1 > x0) row(y, x0, x1);
     }
 }
 
@@ -1315,7 +1374,7 @@ struct Renderer::Impl {
         int aw = all.x2 - all.x1, ah = all.y2 - all.y1;
 
         const TintBlend blend(q.tint, q.opacity, false);
-        const ClampedTexels texels{tex->premultiplied().data(), std::size_t(tw), tw, th};
+        const Picture picture{tex->premultiplied().data(), std::size_t(tw), tw, th, false};
 
         // Drawn over the target with nothing between: straight onto it, one
         // triangle over the other, as the layer drawn over it would come out
@@ -1325,7 +1384,7 @@ struct Renderer::Impl {
         std::vector<std::uint32_t> layer(direct ? 0 : std::size_t(aw) * std::size_t(ah), 0u);
         std::uint32_t* into = direct ? t.data : layer.data();
         const int intoX = direct ? 0 : all.x1, intoY = direct ? 0 : all.y1, intoW = direct ? t.w : aw;
-        std::vector<pixman_box32_t> rows, covered;
+        std::vector<pixman_box32_t> covered;
         for (const Tri& tri : tris) {
             const auto &a = at[tri.i[0]], &b = at[tri.i[1]], &c = at[tri.i[2]];
             // Target point onto texel: u = mu.x * x + mu.y * y + mu0.
@@ -1340,16 +1399,21 @@ struct Renderer::Impl {
             double ux = f00 * i00 + f01 * i10, uy = f00 * i01 + f01 * i11;
             double vx = f10 * i00 + f11 * i10, vy = f10 * i01 + f11 * i11;
             double u0 = ta.x - (ux * a.first + uy * a.second), v0 = ta.y - (vx * a.first + vy * a.second);
-            triangleRows(a, b, c, tri.box, rows);
-            auto fixed = [](double x) { return std::int64_t(std::llround(std::clamp(x, -1e9, 1e9) * 65536.0)); };
-            const Step du(fixed(ux)), dv(fixed(vx));
-            for (const pixman_box32_t& r : rows) {
-                if (!bounded) covered.push_back(r);
-                std::uint32_t* out = into + std::size_t(r.y1 - intoY) * std::size_t(intoW) + std::size_t(r.x1 - intoX);
-                double xc = r.x1 + 0.5, yc = r.y1 + 0.5;
-                std::int64_t u = fixed(ux * xc + uy * yc + u0 - 0.5), v = fixed(vx * xc + vy * yc + v0 - 0.5);
-                sampleRun(out, r.x2 - r.x1, u, v, du, dv, texels, blend);
-            }
+            auto fixed = [](double x) { return fixedPoint(std::clamp(x, -1e9, 1e9)); };
+            Run run{0, 0, fixed(ux), fixed(vx)};
+            // The triangle's pixels sample within its texel triangle.
+            double reach = 1;
+            for (const Vec2* v : {&ta, &tb, &tc})
+                reach = std::max({reach, 1.0 - v->x, v->x - tw + 1.0, 1.0 - v->y, v->y - th + 1.0});
+            const Resampler resampler(picture, blend, run.du, run.dv, reach);
+            triangleRows(a, b, c, tri.box, [&](int y, int x0, int x1) {
+                if (!bounded) covered.push_back({x0, y, x1, y + 1});
+                std::uint32_t* out = into + std::size_t(y - intoY) * std::size_t(intoW) + std::size_t(x0 - intoX);
+                double xc = x0 + 0.5, yc = y + 0.5;
+                run.u = fixed(ux * xc + uy * yc + u0 - 0.5);
+                run.v = fixed(vx * xc + vy * yc + v0 - 0.5);
+                resampler.draw(out, x1 - x0, run);
+            });
         }
 
         if (direct) return;

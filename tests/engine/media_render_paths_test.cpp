@@ -1,7 +1,10 @@
 // The renderer's shortcuts must draw what the plain way draws: the clear held
 // back until it is known to be needed, pictures at a steady scale drawn from
-// a scaled copy, large screens drawn in bands of rows, and what a later
-// picture hides left out.
+// a scaled copy, large screens drawn in bands of rows, what a later picture
+// hides left out, and tinted pictures resampled in one pass, several pixels
+// at a time.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -99,10 +102,8 @@ TEST_F(MediaRenderPaths, APictureAtASteadyScaleDrawsAsItsFirstFrameDid) {
     // Corners on whole pixels and scales with exact inverses: the scaled copy
     // and the direct draw sample the picture at the same points.
     const ScaleCase cases[] = {
-        {"doubled", 2, 2, false, false},
-        {"doubled, cut out", 2, 2, false, true},
-        {"unequal axes", 4, 2, false, true},
-        {"doubled and mirrored", 2, 2, true, true},
+        {"doubled", 2, 2, false, false},      {"doubled, cut out", 2, 2, false, true},
+        {"unequal axes", 4, 2, false, true},  {"doubled and mirrored", 2, 2, true, true},
         {"halved", 0.5f, 0.5f, false, false},
     };
     for (const ScaleCase& c : cases) {
@@ -274,6 +275,130 @@ TEST_F(MediaRenderPaths, ALargeScreenItsFirstPictureLeavesUncoveredStartsBlack) 
             EXPECT_EQ(at(px, w, w - 1, y), cover == w ? rgba(255, 0, 0, 255) : kBlack) << "row " << y;
             EXPECT_EQ(at(px, w, w - 2, y), rgba(255, 0, 0, 255)) << "row " << y;
         }
+    }
+}
+
+// ---- tinted pictures resampled in one pass ----------------------------------------
+
+struct ResampleCase {
+    const char* what;
+    int w, h;  // the picture
+    float x, y, scaleX, scaleY, rotation;
+    bool flipX, added;
+    Color3B tint;
+    std::uint8_t opacity;
+};
+
+// Each pixel as the plain definition has it: the pixels whose centres map
+// into the picture (a turned one reaching half a texel past its edges, as
+// far as a pixel past the picture's box: its faint fringe may stop there), the
+// bilinear sample of the premultiplied texels there (clamped at the edges of
+// an upright picture, transparent outside a turned one), times the tint and
+// opacity, drawn over or added to the backdrop. Rows of every length, so
+// that runs of one to a few pixels and long ones, whole steps and partial
+// ones, meet the picture's edges and the screen's.
+TEST_F(MediaRenderPaths, TintedPicturesResampleAsBilinearSamplesOverOrAddedToTheBackdrop) {
+    const ResampleCase cases[] = {
+        {"tiny, turned", 2, 2, 20.3f, 17.6f, 1.7f, 1.7f, 30, false, false, {255, 128, 0}, 255},
+        {"thin, scaled up", 3, 5, 31.2f, 25.1f, 2.3f, 1.6f, 0, false, false, {200, 90, 255}, 200},
+        {"shrunk unevenly", 16, 12, 30.4f, 23.7f, 0.55f, 0.8f, 0, false, true, {90, 255, 160}, 255},
+        {"turned and mirrored", 16, 12, 33.1f, 24.2f, 2.1f, 1.4f, -50, true, false, {255, 200, 100}, 128},
+        {"turned a quarter", 16, 12, 29.6f, 22.3f, 1.5f, 2.f, 90, false, true, {120, 255, 255}, 255},
+        {"shrunk a lot and turned", 64, 64, 31.7f, 23.9f, 0.3f, 0.3f, 200, false, true, {255, 255, 0}, 160},
+        {"past the screen's corner", 16, 12, 4.2f, 43.3f, 3.1f, 2.7f, 20, false, false, {180, 180, 255}, 255},
+        {"wider than the screen", 16, 12, 32.3f, 24.4f, 5.3f, 1.2f, 5, false, true, {255, 100, 100}, 255},
+        // Too narrow for the pairs of texels fetched at once.
+        {"one texel wide, turned", 1, 6, 30.2f, 22.7f, 4.1f, 3.3f, 35, false, false, {255, 160, 60}, 255},
+        {"one texel high, stretched", 7, 1, 28.9f, 25.2f, 3.2f, 6.4f, 0, true, true, {160, 255, 60}, 200},
+    };
+    const int sw = 64, sh = 48;
+    const std::uint32_t backdrop = rgba(40, 90, 160, 255);
+    for (const ResampleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        setVisibleSize({float(sw), float(sh)});
+        Scene* scene = Scene::create();
+        scene->addChild(placed(solidTexture("backdrop", sw, sh, backdrop), 0, 0));
+        Texture* picture = TextureCache::instance().addImage(
+            makeImage(c.w, c.h,
+                      [&](int x, int y) {
+                          return rgba(std::uint8_t(250 - x * 37 % 200), std::uint8_t(40 + y * 29 % 210),
+                                      std::uint8_t(x * y * 7 % 256),
+                                      std::uint8_t(x == 0 ? 255 : 255 - (x + 3 * y) % 190));
+                      }),
+            std::string("picture") + c.what);
+        Sprite* s = Sprite::createWithTexture(picture);
+        s->setPosition(c.x, c.y);
+        s->setScale(c.scaleX, c.scaleY);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setColor(c.tint);
+        s->setOpacity(c.opacity);
+        if (c.added) s->setBlendFunc({BlendFactor::One, BlendFactor::One});
+        scene->addChild(s);
+        runScene(scene);
+        const std::vector<std::uint8_t> shown = frame();
+
+        const bool turned = std::fmod(std::fabs(c.rotation), 90.f) != 0;
+        const Affine toNode = s->nodeToWorld().inverse();
+        const std::vector<std::uint32_t>& texels = picture->premultiplied();
+        auto channel = [](std::uint32_t argb, int shift) { return double((argb >> shift) & 0xff); };
+        auto texel = [&](int x, int y, int shift) {
+            if (!turned) {
+                x = std::clamp(x, 0, c.w - 1);
+                y = std::clamp(y, 0, c.h - 1);
+            } else if (x < 0 || y < 0 || x >= c.w || y >= c.h) {
+                return 0.0;
+            }
+            return channel(texels[std::size_t(y) * std::size_t(c.w) + std::size_t(x)], shift);
+        };
+        int worst = 0, drawn = 0;
+        for (int y = 0; y < sh; ++y)
+            for (int x = 0; x < sw; ++x) {
+                Vec2 p = toNode.apply(Vec2{x + 0.5f, float(sh) - (y + 0.5f)});
+                double u = double(p.x), v = c.h - double(p.y);
+                if (c.flipX) u = c.w - u;
+                const double reach = turned ? 0.5 : 0.0;
+                auto nearEdge = [](double t, double lo, double hi) {
+                    return std::fabs(t - lo) < 1e-3 || std::fabs(t - hi) < 1e-3;
+                };
+                if (nearEdge(u, -reach, c.w + reach) || nearEdge(v, -reach, c.h + reach)) continue;
+                const bool inside = u > -reach && u < c.w + reach && v > -reach && v < c.h + reach;
+                const bool fringe = inside && !(u >= 0 && u < c.w && v >= 0 && v < c.h);
+                double want[4];  // a, r, g, b: the backdrop unless the picture covers the pixel
+                for (int k = 0; k < 4; ++k) want[k] = double((backdrop >> (24 - 8 * ((k + 3) % 4))) & 0xff);
+                if (inside) {
+                    const double su = u - 0.5, sv = v - 0.5;
+                    const int i = int(std::floor(su)), j = int(std::floor(sv));
+                    const double fx = su - i, fy = sv - j;
+                    double src[4];
+                    const double tint[4] = {255.0, double(c.tint.r), double(c.tint.g), double(c.tint.b)};
+                    for (int k = 0; k < 4; ++k) {
+                        const int shift = 24 - 8 * k;
+                        double s0 = texel(i, j, shift) * (1 - fx) + texel(i + 1, j, shift) * fx;
+                        double s1 = texel(i, j + 1, shift) * (1 - fx) + texel(i + 1, j + 1, shift) * fx;
+                        src[k] = (s0 * (1 - fy) + s1 * fy) * tint[k] / 255 * c.opacity / 255;
+                    }
+                    for (int k = 0; k < 4; ++k) {
+                        double keep = c.added ? 1.0 : 1.0 - src[0] / 255;
+                        want[k] = std::min(255.0, std::min(src[k], src[0]) + want[k] * keep);
+                    }
+                    ++drawn;
+                }
+                const std::uint32_t got = at(shown, sw, x, y);  // r, g, b, a
+                if (fringe && got == backdrop) continue;
+                const double gotArgb[4] = {double(got & 0xff), double(got >> 24), double((got >> 16) & 0xff),
+                                           double((got >> 8) & 0xff)};
+                for (int k = 0; k < 4; ++k) {
+                    int off = int(std::lround(std::fabs(gotArgb[k] - want[k])));
+                    if (off > worst) worst = off;
+                }
+                if (worst > 3) {
+                    ADD_FAILURE() << "pixel " << x << ", " << y << (inside ? " (picture)" : " (backdrop)");
+                    return;
+                }
+            }
+        EXPECT_LE(worst, 3);
+        EXPECT_GT(drawn, 8) << "the picture is on the screen";
     }
 }
 
