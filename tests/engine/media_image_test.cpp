@@ -102,14 +102,20 @@ TEST_F(MediaImage, AnOpaquePictureKeepsItsAlphaChannelUnlessToldToDropIt) {
         const char* what;
         bool withAlpha;
     };
-    for (const Case& c : {Case{"RGBA", true}, Case{"RGB", false}}) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(opaque->savePng(path("opaque.png"), c.withAlpha));
-        Image* back = Image::fromPngFile(path("opaque.png"));
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(back->hasAlpha(), c.withAlpha);
-        EXPECT_EQ(back->pixels(), opaque->pixels());
-    }
+    // Flat colour with a little lettering is written unfiltered; both kinds
+    // of picture must come back as they were.
+    Image* flat = makeImage(64, 40, [](int x, int y) {
+        return (x / 3 + y) % 17 == 0 && x > 20 ? rgba(250, 250, 250, 255) : rgba(200, 90, 40, 255);
+    });
+    for (Image* picture : {opaque, flat})
+        for (const Case& c : {Case{"RGBA", true}, Case{"RGB", false}}) {
+            SCOPED_TRACE(c.what);
+            ASSERT_TRUE(picture->savePng(path("opaque.png"), c.withAlpha));
+            Image* back = Image::fromPngFile(path("opaque.png"));
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->hasAlpha(), c.withAlpha);
+            EXPECT_EQ(back->pixels(), picture->pixels());
+        }
     EXPECT_LT(opaque->pngBytes(false)->size(), opaque->pngBytes()->size());
 }
 
