@@ -763,6 +763,7 @@ constexpr std::size_t kBandBytes = std::size_t(128) << 10;
 struct Renderer::Impl {
     Group root;
     std::vector<Group*> open{&root};
+    std::vector<Command> spareCommands;
     ColorMask mask;
     std::vector<Target> targets;
     std::vector<std::uint32_t> screen;
@@ -887,8 +888,10 @@ struct Renderer::Impl {
     }
 
     void execute(Group& g) {
-        std::stable_sort(g.commands.begin(), g.commands.end(),
-                         [](const Command& l, const Command& r) { return l.globalZ < r.globalZ; });
+        auto byZ = [](const Command& l, const Command& r) { return l.globalZ < r.globalZ; };
+        // Most frames are queued in order already.
+        if (!std::is_sorted(g.commands.begin(), g.commands.end(), byZ))
+            std::stable_sort(g.commands.begin(), g.commands.end(), byZ);
         for (auto& c : g.commands) {
             switch (c.kind) {
                 case Command::Kind::Quad:
@@ -1615,8 +1618,13 @@ void Renderer::flush() {
     while (!d.root.commands.empty()) {
         Group batch = std::move(d.root);
         d.root = Group{};
+        // The last frame's list, emptied, so that a frame of hundreds of
+        // commands does not grow its list from nothing again.
+        d.root.commands.swap(d.spareCommands);
         d.open.assign(1, &d.root);
         d.execute(batch);
+        batch.commands.clear();
+        if (batch.commands.capacity() > d.spareCommands.capacity()) d.spareCommands.swap(batch.commands);
     }
     --d.executing;
     // The target stack lives for one flush; render textures left pushed by
