@@ -1109,13 +1109,16 @@ struct Renderer::Impl {
             pixman_region32_fini(&region);
             return;
         }
+        // Every pixel of its region comes out as an opaque picture pixel,
+        // whatever lay under it.
+        const bool replaces = steps.size() == 1 && !steps[0].selfMask &&
+                              (steps[0].op == PIXMAN_OP_OVER || steps[0].op == PIXMAN_OP_SRC) && q.opacity == 255 &&
+                              tex->isOpaque() && tex != t.texture && !turned;
         if (clearPending && targets.size() == 1 && t.data == screen.data()) {
             // Every screen pixel replaced by an opaque one: the clear below
             // would never show.
-            bool replacesAll = steps.size() == 1 && (steps[0].op == PIXMAN_OP_OVER || steps[0].op == PIXMAN_OP_SRC) &&
-                               !turned && q.opacity == 255 && tex->isOpaque() && maskAll() && !activeClip() &&
-                               box.x1 == 0 && box.y1 == 0 && box.x2 == t.w && box.y2 == t.h &&
-                               pixman_region32_n_rects(&region) == 1;
+            bool replacesAll = replaces && maskAll() && !activeClip() && box.x1 == 0 && box.y1 == 0 && box.x2 == t.w &&
+                               box.y2 == t.h && pixman_region32_n_rects(&region) == 1;
             if (replacesAll)
                 clearPending = false;
             else
@@ -1222,9 +1225,7 @@ struct Renderer::Impl {
         c.srcX = srcX;
         c.srcY = srcY;
         c.copy = std::move(copy);  // the buffer src reads stays where it is
-        c.replaces = c.steps.size() == 1 && !c.steps[0].selfMask &&
-                     (c.steps[0].op == PIXMAN_OP_OVER || c.steps[0].op == PIXMAN_OP_SRC) && !opacityMask &&
-                     q.opacity == 255 && tex->isOpaque() && tex != t.texture && !turned;
+        c.replaces = replaces;
         if (maskAll() && std::size_t(t.w) * std::size_t(t.h) >= kBandedPixels) {
             if (deferredTarget != t.image) flushDeferred();
             deferredTarget = t.image;

@@ -1,5 +1,6 @@
 // The host's table of scenes: every scene of the game in the order of a
-// dish's road, how a run starts at it and how the autopilot plays it. The recipe steps play the same playbooks as their tests
+// dish's road, how a run starts at it and how the autopilot plays it. The
+// recipe steps play the same playbooks as their tests
 // (host/autopilot/playbooks/) through the runner's pilot, with a screenshot
 // at each turn; recipe cards close by themselves.
 #include <algorithm>
