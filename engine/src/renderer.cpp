@@ -1734,6 +1734,17 @@ Image* Renderer::screenshot() {
     return img;
 }
 
+Renderer::ScreenPixels Renderer::screenPixels() {
+    Impl& d = *impl_;
+    if (!d.screenDrawn || d.screenFrame != director().frameCount()) drawScene();
+    return {d.screen.data(), d.screenW, d.screenH};
+}
+
+Renderer::ChangedRows Renderer::changedRows() const {
+    // Every frame is drawn in full, so any row may have changed.
+    return {0, impl_->screenH};
+}
+
 bool Renderer::saveScreenshot(const std::string& path) {
     Image* img = screenshot();
     if (!img || img->width() == 0 || img->height() == 0) {

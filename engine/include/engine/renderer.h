@@ -97,6 +97,23 @@ public:
     // The screen target's picture of this frame (straight RGBA, top row
     // first); the scene is drawn now when it was not drawn in this frame.
     Image* screenshot();
+    // The screen target's own pixels, premultiplied 0xAARRGGBB words, `width`
+    // per row, top row first, drawn now when the scene was not drawn in this
+    // frame. Valid until the next frame is drawn or the visible size
+    // changes. Hosts present these directly (no copy, no conversion).
+    struct ScreenPixels {
+        const std::uint32_t* data = nullptr;
+        int width = 0, height = 0;
+    };
+    ScreenPixels screenPixels();
+    // Pixel rows [top, bottom) that may differ between the frame drawn last
+    // and the one drawn before it (every row after a resize or the first
+    // frame); top == bottom when nothing changed.
+    struct ChangedRows {
+        int top = 0, bottom = 0;
+        bool empty() const { return bottom <= top; }
+    };
+    ChangedRows changedRows() const;
     // screenshot() written as an RGB PNG file (the screen is opaque); false
     // (with a log line) on failure.
     bool saveScreenshot(const std::string& path);
