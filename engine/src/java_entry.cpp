@@ -179,14 +179,18 @@ std::string utf8(JNIEnv* env, jstring s) {
 }
 
 // Whether the buffer refuses writes. False also when the question could not
-// be asked (an exception is then pending).
+// be asked (an exception is then pending). Called with the render lock held.
 bool isReadOnly(JNIEnv* env, jobject buffer) {
-    jclass cls = env->FindClass("java/nio/Buffer");
-    if (!cls) return false;
-    jmethodID m = env->GetMethodID(cls, "isReadOnly", "()Z");
-    env->DeleteLocalRef(cls);
-    if (!m) return false;
-    jboolean readOnly = env->CallBooleanMethod(buffer, m);
+    // java.nio.Buffer is a boot class, never unloaded: its method id stays valid.
+    static jmethodID method = nullptr;
+    if (!method) {
+        jclass cls = env->FindClass("java/nio/Buffer");
+        if (!cls) return false;
+        method = env->GetMethodID(cls, "isReadOnly", "()Z");
+        env->DeleteLocalRef(cls);
+        if (!method) return false;
+    }
+    jboolean readOnly = env->CallBooleanMethod(buffer, method);
     return !env->ExceptionCheck() && readOnly == JNI_TRUE;
 }
 
