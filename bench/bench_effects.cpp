@@ -9,6 +9,7 @@
 #include "bench_common.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/grid.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/ref.h"
@@ -149,5 +150,37 @@ void BM_RenderFrame768x1024_Burst500Skeleton(benchmark::State& state) {
     frames(state, scene, addBurst(scene));
 }
 BENCHMARK(BM_RenderFrame768x1024_Burst500Skeleton)->Unit(benchmark::kMillisecond);
+
+// A rippling picture as the steps show it: a 512 x 512 cut-out picture in a
+// grid node over the opaque background, its wave half run. Argument 0 has no
+// wave (the floor: the picture drawn as it is), 1 the stirring's ripple
+// (grid 5 x 7, 5 waves, amplitude 5), 2 the rolling's (grid 50 x 30, 50
+// waves, amplitude 20).
+void BM_RenderFrame768x1024_Waves(benchmark::State& state) {
+    bench::setUp();
+    eng::Scene* scene = eng::Scene::create();
+    scene->retain();
+    eng::Sprite* bg = eng::Sprite::createWithTexture(bench::picture("bg", 768, 1024, 40, false));
+    bg->setPosition(384, 512);
+    scene->addChild(bg);
+    eng::GridNode* grid = eng::GridNode::create();
+    eng::Sprite* mixture = eng::Sprite::createWithTexture(bench::picture("mix", 512, 512, 90));
+    mixture->setPosition(405, 450);
+    grid->addChild(mixture);
+    scene->addChild(grid);
+    eng::director().runWithScene(scene);
+    if (state.range(0) == 1) grid->runAction(eng::act::waves3D(1000, 5, 7, 5, 5));
+    if (state.range(0) == 2) grid->runAction(eng::act::waves3D(1000, 50, 30, 50, 20));
+    for (int i = 0; i < 30; ++i) eng::director().runFrame();
+    for (auto _ : state) {
+        eng::director().runFrame();
+        eng::Renderer::instance().drawScene();
+        benchmark::ClobberMemory();
+    }
+    eng::Director::reset();
+    scene->release();
+    eng::AutoreleasePool::drain();
+}
+BENCHMARK(BM_RenderFrame768x1024_Waves)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
