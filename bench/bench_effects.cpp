@@ -1,5 +1,6 @@
 // Effect costs: a full frame (simulation, posing and drawing) with a
-// full-screen particle burst, alone and over a busy step with a character.
+// full-screen particle burst, alone and over a busy step with a character;
+// a rippling picture; a page turn.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -182,5 +183,32 @@ void BM_RenderFrame768x1024_Waves(benchmark::State& state) {
     eng::AutoreleasePool::drain();
 }
 BENCHMARK(BM_RenderFrame768x1024_Waves)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The middle of a page turn between two of bench_render's busy frames of
+// 300 sprites (argument 1), and a frame of the one scene alone (argument 0,
+// the floor). The turn lasts 100 s and is 50 s in, so the fold hardly moves
+// while it is measured.
+void BM_RenderFrame768x1024_PageTurn(benchmark::State& state) {
+    bench::setUp();
+    eng::Scene* before = bench::busyScene(300, 30);
+    eng::Scene* after = bench::busyScene(300, 30);
+    eng::director().runWithScene(before);
+    eng::director().runFrame();
+    if (state.range(0) == 1) {
+        eng::director().replaceScene(after, eng::Transition::pageTurn(100.f));
+        for (int i = 0; i < 3000; ++i) eng::director().runFrame();
+    }
+    for (auto _ : state) {
+        eng::director().runFrame();
+        eng::Renderer::instance().drawScene();
+        benchmark::ClobberMemory();
+    }
+    state.counters["progress"] = double(eng::director().transitionProgress());
+    eng::Director::reset();
+    before->release();
+    after->release();
+    eng::AutoreleasePool::drain();
+}
+BENCHMARK(BM_RenderFrame768x1024_PageTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -155,7 +155,7 @@ void GridNode::visit(Renderer& renderer, const Affine& parentToWorld) {
             for (const auto& tri : {std::array{a, b, d}, std::array{b, c, d}}) {
                 poly.assign(tri.begin(), tri.end());
                 mesh::keepInside(poly, x0, y0, x1, y1);
-                mesh::appendFan(poly, x0, y0, vertices, indices);
+                mesh::appendFan(poly, mesh::StoredAt{double(x0), double(y0)}, vertices, indices);
             }
         }
     renderer.drawTriangles(picture_->getTexture(), std::move(vertices), std::move(indices),

@@ -44,20 +44,27 @@ inline void keepInside(Polygon& poly, double x0, double y0, double x1, double y1
     keepSide(poly, 0, -1, y1);
 }
 
-// Appends the polygon as a fan of triangles; the picture point (px, py) is
-// texel (px - ox, py - oy) of a picture stored bottom row first (a render
-// texture), which the renderer's top-left texel rows then read upright.
-inline void appendFan(const Polygon& poly, double ox, double oy, std::vector<TexturedVertex>& vertices,
-                      std::vector<std::uint32_t>& indices) {
+// Appends the polygon as a fan of triangles, each corner showing the texel
+// `texelOf(corner)`.
+template <class TexelOf>
+void appendFan(const Polygon& poly, TexelOf texelOf, std::vector<TexturedVertex>& vertices,
+               std::vector<std::uint32_t>& indices) {
     if (poly.size() < 3) return;
     const auto first = std::uint32_t(vertices.size());
-    for (const Corner& c : poly)
-        vertices.push_back({Vec2{float(c.sx), float(c.sy)}, Vec2{float(c.px - ox), float(c.py - oy)}});
+    for (const Corner& c : poly) vertices.push_back({Vec2{float(c.sx), float(c.sy)}, texelOf(c)});
     for (std::uint32_t k = 1; k + 1 < poly.size(); ++k) {
         indices.push_back(first);
         indices.push_back(first + k);
         indices.push_back(first + k + 1);
     }
 }
+
+// The texel of a picture point in a render texture whose bottom-left pixel
+// shows the point (ox, oy): stored bottom row first, its rows read upright
+// through the renderer's top-left texel rows.
+struct StoredAt {
+    double ox, oy;
+    Vec2 operator()(const Corner& c) const { return {float(c.px - ox), float(c.py - oy)}; }
+};
 
 }  // namespace eng::mesh
