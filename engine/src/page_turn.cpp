@@ -99,9 +99,9 @@ void draw(Renderer& renderer, Scene* outgoing, Scene* incoming, float progress, 
         t1 = std::max(t1, t + 1);
     }
 
-    // Nothing of the page is left on the screen.
-    if (f.at - f.curl > f.length + 1) return;
-    RenderTexture* picture = RenderTexture::create(w, h);
+    // Near the end only the curl's shadow is left on the screen.
+    if (f.at - f.curl - f.shadow > f.length + 1) return;
+    RenderTexture* picture = f.at - f.curl < f.length + 1 ? RenderTexture::create(w, h) : nullptr;
     const bool offscreen = picture && picture->pixelsWide() == w && picture->pixelsHigh() == h;
     if (offscreen) {
         // Cleared as the screen is, so that the page is its scene's frame.
