@@ -1,5 +1,6 @@
 // Effect costs: a full frame (simulation, posing and drawing) with a
-// full-screen particle burst, alone and over a busy step with a character.
+// full-screen particle burst, alone and over a busy step with a character;
+// a rippling picture; a page turn.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "bench_common.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/grid.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/ref.h"
@@ -149,5 +151,64 @@ void BM_RenderFrame768x1024_Burst500Skeleton(benchmark::State& state) {
     frames(state, scene, addBurst(scene));
 }
 BENCHMARK(BM_RenderFrame768x1024_Burst500Skeleton)->Unit(benchmark::kMillisecond);
+
+// A rippling picture as the steps show it: a 512 x 512 cut-out picture in a
+// grid node over the opaque background, its wave half run. Argument 0 has no
+// wave (the floor: the picture drawn as it is), 1 the stirring's ripple
+// (grid 5 x 7, 5 waves, amplitude 5), 2 the rolling's (grid 50 x 30, 50
+// waves, amplitude 20).
+void BM_RenderFrame768x1024_Waves(benchmark::State& state) {
+    bench::setUp();
+    eng::Scene* scene = eng::Scene::create();
+    scene->retain();
+    eng::Sprite* bg = eng::Sprite::createWithTexture(bench::picture("bg", 768, 1024, 40, false));
+    bg->setPosition(384, 512);
+    scene->addChild(bg);
+    eng::GridNode* grid = eng::GridNode::create();
+    eng::Sprite* mixture = eng::Sprite::createWithTexture(bench::picture("mix", 512, 512, 90));
+    mixture->setPosition(405, 450);
+    grid->addChild(mixture);
+    scene->addChild(grid);
+    eng::director().runWithScene(scene);
+    if (state.range(0) == 1) grid->runAction(eng::act::waves3D(1000, 5, 7, 5, 5));
+    if (state.range(0) == 2) grid->runAction(eng::act::waves3D(1000, 50, 30, 50, 20));
+    for (int i = 0; i < 30; ++i) eng::director().runFrame();
+    for (auto _ : state) {
+        eng::director().runFrame();
+        eng::Renderer::instance().drawScene();
+        benchmark::ClobberMemory();
+    }
+    eng::Director::reset();
+    scene->release();
+    eng::AutoreleasePool::drain();
+}
+BENCHMARK(BM_RenderFrame768x1024_Waves)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The middle of a page turn between two of bench_render's busy frames of
+// 300 sprites (argument 1), and a frame of the one scene alone (argument 0,
+// the floor). The turn lasts 100 s and is 50 s in, so the fold hardly moves
+// while it is measured.
+void BM_RenderFrame768x1024_PageTurn(benchmark::State& state) {
+    bench::setUp();
+    eng::Scene* before = bench::busyScene(300, 30);
+    eng::Scene* after = bench::busyScene(300, 30);
+    eng::director().runWithScene(before);
+    eng::director().runFrame();
+    if (state.range(0) == 1) {
+        eng::director().replaceScene(after, eng::Transition::pageTurn(100.f));
+        for (int i = 0; i < 3000; ++i) eng::director().runFrame();
+    }
+    for (auto _ : state) {
+        eng::director().runFrame();
+        eng::Renderer::instance().drawScene();
+        benchmark::ClobberMemory();
+    }
+    state.counters["progress"] = double(eng::director().transitionProgress());
+    eng::Director::reset();
+    before->release();
+    after->release();
+    eng::AutoreleasePool::drain();
+}
+BENCHMARK(BM_RenderFrame768x1024_PageTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -172,6 +172,10 @@ TransitionKind Director::transitionKind() const {
     return impl_->outgoing ? impl_->current.kind : TransitionKind::None;
 }
 
+bool Director::isTransitionBackward() const {
+    return impl_->outgoing && impl_->current.backward;
+}
+
 // ---- clock and loop -------------------------------------------------------
 
 void Director::setAnimationInterval(double seconds) {

@@ -22,6 +22,7 @@
 #include "engine/render_texture.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
+#include "page_turn.h"
 #include "texture_internal.h"
 
 namespace eng {
@@ -1671,14 +1672,8 @@ void Renderer::drawScene() {
         auto alpha = std::uint8_t(std::lround(std::clamp(dark, 0.f, 1.f) * 255.f));
         queueCustom([this, alpha] { impl_->fillOverlay(alpha); }, 1e30f);
     } else if (outgoing) {
-        outgoing->visit(*this, Affine::identity());
-        if (running) {
-            auto alpha = std::uint8_t(std::lround(std::clamp(p, 0.f, 1.f) * 255.f));
-            beginGroup(
-                0.f, [this] { impl_->pushLayer(); }, [this, alpha] { impl_->popLayer(alpha); });
-            running->visit(*this, Affine::identity());
-            endGroup();
-        }
+        // The page turn, the other transition.
+        page_turn::draw(*this, outgoing, running, p, director().isTransitionBackward());
     } else if (running) {
         running->visit(*this, Affine::identity());
     }

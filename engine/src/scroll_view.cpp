@@ -174,8 +174,10 @@ void ScrollView::dragBegan(const Touch& t) {
 bool ScrollView::dragMoved(const Touch& t) {
     if (!dragging_) return false;
     if (!takesDrags()) {
+        // The press stopped any motion; letting go here still springs back
+        // content left past an end.
         dragging_ = false;
-        if (pastThreshold_) release(false);
+        release(false);
         pastThreshold_ = false;
         return false;
     }
@@ -199,10 +201,12 @@ bool ScrollView::dragMoved(const Touch& t) {
 }
 
 void ScrollView::dragEnded() {
-    const bool dragged = dragging_ && pastThreshold_;
+    const bool pressed = dragging_, dragged = dragging_ && pastThreshold_;
     dragging_ = false;
     pastThreshold_ = false;
-    if (dragged) release(true);
+    // A tap caught the content where it was, maybe past an end: it springs
+    // back from there as from a drag, only without a flick.
+    if (pressed) release(dragged);
 }
 
 float ScrollView::flickSpeed() const {

@@ -93,6 +93,7 @@ TEST_F(CoreDirector, DuringATransitionBothScenesTickInputIsDroppedAndTheOldScene
     const TransitionCase cases[] = {
         {"fade 0.5", Transition::fade(0.5f), 30},
         {"page turn 1.0", Transition::pageTurn(1.0f), 60},
+        {"page turn back 1.0", Transition::pageTurn(1.0f, true), 60},
     };
     for (const auto& c : cases) {
         Director::reset();
@@ -108,6 +109,7 @@ TEST_F(CoreDirector, DuringATransitionBothScenesTickInputIsDroppedAndTheOldScene
         EXPECT_EQ(Director::instance().getOutgoingScene(), a) << c.what;
         EXPECT_TRUE(Director::instance().isInTransition()) << c.what;
         EXPECT_EQ(Director::instance().transitionKind(), c.how.kind) << c.what;
+        EXPECT_EQ(Director::instance().isTransitionBackward(), c.how.backward) << c.what;
         EXPECT_TRUE(b->isRunning()) << c.what << ": the new scene enters when the transition starts";
         EXPECT_EQ(traced("scene").back(), "B") << c.what;
 
@@ -129,6 +131,7 @@ TEST_F(CoreDirector, DuringATransitionBothScenesTickInputIsDroppedAndTheOldScene
         frames(1);  // its end: the old scene exits and is released
         EXPECT_TRUE(oldGone) << c.what;
         EXPECT_FALSE(Director::instance().isInTransition()) << c.what;
+        EXPECT_FALSE(Director::instance().isTransitionBackward()) << c.what;
         EXPECT_EQ(Director::instance().getOutgoingScene(), nullptr) << c.what;
         EXPECT_EQ(Node::liveNodes(), base + 1) << c.what;
         press({100, 100});

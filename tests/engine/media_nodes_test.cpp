@@ -1,6 +1,9 @@
 // Progress timers, grid waves, skeletons and the picture actions.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/director.h"
 #include "engine/files.h"
@@ -126,6 +129,152 @@ TEST_F(MediaNodes, SecondWaveReplacesTheRunningOne) {
     seconds(0.6);
     EXPECT_FALSE(grid->isDeforming());
     EXPECT_EQ(grid->getNumberOfRunningActions(), 0u);
+}
+
+// The wave's numbers worked out by hand for the 768 x 1024 screen: the eye
+// stands 512 / tan(30 deg) = 512 * sqrt(3) = 886.810 above the centre
+// (384, 512); a vertex lifted by z is seen at centre + (p - centre) * k with
+// k = 886.810 / (886.810 - z). A 4 x 4 grid has vertices every 192 x 256
+// points; a wave of 2 s with one wave has the phase 2 pi t at t = elapsed / 2.
+TEST_F(MediaNodes, WaveLiftsEachVertexByItsPlaceAndTimeSeenInPerspective) {
+    GridNode* grid = GridNode::create();
+    scene_->addChild(grid);
+    auto* wave = dynamic_cast<TimedAction*>(grid->runAction(act::waves3D(2.0f, 4, 4, 1, 40)));
+    ASSERT_NE(wave, nullptr);
+    struct Case {
+        int frames;  // since the last case
+        double elapsed;
+        int i, j;
+        float z;
+        Vec2 seen;
+    };
+    const Case cases[] = {
+        // t = 0.25, phase pi / 2: (0, 0) rises by the whole amplitude,
+        // k = 886.810 / 846.810 = 1.04724.
+        {30, 0.5, 0, 0, 40.f, {-18.139f, -24.185f}},
+        // (768, 0): z = 40 sin(pi / 2 + 7.68) = 40 cos 7.68 = 6.924.
+        {0, 0.5, 4, 0, 6.924f, {771.022f, -4.029f}},
+        // The centre: z = 40 cos 8.96 = -35.757, seen where it is.
+        {0, 0.5, 2, 2, -35.757f, {384.f, 512.f}},
+        // t = 0.5, phase pi: (0, 0) is back on the screen.
+        {30, 1.0, 0, 0, 0.f, {0.f, 0.f}},
+        // t = 0.75, phase 3 pi / 2: (0, 0) sinks, k = 886.810 / 926.810.
+        {30, 1.5, 0, 0, -40.f, {16.573f, 22.097f}},
+        // (192, 768): z = -40 cos 9.6 = 39.388.
+        {0, 1.5, 1, 3, 39.388f, {183.076f, 779.899f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vertex " << c.i << "," << c.j << " at " << c.elapsed << " s");
+        frames(c.frames);
+        ASSERT_NEAR(wave->elapsed(), c.elapsed, 1e-6);
+        EXPECT_NEAR(grid->vertexLift(c.i, c.j), c.z, 2e-3f);
+        EXPECT_NEAR(grid->vertexOnScreen(c.i, c.j).x, c.seen.x, 2e-3f);
+        EXPECT_NEAR(grid->vertexOnScreen(c.i, c.j).y, c.seen.y, 2e-3f);
+    }
+    frames(30);
+    EXPECT_FALSE(grid->isDeforming());
+    EXPECT_EQ(grid->vertexLift(0, 0), 0.f) << "the end flattens the grid";
+    EXPECT_EQ(grid->vertexOnScreen(1, 3), Vec2(192, 768));
+}
+
+// A straight-edged picture through a rippling grid: its left edge lies on a
+// grid column and is seen bent, each vertex where the wave puts it; the end
+// of the wave gives back the picture as drawn without a grid.
+class GridPictures : public MediaNodes {
+protected:
+    void SetUp() override {
+        MediaNodes::SetUp();
+        Renderer::instance().attachToDirector(true);
+    }
+    // A 480 x 384 picture of fine detail (a half-pixel shift shows), opaque,
+    // its bottom-left corner at (96, 128).
+    Sprite* picture() {
+        Texture* tex = TextureCache::instance().addImage(
+            media_test::makeImage(480, 384,
+                                  [](int x, int y) {
+                                      return rgba(std::uint8_t(x * 7), std::uint8_t(y * 5), (x + y) % 2 ? 255 : 0, 255);
+                                  }),
+            "detail");
+        Sprite* s = Sprite::createWithTexture(tex);
+        s->setPosition(96 + 240, 128 + 192);
+        return s;
+    }
+    static std::vector<std::uint32_t> pixels(Image* img) {
+        std::vector<std::uint32_t> v;
+        for (int y = 0; y < img->height(); ++y)
+            for (int x = 0; x < img->width(); ++x) v.push_back(img->rgbaAt(x, y));
+        return v;
+    }
+    // The first opaque-looking column of screen row `worldY` (y up).
+    static int leftEdge(Image* shot, int worldY) {
+        for (int x = 0; x < shot->width(); ++x)
+            if ((shot->rgbaAt(x, shot->height() - 1 - worldY) & 0xff) == 255 &&
+                shot->rgbaAt(x, shot->height() - 1 - worldY) != rgba(0, 0, 0, 255))
+                return x;
+        return -1;
+    }
+};
+
+TEST_F(GridPictures, AWaveBendsAStraightEdgeAndItsEndRestoresTheFlatPicture) {
+    Sprite* plain = picture();
+    scene_->addChild(plain);
+    frames(1);
+    const std::vector<std::uint32_t> flat = pixels(Renderer::instance().screenshot());
+    plain->removeFromParent();
+
+    GridNode* grid = GridNode::create();
+    grid->addChild(picture());
+    scene_->addChild(grid);
+    // 16 x 16 cells of 48 x 64: the edge x = 96 is column 2, the picture's
+    // rows 128 to 512 are grid rows 2 to 8.
+    grid->runAction(act::waves3D(2.0f, 16, 16, 1, 40));
+    frames(30);  // t = 0.25: z = 40 cos((96 + y) / 100) along the edge
+    Image* shot = Renderer::instance().screenshot();
+    int least = 1 << 20, most = -1;
+    for (int j = 2; j <= 8; ++j) {
+        SCOPED_TRACE(testing::Message() << "grid row " << j);
+        const double y = 64.0 * j, z = 40.0 * std::cos((96.0 + y) / 100.0);
+        const double k = 886.810 / (886.810 - z);
+        const double seenX = 384 + (96 - 384) * k, seenY = 512 + (y - 512) * k;
+        // Pixel rows whose centres lie inside the picture's edge rows.
+        const int row = int(std::lround(seenY)) + (j == 2 ? 1 : j == 8 ? -2 : 0);
+        const int edge = leftEdge(shot, row);
+        EXPECT_NEAR(edge, seenX, 1.5) << "row " << row;
+        least = std::min(least, edge);
+        most = std::max(most, edge);
+    }
+    EXPECT_GT(most - least, 15) << "the edge is bent, not straight";
+    // Along a whole edge of 384 rows the picture is neither a copy nor a blend
+    // of the flat one.
+    EXPECT_NE(pixels(shot), flat);
+
+    frames(91);
+    ASSERT_FALSE(grid->isDeforming());
+    EXPECT_EQ(pixels(Renderer::instance().screenshot()), flat) << "flat again once the wave is over";
+}
+
+TEST_F(GridPictures, AnAlmostFlatWaveDrawsThePictureAsItIs) {
+    // The mesh and its offscreen picture on their own: a lift of a thousandth
+    // of a point moves no pixel. Samples a hair's breadth off the texel
+    // centres may take a 128th of a neighbour (the sampler's weight steps);
+    // a misplaced picture would be off by whole texels of the fine pattern.
+    Sprite* plain = picture();
+    scene_->addChild(plain);
+    frames(1);
+    const std::vector<std::uint32_t> flat = pixels(Renderer::instance().screenshot());
+    plain->removeFromParent();
+    GridNode* grid = GridNode::create();
+    grid->addChild(picture());
+    scene_->addChild(grid);
+    grid->runAction(act::waves3D(2.0f, 5, 7, 5, 0.001f));
+    frames(20);
+    ASSERT_TRUE(grid->isDeforming());
+    const std::vector<std::uint32_t> shot = pixels(Renderer::instance().screenshot());
+    ASSERT_EQ(shot.size(), flat.size());
+    int off = 0;
+    for (std::size_t i = 0; i < shot.size(); ++i)
+        for (int ch = 0; ch < 32; ch += 8) off += std::abs(int((shot[i] >> ch) & 0xff) - int((flat[i] >> ch) & 0xff)) > 2;
+    EXPECT_EQ(off, 0) << "channels more than two steps off";
 }
 
 TEST_F(MediaNodes, WaveOnANodeThatIsNoGridDoesNothing) {

@@ -581,6 +581,68 @@ TEST_F(ScrollMotion, AFlickIntoAnEndOvershootsWithBounceAndStopsThereWithout) {
     }
 }
 
+TEST_F(ScrollMotion, AnyReleaseWhileTheContentIsPastAnEndSpringsBack) {
+    // A flick into the far end overshoots it; a tap then, while the glide runs
+    // on past the end or while the content springs back, or a press let go
+    // after the view stopped taking drags, must still leave the content at
+    // the end, springing back in the usual time.
+    struct Case {
+        const char* what;
+        bool waitForTheWayBack;  // tap once the content moves back towards the end
+        bool onAButton;          // the tap lands on a button in the content
+        bool disableWhilePressed;
+    };
+    const Case cases[] = {
+        {"tap during the overshoot", false, false, false},
+        {"tap during the spring back", true, false, false},
+        {"tap on a button during the overshoot", false, true, false},
+        {"press, view disabled, moved and let go", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScrollRig r = rig(ScrollDirection::Horizontal, 200, 600, true);
+        Button* b = Button::create("item.png");
+        b->setPosition(520, 50);  // shown at x 70-170 with the content near its far end
+        int clicks = 0;
+        b->addClickListener([&](Node*) { ++clicks; });
+        r.sv->addItem(b);
+        r.sv->setInnerPosition({-250, 0});
+        press(r.at(0));
+        frames(1);
+        const float d = moveBy(r, 0, -20, 6);
+        release(r.at(d));
+        float previous = r.along();
+        bool ready = false;
+        for (int i = 0; i < 60 && !ready; ++i) {
+            frames(1);
+            const float now = r.along();
+            ready = now < -403.f && (!c.waitForTheWayBack || now > previous);
+            previous = now;
+        }
+        ASSERT_TRUE(ready) << "the content never went past the end";
+        const float caught = r.along();
+        const Vec2 at = c.onAButton ? Vec2{120, 50} : r.at(0);
+        press(at);
+        frames(3);
+        EXPECT_EQ(r.along(), caught) << "the press holds the content where it was";
+        if (c.disableWhilePressed) {
+            r.sv->setEnabled(false);
+            move(at + Vec2{2, 0});
+        }
+        release(at);
+        r.sv->setEnabled(true);
+        ASSERT_TRUE(r.sv->isAutoScrolling()) << "left past the end";
+        std::vector<float> back = untilStill(r);
+        ASSERT_EQ(int(back.size()), int(std::lround(ScrollView::kBounceBackSeconds * 60)));
+        EXPECT_EQ(back.back(), -400.f);
+        for (float v : back) EXPECT_LE(v, -400.f) << "never beyond the end on the way back";
+        if (c.onAButton) {
+            EXPECT_EQ(clicks, 1) << "the tap still clicks the button";
+        }
+        r.sv->removeFromParent();
+    }
+}
+
 TEST_F(MediaWidgets, ScrollViewClipsItsChildrenWhenDrawn) {
     setVisibleSize({40, 20});
     media_test::solidTexture("wide", 40, 20, rgba(0, 255, 0, 255));

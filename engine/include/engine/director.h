@@ -35,9 +35,15 @@ enum class TransitionKind { None, Fade, PageTurn };
 struct Transition {
     TransitionKind kind = TransitionKind::None;
     float duration = 0.f;
+    // A page turn forward turns the old scene's page away from its
+    // bottom-right corner; backward the new scene's page turns back in over
+    // the old one, the same turn run the other way.
+    bool backward = false;
     static Transition none() { return {}; }
     static Transition fade(float seconds) { return {TransitionKind::Fade, seconds}; }
-    static Transition pageTurn(float seconds) { return {TransitionKind::PageTurn, seconds}; }
+    static Transition pageTurn(float seconds, bool backward = false) {
+        return {TransitionKind::PageTurn, seconds, backward};
+    }
 };
 
 // The platform view the game draws into.
@@ -73,6 +79,8 @@ public:
     // 0..1 progress of the running transition (1 when none).
     float transitionProgress() const;
     TransitionKind transitionKind() const;
+    // The running transition turns backward (false when none runs).
+    bool isTransitionBackward() const;
 
     // ---- clock and loop ---------------------------------------------------
     void setAnimationInterval(double seconds);
