@@ -36,11 +36,14 @@ void usage(std::FILE* to) {
                  "Coordinates are world coordinates: origin bottom-left, one unit per point.\n");
 }
 
+#define RUNNER_STRING(x) #x
+#define RUNNER_VERSION_OF(major, minor, patch) RUNNER_STRING(major) "." RUNNER_STRING(minor) "." RUNNER_STRING(patch)
+
 void version() {
 #if defined(__clang__)
-    const char* compiler = "clang " __clang_version__;
+    const char* compiler = "clang " RUNNER_VERSION_OF(__clang_major__, __clang_minor__, __clang_patchlevel__);
 #elif defined(__GNUC__)
-    const char* compiler = "GCC " __VERSION__;
+    const char* compiler = "GCC " RUNNER_VERSION_OF(__GNUC__, __GNUC_MINOR__, __GNUC_PATCHLEVEL__);
 #else
     const char* compiler = "unknown";
 #endif
