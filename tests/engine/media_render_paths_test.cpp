@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@
 #include "engine/src/kernels/resample.h"
 #include "engine/ui.h"
 #include "media_support.h"
+
+namespace eng::kernels {
+// The form's name in test names and messages.
+void PrintTo(Form form, std::ostream* out) {
+    *out << name(form);
+}
+}  // namespace eng::kernels
 
 namespace eng::test {
 namespace {
@@ -291,7 +299,7 @@ struct ResampleCase {
 };
 
 // Every form of the kernel this machine runs (scalar, SSE2 and AVX2 on
-// x86-64, scalar and NEON on arm64), each drawing in turn.
+// x86-64, scalar and NEON on arm64).
 std::vector<kernels::Form> kernelForms() {
     std::vector<kernels::Form> forms;
     for (kernels::Form f : {kernels::Form::Scalar, kernels::Form::Sse2, kernels::Form::Avx2, kernels::Form::Neon})
@@ -303,6 +311,20 @@ struct ForcedKernel {
     ~ForcedKernel() { kernels::restore(); }
 };
 
+// The tests below run once for each form, drawing with it alone.
+class MediaRenderKernels : public MediaRenderPaths, public ::testing::WithParamInterface<kernels::Form> {
+protected:
+    void SetUp() override {
+        MediaRenderPaths::SetUp();
+        kernels::force(GetParam());
+        ASSERT_EQ(kernels::active(), GetParam());
+    }
+    void TearDown() override {
+        kernels::restore();
+        MediaRenderPaths::TearDown();
+    }
+};
+
 // Each pixel as the plain definition has it: the pixels whose centres map
 // into the picture (a turned one reaching half a texel past its edges, as
 // far as a pixel past the picture's box: its faint fringe may stop there), the
@@ -311,7 +333,7 @@ struct ForcedKernel {
 // opacity, drawn over or added to the backdrop. Rows of every length, so
 // that runs of one to a few pixels and long ones, whole steps and partial
 // ones, meet the picture's edges and the screen's.
-TEST_F(MediaRenderPaths, TintedPicturesResampleAsBilinearSamplesOverOrAddedToTheBackdrop) {
+TEST_P(MediaRenderKernels, TintedPicturesResampleAsBilinearSamplesOverOrAddedToTheBackdrop) {
     const ResampleCase cases[] = {
         {"tiny, turned", 2, 2, 20.3f, 17.6f, 1.7f, 1.7f, 30, false, false, {255, 128, 0}, 255},
         {"thin, scaled up", 3, 5, 31.2f, 25.1f, 2.3f, 1.6f, 0, false, false, {200, 90, 255}, 200},
@@ -327,10 +349,8 @@ TEST_F(MediaRenderPaths, TintedPicturesResampleAsBilinearSamplesOverOrAddedToThe
     };
     const int sw = 64, sh = 48;
     const std::uint32_t backdrop = rgba(40, 90, 160, 255);
-    for (kernels::Form form : kernelForms())
     for (const ResampleCase& c : cases) {
-        const ForcedKernel forced(form);
-        SCOPED_TRACE(std::string(c.what) + ", kernel " + kernels::name(form));
+        SCOPED_TRACE(c.what);
         setVisibleSize({float(sw), float(sh)});
         Scene* scene = Scene::create();
         scene->addChild(placed(solidTexture("backdrop", sw, sh, backdrop), 0, 0));
@@ -417,6 +437,11 @@ TEST_F(MediaRenderPaths, TintedPicturesResampleAsBilinearSamplesOverOrAddedToThe
         EXPECT_GT(drawn, 8) << "the picture is on the screen";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, MediaRenderKernels, ::testing::ValuesIn(kernelForms()),
+                         [](const ::testing::TestParamInfo<kernels::Form>& info) {
+                             return std::string(kernels::name(info.param));
+                         });
 
 // The forms share their arithmetic and roundings: a screen of tinted
 // pictures at every scale and turn, over and added, with clear corners and

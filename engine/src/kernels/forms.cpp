@@ -38,7 +38,9 @@ bool available(Form form) {
         case Form::Sse2: return sse2Run(false) != nullptr;
         case Form::Avx2:
 #if defined(__x86_64__) || defined(__i386__)
-            // The AVX2 form takes its narrow runs through SSE2.
+            // The AVX2 form takes its narrow runs through SSE2. Asked
+            // perhaps before the run-time library's own constructors ran.
+            __builtin_cpu_init();
             return avx2Run(false) != nullptr && sse2Run(false) != nullptr && __builtin_cpu_supports("avx2");
 #else
             return false;
