@@ -1,7 +1,8 @@
 // The kernel in AVX2's 256-bit lanes, eight pixels a step, for x86-64
 // machines that have AVX2 (chosen at run time). This file alone is compiled
-// for AVX2: everything in it has internal linkage, so no inline function
-// compiled here can stand in for another file's copy on a machine without it.
+// for AVX2: all it defines but avx2Run has internal linkage, and it calls no
+// header's inline function, so no code compiled here for AVX2 can stand in
+// for another file's copy on a machine without it.
 #include "kernels/resample.h"
 
 #if defined(__AVX2__)
