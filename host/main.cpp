@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/resampling.h"
 #include "host/autopilot.h"
 #include "host/options.h"
 #include "host/runner.h"
@@ -22,6 +23,7 @@ void usage(std::FILE* to) {
                  "                                           autopilot from the title screen\n"
                  "       runner storm --scene NAME|all [--events N] [--seed S]\n"
                  "                                           random input; 'runner storm --help'\n"
+                 "       runner --version                    version, compiler, target and kernel\n"
                  "options: --size WxH      visible size (default 768x1024)\n"
                  "         --out DIR       screenshots (PNG) at each scene start and for 'shot'\n"
                  "         --writable DIR  the game's writable directory (default: a fresh temporary one)\n"
@@ -32,6 +34,39 @@ void usage(std::FILE* to) {
                  "script steps: tap X Y | tap NAME | drag X1 Y1 X2 Y2 SECONDS | key [CODE] | wait SECONDS |\n"
                  "              shot NAME | background | foreground\n"
                  "Coordinates are world coordinates: origin bottom-left, one unit per point.\n");
+}
+
+#define RUNNER_STRING(x) #x
+#define RUNNER_VERSION_OF(major, minor, patch) RUNNER_STRING(major) "." RUNNER_STRING(minor) "." RUNNER_STRING(patch)
+
+void version() {
+#if defined(__clang__)
+    const char* compiler = "clang " RUNNER_VERSION_OF(__clang_major__, __clang_minor__, __clang_patchlevel__);
+#elif defined(__GNUC__)
+    const char* compiler = "GCC " RUNNER_VERSION_OF(__GNUC__, __GNUC_MINOR__, __GNUC_PATCHLEVEL__);
+#else
+    const char* compiler = "unknown";
+#endif
+#if defined(_LIBCPP_VERSION)
+    const char* library = "libc++";
+#elif defined(__GLIBCXX__)
+    const char* library = "libstdc++";
+#else
+    const char* library = "unknown";
+#endif
+#if defined(__aarch64__)
+    const char* target = "aarch64";
+#elif defined(__x86_64__)
+    const char* target = "x86_64";
+#elif defined(__arm__)
+    const char* target = "arm";
+#elif defined(__i386__)
+    const char* target = "i386";
+#else
+    const char* target = "unknown";
+#endif
+    std::printf("runner %s\ncompiler: %s (%s)\ntarget: %s\nkernel: %s\n", RUNNER_VERSION, compiler, library, target,
+                eng::resamplingKernel());
 }
 
 }  // namespace
@@ -46,6 +81,10 @@ int main(int argc, char** argv) {
     o.mode = argv[1];
     if (o.mode == "-h" || o.mode == "--help" || o.mode == "help") {
         usage(stdout);
+        return kExitOk;
+    }
+    if (o.mode == "--version") {
+        version();
         return kExitOk;
     }
     if (o.mode == "storm") return stormMain(argc, argv);

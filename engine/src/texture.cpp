@@ -185,7 +185,8 @@ Texture* TextureCache::makePlaceholder(const std::string& name) {
     auto& px = t->premultiplied();
     std::fill(px.begin(), px.end(), fill);
     const int border = std::clamp(std::min(w, h) / 32, 1, 3);
-    auto row = [&](int y) { return px.begin() + std::ptrdiff_t(y) * w; };
+    // Clang 14 cannot capture a structured binding: w goes in by copy.
+    auto row = [&px, w = w](int y) { return px.begin() + std::ptrdiff_t(y) * w; };
     for (int y = 0; y < h; ++y) {
         if (y < border || y >= h - border) {
             std::fill(row(y), row(y) + w, kPlaceholderFrame);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -55,9 +56,25 @@ void DesktopServices::openURL(const std::string& url) {
         return;
     }
     eng::log("url: opening %s with %s", url.c_str(), program.c_str());
-    std::thread([pid] {
+    // Reaped by a thread of its own: the opener may take as long as it likes
+    // (some wait for the browser) without the game waiting, and leaves no
+    // zombie. A program that could not be run at all comes back as status
+    // 127 where the spawn cannot tell (under an emulator, say).
+    std::thread([pid, program] {
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        pid_t got = 0;
+        do {
+            got = ::waitpid(pid, &status, 0);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            eng::log("url: cannot wait for %s: %s", program.c_str(), std::strerror(errno));
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+            eng::log("url: %s could not be run (exit status 127)", program.c_str());
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+            eng::log("url: %s failed with exit status %d", program.c_str(), WEXITSTATUS(status));
+        } else if (WIFSIGNALED(status)) {
+            eng::log("url: %s was ended by signal %d", program.c_str(), WTERMSIG(status));
+        }
     }).detach();
 }
 

@@ -7,12 +7,16 @@
 // fixtures/broken.mp3 is text under a sound's name.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -152,7 +156,63 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"--help", false}, AddressCase{"", false},
                       AddressCase{"https://example.com/\nrm -rf ~", false}));
 
-class LinkOpener : public eng::test::EngineFixture {};
+// Children of this process that have exited and were never reaped.
+int zombieChildren() {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        n += state == 'Z' && parent == long(::getpid());
+    }
+    return n;
+}
+
+class LinkOpener : public eng::test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        // The opener's child is reaped, and logged, on a thread of its own,
+        // which may outlive the test.
+        eng::setLogCapture([lines = lines_](const std::string& line) {
+            std::lock_guard<std::mutex> lock(lines->mutex);
+            lines->all.push_back(line);
+        });
+    }
+    // Log lines with every one of `parts`.
+    std::size_t linesWith(const std::vector<std::string>& parts) const {
+        std::lock_guard<std::mutex> lock(lines_->mutex);
+        std::size_t n = 0;
+        for (const auto& line : lines_->all) {
+            bool all = true;
+            for (const auto& p : parts) all = all && line.find(p) != std::string::npos;
+            n += all;
+        }
+        return n;
+    }
+    // Whether such a line is logged within a few seconds.
+    bool loggedSoon(const std::vector<std::string>& parts) const {
+        for (int i = 0; i < 250; ++i) {
+            if (linesWith(parts) > 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+private:
+    struct Lines {
+        std::mutex mutex;
+        std::vector<std::string> all;
+    };
+    std::shared_ptr<Lines> lines_ = std::make_shared<Lines>();
+};
 
 TEST_F(LinkOpener, TheOpenerGetsTheAddressAsItsOneArgumentWithNoShell) {
     const std::string dir = writableDir();
@@ -179,17 +239,55 @@ TEST_F(LinkOpener, TheOpenerGetsTheAddressAsItsOneArgumentWithNoShell) {
     }
     EXPECT_EQ(got, tricky + "\n");
     EXPECT_FALSE(std::filesystem::exists(eng::Files::join(dir, "pwned")));
-    int refused = 0;
-    for (const auto& l : logLines()) refused += l.find("not opened") != std::string::npos;
-    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(linesWith({"not opened"}), 1u);
 }
 
 TEST_F(LinkOpener, AMissingOpenerIsLoggedNotFatal) {
-    desktop::DesktopServices services(eng::Files::join(writableDir(), "no-such-opener"));
+    const std::string missing = eng::Files::join(writableDir(), "no-such-opener");
+    desktop::DesktopServices services(missing);
     services.openURL("https://example.com/");
+    // Refused by the spawn, or (where the spawn cannot tell, as under an
+    // emulator) a child that could not run it.
     bool logged = false;
-    for (const auto& l : logLines()) logged |= l.find("cannot start") != std::string::npos;
+    for (int i = 0; i < 250 && !logged; ++i) {
+        logged = linesWith({"cannot start " + missing}) + linesWith({missing + " could not be run"}) > 0;
+        if (!logged) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_TRUE(logged);
+}
+
+// An opener that fails, or is killed, is logged with its status; one that
+// succeeds is not.
+TEST_F(LinkOpener, AnOpenerThatFailsIsLoggedWithItsStatus) {
+    struct Case {
+        const char* script;
+        const char* logged;  // null: nothing past the "opening" line
+    };
+    const Case cases[] = {
+        {"exit 3", "failed with exit status 3"},
+        {"exit 127", "could not be run (exit status 127)"},
+        {"kill -TERM $$", "was ended by signal 15"},
+        {"exit 0", nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string opener = eng::Files::join(writableDir(), "opener" + std::to_string(n++) + ".sh");
+        {
+            std::ofstream script(opener);
+            script << "#!/bin/sh\n" << c.script << "\n";
+        }
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        desktop::DesktopServices services(opener);
+        services.openURL("https://example.com/");
+        if (c.logged) {
+            EXPECT_TRUE(loggedSoon({opener, c.logged}));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ(linesWith({opener}), 1u) << "only the opening line";
+        }
+        EXPECT_EQ(zombieChildren(), 0);
+    }
 }
 
 }  // namespace

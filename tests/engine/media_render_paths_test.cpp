@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,16 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/src/kernels/resample.h"
 #include "engine/ui.h"
 #include "media_support.h"
+
+namespace eng::kernels {
+// The form's name in test names and messages.
+void PrintTo(Form form, std::ostream* out) {
+    *out << name(form);
+}
+}  // namespace eng::kernels
 
 namespace eng::test {
 namespace {
@@ -289,6 +298,33 @@ struct ResampleCase {
     std::uint8_t opacity;
 };
 
+// Every form of the kernel this machine runs (scalar, SSE2 and AVX2 on
+// x86-64, scalar and NEON on arm64).
+std::vector<kernels::Form> kernelForms() {
+    std::vector<kernels::Form> forms;
+    for (kernels::Form f : {kernels::Form::Scalar, kernels::Form::Sse2, kernels::Form::Avx2, kernels::Form::Neon})
+        if (kernels::available(f)) forms.push_back(f);
+    return forms;
+}
+struct ForcedKernel {
+    explicit ForcedKernel(kernels::Form f) { kernels::force(f); }
+    ~ForcedKernel() { kernels::restore(); }
+};
+
+// The tests below run once for each form, drawing with it alone.
+class MediaRenderKernels : public MediaRenderPaths, public ::testing::WithParamInterface<kernels::Form> {
+protected:
+    void SetUp() override {
+        MediaRenderPaths::SetUp();
+        kernels::force(GetParam());
+        ASSERT_EQ(kernels::active(), GetParam());
+    }
+    void TearDown() override {
+        kernels::restore();
+        MediaRenderPaths::TearDown();
+    }
+};
+
 // Each pixel as the plain definition has it: the pixels whose centres map
 // into the picture (a turned one reaching half a texel past its edges, as
 // far as a pixel past the picture's box: its faint fringe may stop there), the
@@ -297,7 +333,7 @@ struct ResampleCase {
 // opacity, drawn over or added to the backdrop. Rows of every length, so
 // that runs of one to a few pixels and long ones, whole steps and partial
 // ones, meet the picture's edges and the screen's.
-TEST_F(MediaRenderPaths, TintedPicturesResampleAsBilinearSamplesOverOrAddedToTheBackdrop) {
+TEST_P(MediaRenderKernels, TintedPicturesResampleAsBilinearSamplesOverOrAddedToTheBackdrop) {
     const ResampleCase cases[] = {
         {"tiny, turned", 2, 2, 20.3f, 17.6f, 1.7f, 1.7f, 30, false, false, {255, 128, 0}, 255},
         {"thin, scaled up", 3, 5, 31.2f, 25.1f, 2.3f, 1.6f, 0, false, false, {200, 90, 255}, 200},
@@ -400,6 +436,55 @@ TEST_F(MediaRenderPaths, TintedPicturesResampleAsBilinearSamplesOverOrAddedToThe
         EXPECT_LE(worst, 3);
         EXPECT_GT(drawn, 8) << "the picture is on the screen";
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, MediaRenderKernels, ::testing::ValuesIn(kernelForms()),
+                         [](const ::testing::TestParamInfo<kernels::Form>& info) {
+                             return std::string(kernels::name(info.param));
+                         });
+
+// The forms share their arithmetic and roundings: a screen of tinted
+// pictures at every scale and turn, over and added, with clear corners and
+// half-transparent edges, comes out byte for byte the same from each.
+TEST_F(MediaRenderPaths, EveryKernelFormDrawsTheSamePixels) {
+    const int sw = 96, sh = 80;
+    setVisibleSize({float(sw), float(sh)});
+    Scene* scene = Scene::create();
+    scene->addChild(placed(solidTexture("backdrop", sw, sh, rgba(30, 60, 90, 255)), 0, 0));
+    Texture* cut = ramp("cut", 13, 9, true);
+    Texture* solid = ramp("solid", 6, 5, false);
+    std::uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(n));
+    };
+    for (int i = 0; i < 150; ++i) {
+        Sprite* s = Sprite::createWithTexture(i % 3 ? cut : solid);
+        s->setPosition(float(next(sw * 10)) / 10 - 4, float(next(sh * 10)) / 10 - 4);
+        s->setScale(0.2f + float(next(40)) / 10, 0.2f + float(next(40)) / 10);
+        if (i % 4) s->setRotation(float(next(3600)) / 10);
+        s->setColor({std::uint8_t(next(256)), std::uint8_t(next(256)), std::uint8_t(next(256))});
+        s->setOpacity(std::uint8_t(i % 5 ? next(256) : 255));
+        if (i % 2) s->setBlendFunc({BlendFactor::One, BlendFactor::One});
+        scene->addChild(s);
+    }
+    runScene(scene);
+    const std::vector<kernels::Form> forms = kernelForms();
+    ASSERT_EQ(forms.front(), kernels::Form::Scalar);
+    std::vector<std::uint8_t> byPixel;
+    {
+        const ForcedKernel forced(kernels::Form::Scalar);
+        byPixel = frame();
+    }
+    for (kernels::Form form : forms) {
+        const ForcedKernel forced(form);
+        const std::vector<std::uint8_t> px = frame();
+        ASSERT_EQ(px.size(), byPixel.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < px.size(); ++i) differ += px[i] != byPixel[i];
+        EXPECT_EQ(differ, 0u) << "bytes that kernel " << kernels::name(form) << " draws unlike the scalar one";
+    }
+    EXPECT_GE(forms.size(), 2u) << "a machine with lanes checks them";
 }
 
 }  // namespace

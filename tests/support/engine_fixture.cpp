@@ -13,6 +13,7 @@
 #include "engine/renderer.h"
 #include "engine/settings.h"
 #include "engine/texture.h"
+#include "engine/src/kernels/resample.h"
 
 namespace eng::test {
 namespace {
@@ -31,6 +32,21 @@ Node* findIn(Node* root, const std::function<bool(const Node*)>& match) {
     for (Node* c : root->getChildren())
         if (Node* found = findIn(c, match)) return found;
     return nullptr;
+}
+
+// GAME_TEST_KERNEL=scalar|sse2|avx2|neon: every test draws with that form
+// of the resampling kernel (tests/CMakeLists.txt runs the drawing tests once
+// per form); a form this machine cannot run skips them.
+void forceKernelFromEnvironment() {
+    const char* wanted = std::getenv("GAME_TEST_KERNEL");
+    if (!wanted || !*wanted) return;
+    for (kernels::Form f : {kernels::Form::Scalar, kernels::Form::Sse2, kernels::Form::Avx2, kernels::Form::Neon}) {
+        if (std::string(wanted) != kernels::name(f)) continue;
+        if (!kernels::available(f)) GTEST_SKIP() << "this machine has no " << wanted << " kernel";
+        kernels::force(f);
+        return;
+    }
+    ADD_FAILURE() << "GAME_TEST_KERNEL=" << wanted << ": no such form of the kernel";
 }
 
 }  // namespace
@@ -57,9 +73,11 @@ void EngineFixture::SetUp() {
     Renderer::instance().reset();
     installFakeHost();
     clearPlatformRecords();
+    forceKernelFromEnvironment();
 }
 
 void EngineFixture::TearDown() {
+    kernels::restore();
     Director::reset();
     TextureCache::instance().removeAll();
     AutoreleasePool::drain();

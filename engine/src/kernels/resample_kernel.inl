@@ -4,8 +4,8 @@
 // within 128-bit halves, so in a wider register each half carries what a
 // 128-bit one does, for pixels four further on.
 //
-// Included inside a namespace by renderer.cpp, after Run, Picture and
-// TintBlend.
+// Included inside an unnamed namespace by each form's file (kernels/*.cpp),
+// after its Lanes and kernels/resample.h.
 
 using R = Lanes::R;
 using L = Lanes;
