@@ -610,6 +610,47 @@ TEST_F(MediaParticles, BurstIsDrawnWithItsColourSizeSpinAndBlend) {
     background->release();
 }
 
+// 10,000 particles of 4096 points, all on the screen, once took 12.5 s a
+// frame: what a frame draws of one system is bounded by the screen area its
+// particles cover, not their count.
+TEST_F(MediaParticles, AFrameDrawsABoundedAreaOfParticles) {
+    setVisibleSize({64, 64});
+    std::string white = base64(pngBytes(makeImage(8, 8, [](int, int) { return rgba(255, 255, 255, 255); })));
+    // Added up: each particle adds 2 of 255 to the red of the pixels it covers.
+    auto additive = [&](const char* size) {
+        return still({{"maxParticles", "<integer>100</integer>"},
+                      {"emissionRate", "100000"},
+                      {"startParticleSize", size},
+                      {"startColorGreen", "0"},
+                      {"startColorBlue", "0"},
+                      {"finishColorGreen", "0"},
+                      {"finishColorBlue", "0"},
+                      {"startColorAlpha", "0.008"},
+                      {"finishColorAlpha", "0.008"},
+                      {"blendFuncSource", "<integer>1</integer>"},
+                      {"blendFuncDestination", "<integer>1</integer>"},
+                      {"textureImageData", "<string>" + white + "</string>"}});
+    };
+    // A hundred small ones are all drawn.
+    ParticleSystem* small = system("small.plist", additive("6"), {32, 32});
+    frames(2);
+    ASSERT_EQ(small->particleCount(), 100u);
+    EXPECT_NEAR(int(pixel(32, 32) >> 24), 200, 4);
+    EXPECT_FALSE(logged("'small.plist' covers more than"));
+    small->removeFromParent();
+    // A hundred that each cover the screen are not: far fewer are drawn,
+    // with a log line.
+    ParticleSystem* large = system("large.plist", additive("400"), {32, 32});
+    frames(2);
+    ASSERT_EQ(large->particleCount(), 100u);
+    int red = int(pixel(32, 32) >> 24);
+    EXPECT_GT(red, 0);
+    EXPECT_LE(red, 100) << "at most half the particles";
+    EXPECT_EQ(loggedCount("'large.plist' covers more than"), 1u);
+    frames(3);
+    EXPECT_EQ(loggedCount("'large.plist' covers more than"), 1u) << "said once";
+}
+
 // ---- hostile files ------------------------------------------------------------------
 
 TEST_F(MediaParticles, HostileFilesNeverCrashAndStayBounded) {
