@@ -257,7 +257,10 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     ps->setAnchorPoint({0.5f, 0.5f});
     ReadResult text = Files::instance().readAsset(plistFile, FileKind::Plist);
     if (!text) {
-        log("particles: missing file '%s'; the system stays empty", plistFile.c_str());
+        if (text.status == ReadStatus::Missing)
+            log("particles: missing file '%s'; the system stays empty", plistFile.c_str());
+        else
+            log("particles: file '%s' refused (%s); the system stays empty", plistFile.c_str(), text.reason.c_str());
     } else {
         ps->readPlist(text.data);
     }

@@ -192,6 +192,7 @@ TEST_F(MediaParticles, ReadsItsPropertyList) {
 TEST_F(MediaParticles, MissingOrBrokenFilesGiveAnEmptyInertSystem) {
     asset("broken.plist", "<plist><dict><key>duration</key><real>1");
     asset("nodict.plist", "<plist><array/></plist>");
+    std::filesystem::create_directories(Files::join(assets_, "folder.plist"));
     struct Case {
         const char* file;
         const char* logText;
@@ -200,6 +201,8 @@ TEST_F(MediaParticles, MissingOrBrokenFilesGiveAnEmptyInertSystem) {
         {"nothing.plist", "missing file 'nothing.plist'"},
         {"broken.plist", "'broken.plist' is not a property list"},
         {"nodict.plist", "'nodict.plist' is not a property list"},
+        // There, but refused by the file layer: not reported missing.
+        {"folder.plist", "file 'folder.plist' refused (not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -212,6 +215,7 @@ TEST_F(MediaParticles, MissingOrBrokenFilesGiveAnEmptyInertSystem) {
         EXPECT_EQ(ps->particleCount(), 0u);
         EXPECT_TRUE(logged(c.logText));
     }
+    EXPECT_FALSE(logged("missing file 'folder.plist'"));
 }
 
 TEST_F(MediaParticles, EmissionFollowsRatePoolAndDuration) {
