@@ -364,7 +364,8 @@ void ParticleSystem::readPlist(const std::string& text) {
     s.radialAccelVar = num("radialAccelVariance");
     s.tangentialAccel = num("tangentialAcceleration");
     s.tangentialAccelVar = num("tangentialAccelVariance");
-    s.rotationIsDir = num("rotationIsDir") != 0.f;
+    // Only gravity mode has a velocity for the quads to follow.
+    s.rotationIsDir = mode_ == Mode::Gravity && num("rotationIsDir") != 0.f;
     s.startRadius = num("maxRadius");
     s.startRadiusVar = num("maxRadiusVariance");
     s.endRadius = num("minRadius");

@@ -371,6 +371,23 @@ TEST_F(MediaParticles, RotationFollowsTheDirectionWhenAsked) {
     EXPECT_NEAR(ps->particles()[0].rotation, -90.f, 1e-3);
 }
 
+// The reference applies the flag in gravity mode only: a radial system
+// keeps its spin.
+TEST_F(MediaParticles, RadialModeSpinsWhateverRotationIsDirSays) {
+    ParticleSystem* ps = system("radialdir.plist", still({{"emitterType", "<integer>1</integer>"},
+                                                          {"particleLifespan", "1"},
+                                                          {"maxRadius", "100"},
+                                                          {"rotatePerSecond", "90"},
+                                                          {"rotationStart", "0"},
+                                                          {"rotationEnd", "90"},
+                                                          {"rotationIsDir", "<true/>"}}));
+    frames(1);
+    ASSERT_EQ(ps->particleCount(), 1u);
+    frames(30);
+    ASSERT_EQ(ps->particleCount(), 1u);
+    EXPECT_NEAR(ps->particles()[0].rotation, 45.f, 1.f) << "half a life: half of the 90-degree spin";
+}
+
 TEST_F(MediaParticles, RadialModeCirclesTheEmitter) {
     ParticleSystem* ps = system("radial.plist", still({{"emitterType", "<integer>1</integer>"},
                                                        {"particleLifespan", "1"},
