@@ -329,7 +329,16 @@ void ParticleSystem::readPlist(const std::string& text) {
         };
         blend_.src = factor("blendFuncSource", BlendFactor::One);
         blend_.dst = factor("blendFuncDestination", BlendFactor::OneMinusSrcAlpha);
-        if (blend_.src == BlendFactor::SrcAlpha) blend_.src = BlendFactor::One;
+        if (blend_.src == BlendFactor::SrcAlpha) {
+            blend_.src = BlendFactor::One;
+            // A destination factor of the source's colour wants the straight
+            // colour, which a premultiplied picture keeps only where it is
+            // opaque.
+            if (blend_.dst == BlendFactor::SrcColor || blend_.dst == BlendFactor::OneMinusSrcColor)
+                log("particles: '%s' blends with (770, %d), drawn as (1, %d) on its premultiplied picture: "
+                    "approximated where the picture is not opaque",
+                    file_.c_str(), int(num("blendFuncDestination")), int(num("blendFuncDestination")));
+        }
     }
 
     Settings& s = settings_;

@@ -631,6 +631,25 @@ TEST_F(MediaParticles, BurstIsDrawnWithItsColourSizeSpinAndBlend) {
     background->release();
 }
 
+// Pairs whose source factor is the source's alpha are drawn with one, the
+// picture being premultiplied: exact unless the destination factor wants the
+// straight colour, which is then said.
+TEST_F(MediaParticles, BlendPairsDrawnApproximatelyAreLogged) {
+    struct Case {
+        int src, dst;
+        bool approximated;
+    };
+    const Case cases[] = {{770, 769, true}, {770, 768, true}, {770, 771, false}, {770, 1, false}, {1, 769, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.src << ", " << c.dst);
+        std::string name = "blend" + std::to_string(n++) + ".plist";
+        system(name, still({{"blendFuncSource", "<integer>" + std::to_string(c.src) + "</integer>"},
+                            {"blendFuncDestination", "<integer>" + std::to_string(c.dst) + "</integer>"}}));
+        EXPECT_EQ(logged("'" + name + "' blends with (770, " + std::to_string(c.dst) + ")"), c.approximated);
+    }
+}
+
 // 10,000 particles of 4096 points, all on the screen, once took 12.5 s a
 // frame: what a frame draws of one system is bounded by the screen area its
 // particles cover, not their count.
