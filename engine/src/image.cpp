@@ -203,6 +203,16 @@ void jpegErrorExit(j_common_ptr info) {
     std::longjmp(err->jump, 1);
 }
 
+// Every scan is another pass over the whole picture, and the decoder reads
+// as many as the file holds: past the bound the picture is refused.
+void jpegScanLimit(j_common_ptr info) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    if (!info->is_decompressor || d->input_scan_number <= kMaxJpegScans) return;
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    std::snprintf(err->message, JMSG_LENGTH_MAX, "more than %d scans", kMaxJpegScans);
+    std::longjmp(err->jump, 1);
+}
+
 void jpegSilent(j_common_ptr, int) {}
 
 // Kept free of objects with destructors: a longjmp may leave it at any call.
@@ -251,6 +261,9 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, const PixelTa
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegScanLimit;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_EXT_RGBA;

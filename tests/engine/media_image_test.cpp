@@ -6,7 +6,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <jpeglib.h>
 #include <unistd.h>
 
 #include "engine/files.h"
@@ -192,6 +194,58 @@ TEST_F(MediaImage, ThePictureCapIsCheckedFromTheHeaderAndStillAdmitsTheLargestAr
     Texture* wide = Texture::fromFile(path("wide.png"));
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->contentSize(), Size(4096, 2));
+}
+
+// A JPEG of one colour written by libjpeg itself: `components` of 3 are RGB,
+// 4 the inks (CMYK) as stored, with or without the Adobe marker; progressive
+// ones get their last scan repeated `repeats` times (a decoder reads on past
+// such a bogus progression).
+std::string jpegOf(int side, const std::uint8_t* colour, int components, bool adobe, bool progressive,
+                   int repeats = 0) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = c.image_height = JDIMENSION(side);
+    c.input_components = components;
+    c.in_color_space = components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&c);
+    c.write_Adobe_marker = adobe ? TRUE : FALSE;
+    if (progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(std::size_t(side * components));
+    for (int x = 0; x < side; ++x) std::memcpy(&row[std::size_t(x * components)], colour, std::size_t(components));
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    if (repeats == 0) return bytes;
+    std::size_t sos = bytes.rfind("\xff\xda"), eoi = bytes.size() - 2;
+    std::string scan = bytes.substr(sos, eoi - sos), hostile = bytes.substr(0, eoi);
+    for (int i = 0; i < repeats; ++i) hostile += scan;
+    return hostile + "\xff\xd9";
+}
+
+// A 548 KB progressive JPEG whose last scan was repeated 10,000 times once
+// took 10 s to decode (each scan another pass over the picture). Encoders
+// write about ten scans; hundreds are refused, with the reason.
+TEST_F(MediaImage, JpegScansAreBounded) {
+    const std::uint8_t grey[3] = {90, 128, 128};
+    write(path("progressive.jpg"), jpegOf(64, grey, 3, false, true));
+    Image* fine = Image::fromJpegFile(path("progressive.jpg"));
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->width(), 64);
+    write(path("rescanned.jpg"), jpegOf(64, grey, 3, false, true, 500));
+    EXPECT_EQ(Image::fromJpegFile(path("rescanned.jpg")), nullptr);
+    EXPECT_TRUE(logged("cannot decode JPEG " + path("rescanned.jpg") + ": more than"));
+    EXPECT_TRUE(logged("scans"));
 }
 
 TEST_F(MediaImage, AFileDecodesStraightIntoATexture) {
