@@ -213,6 +213,20 @@ void jpegScanLimit(j_common_ptr info) {
     std::longjmp(err->jump, 1);
 }
 
+// CMYK (and YCCK, which the decoder turns into CMYK) into RGBA in place, four
+// bytes a pixel either way. Files with an Adobe marker store the inks
+// inverted (255 is no ink), as the programs that write such files do.
+void cmykToRgba(std::uint8_t* px, std::size_t pixels, bool inverted) {
+    for (std::size_t i = 0; i < pixels; ++i, px += 4) {
+        unsigned c = px[0], m = px[1], y = px[2], k = px[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        px[0] = std::uint8_t((c * k + 127) / 255);
+        px[1] = std::uint8_t((m * k + 127) / 255);
+        px[2] = std::uint8_t((y * k + 127) / 255);
+        px[3] = 255;
+    }
+}
+
 void jpegSilent(j_common_ptr, int) {}
 
 // Kept free of objects with destructors: a longjmp may leave it at any call.
@@ -266,7 +280,8 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, const PixelTa
     cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_RGBA;
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     if (!decodedSizeAcceptable(cinfo.image_width, cinfo.image_height)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%u x %u pixels, over %d x %d", cinfo.image_width, cinfo.image_height,
                       kMaxDecodedSide, kMaxDecodedSide);
@@ -280,9 +295,15 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, const PixelTa
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    if (cinfo.output_components != 4) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%d colour components", cinfo.output_components);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = pixels + std::size_t(cinfo.output_scanline) * cinfo.output_width * 4;
         jpeg_read_scanlines(&cinfo, &row, 1);
+        if (cmyk) cmykToRgba(row, cinfo.output_width, cinfo.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

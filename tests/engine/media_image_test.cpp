@@ -248,6 +248,23 @@ TEST_F(MediaImage, JpegScansAreBounded) {
     EXPECT_TRUE(logged("scans"));
 }
 
+// Inks into screen colours: orange is no cyan, half magenta, all yellow and
+// no black. Files with the Adobe marker store the inks inverted.
+TEST_F(MediaImage, CmykJpegsAreConverted) {
+    const std::uint8_t plain[4] = {0, 127, 255, 0}, inverted[4] = {255, 128, 0, 255};
+    for (bool adobe : {true, false}) {
+        SCOPED_TRACE(adobe ? "Adobe, inverted" : "plain");
+        write(path("cmyk.jpg"), jpegOf(16, adobe ? inverted : plain, 4, adobe, false));
+        Image* img = Image::fromJpegFile(path("cmyk.jpg"));
+        ASSERT_NE(img, nullptr);
+        std::uint32_t px = img->rgbaAt(8, 8);
+        EXPECT_NEAR(int(px >> 24), 255, 3);
+        EXPECT_NEAR(int((px >> 16) & 0xff), 128, 3);
+        EXPECT_NEAR(int((px >> 8) & 0xff), 0, 3);
+        EXPECT_EQ(px & 0xff, 255u);
+    }
+}
+
 TEST_F(MediaImage, AFileDecodesStraightIntoATexture) {
     ASSERT_TRUE(sample()->savePng(path("sample.png")));
     Texture* direct = Texture::fromFile(path("sample.png"), "direct");
