@@ -15,12 +15,14 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
+#include "asset_limits.h"
 
 namespace eng {
 
@@ -29,12 +31,32 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// Real exports nest a handful of levels; the bound keeps hostile nesting
-// from costing memory or stack in the tree.
-constexpr int kMaxJsonDepth = 64;
-constexpr int kMaxPageSide = 8192;
 constexpr const char* kMarkerKey = "(skeleton marker)";
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+
+// What a file asks for that the player leaves out, or gets wrong without
+// spoiling the rest: named in one log line per file, the first few of them
+// (a file can name hundreds of thousands).
+class NoteList {
+public:
+    void insert(std::string item) {
+        if (items_.size() < kMaxLoggedItems || items_.count(item))
+            items_.insert(std::move(item));
+        else
+            ++more_;
+    }
+    bool empty() const { return items_.empty(); }
+    std::string joined() const {
+        std::string out;
+        for (const auto& s : items_) out += (out.empty() ? "" : ", ") + s;
+        if (more_ > 0) out += " and " + std::to_string(more_) + " more";
+        return out;
+    }
+
+private:
+    std::set<std::string> items_;
+    std::size_t more_ = 0;
+};
 
 // ---- JSON access ----------------------------------------------------------------
 
@@ -145,11 +167,12 @@ struct AtlasRegion {
 struct Atlas {
     std::vector<RefPtr<Texture>> pages;
     std::vector<AtlasRegion> regions;
+    // The first region of each name.
+    std::unordered_map<std::string, std::size_t> byName;
 
     const AtlasRegion* find(const std::string& name) const {
-        for (const auto& r : regions)
-            if (r.name == name) return &r;
-        return nullptr;
+        auto it = byName.find(name);
+        return it == byName.end() ? nullptr : &regions[it->second];
     }
 };
 
@@ -174,8 +197,7 @@ std::vector<float> numbers(const std::string& values) {
 
 // The page picture next to the atlas. A premultiplied page keeps its pixels
 // as stored instead of being premultiplied again.
-Texture* loadPage(const std::string& atlasFile, const std::string& page, bool pma, Size size,
-                  std::set<std::string>& problems) {
+Texture* loadPage(const std::string& atlasFile, const std::string& page, bool pma, Size size, NoteList& problems) {
     std::optional<std::string> beside = Files::assetBeside(atlasFile, page);
     if (!beside) {
         problems.insert("page name '" + page + "'");
@@ -207,7 +229,7 @@ Texture* loadPage(const std::string& atlasFile, const std::string& page, bool pm
 
 // Pages separated by blank lines: the page's file name, its `key: values`
 // lines, then regions (a name line, then its `key: values` lines).
-Atlas readAtlas(const std::string& atlasFile, const std::string& content, std::set<std::string>& problems) {
+Atlas readAtlas(const std::string& atlasFile, const std::string& content, NoteList& problems) {
     Atlas atlas;
     struct PendingPage {
         std::string name;
@@ -279,11 +301,13 @@ Atlas readAtlas(const std::string& atlasFile, const std::string& content, std::s
         }
     }
     finishPage();
-    for (auto& r : atlas.regions) {
+    for (std::size_t i = 0; i < atlas.regions.size(); ++i) {
+        AtlasRegion& r = atlas.regions[i];
         if (r.origW <= 0 || r.origH <= 0) {
             r.origW = r.w;
             r.origH = r.h;
         }
+        atlas.byName.emplace(r.name, i);
     }
     return atlas;
 }
@@ -392,22 +416,31 @@ struct SkeletonNode::Data {
     std::vector<int> setupAttachment;           // per slot, -1 none
     std::vector<Animation> animations;
     std::vector<RefPtr<Texture>> pages;
+    // The first of each name, as the file lists them.
+    std::unordered_map<std::string, int> boneByName, slotByName;
+    std::vector<std::unordered_map<std::string, int>> attachmentByName;  // per slot
 
-    int boneIndex(const std::string& n) const {
-        for (std::size_t i = 0; i < bones.size(); ++i)
-            if (bones[i].name == n) return int(i);
-        return -1;
+    void addBone(BoneData b) {
+        boneByName.emplace(b.name, int(bones.size()));
+        bones.push_back(std::move(b));
     }
-    int slotIndex(const std::string& n) const {
-        for (std::size_t i = 0; i < slots.size(); ++i)
-            if (slots[i].name == n) return int(i);
-        return -1;
+    void addSlot(SlotData s) {
+        slotByName.emplace(s.name, int(slots.size()));
+        slots.push_back(std::move(s));
     }
+    void addAttachment(int slot, Attachment a) {
+        auto& list = skin[std::size_t(slot)];
+        attachmentByName[std::size_t(slot)].emplace(a.name, int(list.size()));
+        list.push_back(std::move(a));
+    }
+    static int lookUp(const std::unordered_map<std::string, int>& names, const std::string& n) {
+        auto it = names.find(n);
+        return it == names.end() ? -1 : it->second;
+    }
+    int boneIndex(const std::string& n) const { return lookUp(boneByName, n); }
+    int slotIndex(const std::string& n) const { return lookUp(slotByName, n); }
     int attachmentIndex(int slot, const std::string& n) const {
-        const auto& list = skin[std::size_t(slot)];
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i].name == n) return int(i);
-        return -1;
+        return lookUp(attachmentByName[std::size_t(slot)], n);
     }
 };
 
@@ -426,8 +459,8 @@ using Data = SkeletonNode::Data;
 // What a file asks for that the player leaves out, and what it gets wrong
 // without spoiling the rest; logged once when the file is read.
 struct Notes {
-    std::set<std::string> unsupported;
-    std::set<std::string> problems;
+    NoteList unsupported;
+    NoteList problems;
 };
 
 class Reader {
@@ -464,6 +497,8 @@ private:
         const Json* bones = member(root_, "bones");
         if (!bones) return true;
         if (!bones->is_array()) return why = "'bones' is not a list", false;
+        if (bones->size() > kMaxSkeletonBones)
+            return why = std::to_string(bones->size()) + " bones, over " + std::to_string(kMaxSkeletonBones), false;
         for (const Json& b : *bones) {
             BoneData bone;
             bone.name = text(b, "name");
@@ -482,7 +517,7 @@ private:
             s.shearY = number(b, "shearY", 0);
             std::string inherit = text(b, "inherit", text(b, "transform", "normal"));
             if (inherit != "normal") notes_.unsupported.insert("bone inheritance '" + inherit + "' (drawn as normal)");
-            d.bones.push_back(std::move(bone));
+            d.addBone(std::move(bone));
         }
         return true;
     }
@@ -491,6 +526,8 @@ private:
         const Json* slots = member(root_, "slots");
         if (!slots) return true;
         if (!slots->is_array()) return why = "'slots' is not a list", false;
+        if (slots->size() > kMaxSkeletonSlots)
+            return why = std::to_string(slots->size()) + " slots, over " + std::to_string(kMaxSkeletonSlots), false;
         for (const Json& s : *slots) {
             SlotData slot;
             slot.name = text(s, "name");
@@ -509,7 +546,7 @@ private:
                 slot.blend = {F::One, F::OneMinusSrcColor};
             else if (blend != "normal")
                 notes_.problems.insert("blend '" + blend + "'");
-            d.slots.push_back(std::move(slot));
+            d.addSlot(std::move(slot));
         }
         return true;
     }
@@ -526,6 +563,7 @@ private:
 
     void readSkin(Data& d) {
         d.skin.assign(d.slots.size(), {});
+        d.attachmentByName.assign(d.slots.size(), {});
         const Json* skin = defaultSkin();
         if (skin && skin->is_object()) {
             struct Linked {
@@ -545,7 +583,7 @@ private:
                     if (type == "linkedmesh")
                         linked.push_back({slot, a.key(), text(*a, "parent"), &*a});
                     else if (auto att = readAttachment(d, a.key(), type, *a))
-                        d.skin[std::size_t(slot)].push_back(std::move(*att));
+                        d.addAttachment(slot, std::move(*att));
                 }
             }
             for (const Linked& l : linked) {
@@ -562,7 +600,7 @@ private:
                 if (!region) continue;
                 att.page = region->page;
                 att.texels = texelsOf(*region, att.uvs);
-                d.skin[std::size_t(l.slot)].push_back(std::move(att));
+                d.addAttachment(l.slot, std::move(att));
             }
         }
         d.setupAttachment.assign(d.slots.size(), -1);
@@ -1083,12 +1121,6 @@ Texture* markerTexture() {
     return cache.addImage(img, kMarkerKey);
 }
 
-std::string joined(const std::set<std::string>& items) {
-    std::string out;
-    for (const auto& s : items) out += (out.empty() ? "" : ", ") + s;
-    return out;
-}
-
 }  // namespace
 
 SkeletonNode::SkeletonNode() = default;
@@ -1127,9 +1159,9 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
     data->pages = std::move(atlas.pages);
     if (!notes.unsupported.empty())
         log("skeleton: '%s' uses what the player does not support, skipped: %s", json,
-            joined(notes.unsupported).c_str());
+            notes.unsupported.joined().c_str());
     if (!notes.problems.empty())
-        log("skeleton: '%s' with '%s': left out: %s", json, atlasFile.c_str(), joined(notes.problems).c_str());
+        log("skeleton: '%s' with '%s': left out: %s", json, atlasFile.c_str(), notes.problems.joined().c_str());
     for (const auto& a : data->animations) node->names_.push_back(a.name);
     node->data_ = std::move(data);
     node->empty_ = false;

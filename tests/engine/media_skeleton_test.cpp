@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -427,6 +428,51 @@ TEST_F(MediaSkeleton, HostileFilesNeverCrash) {
     asset("deep.json", "{\"bones\":" + std::string(500, '[') + std::string(500, ']') + "}");
     EXPECT_TRUE(SkeletonNode::create("deep.json", "bad.atlas")->isEmpty());
     EXPECT_GE(loggedCount("'deep.json' is not valid"), 1u);
+}
+
+// A skeleton of N chained bones, N slots and N attachments naming regions
+// missing from an atlas of N regions: every look-up by name is hashed, so
+// four times the file takes about four times as long (a chain of 200,000
+// bones once took 21 s, linear searches making it quadratic).
+TEST_F(MediaSkeleton, LoadTimeGrowsLinearlyWithTheFile) {
+    auto write = [&](int n) {
+        std::string atlas = "page.png\nsize: 64, 64\n";
+        Json bones = Json::array({{{"name", "b0"}}}), slots = Json::array(), skin = Json::object();
+        for (int i = 0; i < n; ++i) {
+            atlas += "r" + std::to_string(i) + "\n  bounds: 0, 0, 1, 1\n";
+            if (i > 0) bones.push_back({{"name", "b" + std::to_string(i)}, {"parent", "b" + std::to_string(i - 1)}});
+            slots.push_back({{"name", "s" + std::to_string(i)}, {"bone", "b" + std::to_string(i)}});
+            skin["s" + std::to_string(i)] = {{"m" + std::to_string(i), Json::object()}};
+        }
+        asset("chain.atlas", atlas);
+        asset("chain.json", Json{{"bones", bones},
+                                 {"slots", slots},
+                                 {"skins", Json::array({{{"name", "default"}, {"attachments", skin}}})}}
+                                .dump());
+    };
+    auto seconds = [&](int n) {
+        write(n);
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            std::clock_t start = std::clock();
+            SkeletonNode* sk = SkeletonNode::create("chain.json", "chain.atlas");
+            best = std::min(best, double(std::clock() - start) / CLOCKS_PER_SEC);
+            EXPECT_FALSE(sk->isEmpty());
+        }
+        return best;
+    };
+    double small = seconds(1500), large = seconds(6000);
+    EXPECT_LT(large, small * 9) << small << " s, then " << large << " s";
+    EXPECT_TRUE(logged("missing from the atlas and 5980 more")) << "the missing regions named, the rest counted";
+}
+
+TEST_F(MediaSkeleton, BoneAndSlotCountsAreBounded) {
+    Json bones = Json::array();
+    for (int i = 0; i < 20000; ++i) bones.push_back({{"name", "b" + std::to_string(i)}});
+    asset("many.json", Json{{"bones", bones}}.dump());
+    asset("many.atlas", atlasText(true));
+    EXPECT_TRUE(SkeletonNode::create("many.json", "many.atlas")->isEmpty());
+    EXPECT_TRUE(logged("20000 bones, over"));
 }
 
 // ---- textured triangles ----------------------------------------------------------
