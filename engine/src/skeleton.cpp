@@ -162,6 +162,9 @@ struct AtlasRegion {
     float x = 0, y = 0, w = 0, h = 0;
     float offX = 0, offY = 0, origW = 0, origH = 0;
     bool rotated = false;
+    // Page pixels to texels of the page's texture: 1 but for a missing
+    // page's placeholder, smaller than the page.
+    float texelX = 1, texelY = 1;
 };
 
 struct Atlas {
@@ -221,9 +224,12 @@ Texture* loadPage(const std::string& atlasFile, const std::string& page, bool pm
         }
         return t;
     }
-    if (!found && !cache.contains(name) && size.width >= 1 && size.height >= 1 && size.width <= kMaxPageSide &&
-        size.height <= kMaxPageSide)
-        cache.setPlaceholderSize(name, size);
+    if (!found && !cache.contains(name) && size.width >= 1 && size.height >= 1) {
+        // A small picture of the page's shape stands for it, whatever size
+        // the atlas states; its regions are drawn from it scaled.
+        float k = std::min(1.f, float(kMaxPagePlaceholderSide) / std::max(size.width, size.height));
+        cache.setPlaceholderSize(name, {std::max(1.f, std::round(size.width * k)), std::max(1.f, std::round(size.height * k))});
+    }
     return cache.get(name);
 }
 
@@ -238,10 +244,19 @@ Atlas readAtlas(const std::string& atlasFile, const std::string& content, NoteLi
     } page;
     bool inPage = false;
     AtlasRegion* region = nullptr;
+    std::vector<Size> stated;
     auto finishPage = [&] {
         if (!inPage) return;
-        atlas.pages.emplace_back(loadPage(atlasFile, page.name, page.pma, page.size, problems));
         inPage = false;
+        stated.push_back(page.size);
+        if (atlas.pages.size() >= std::size_t(kMaxAtlasPages)) {
+            // Its regions stay (attachments naming them are not reported
+            // missing), drawn as nothing.
+            problems.insert("pages past the first " + std::to_string(kMaxAtlasPages));
+            atlas.pages.emplace_back(nullptr);
+            return;
+        }
+        atlas.pages.emplace_back(loadPage(atlasFile, page.name, page.pma, page.size, problems));
     };
     // Page properties come before the first region and decide how the page
     // loads; regions refer to the page by index until then.
@@ -276,7 +291,7 @@ Atlas readAtlas(const std::string& atlasFile, const std::string& content, NoteLi
         std::string key = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
         std::vector<float> v = numbers(value);
         if (!region) {
-            if (key == "size" && v.size() == 2)
+            if (key == "size" && v.size() == 2 && v[0] <= kMaxPageSide && v[1] <= kMaxPageSide)
                 page.size = {v[0], v[1]};
             else if (key == "pma")
                 page.pma = value == "true";
@@ -306,6 +321,14 @@ Atlas readAtlas(const std::string& atlasFile, const std::string& content, NoteLi
         if (r.origW <= 0 || r.origH <= 0) {
             r.origW = r.w;
             r.origH = r.h;
+        }
+        if (r.page >= 0) {
+            const Texture* t = atlas.pages[std::size_t(r.page)].get();
+            Size s = stated[std::size_t(r.page)];
+            if (t && t->isPlaceholder() && s.width >= 1 && s.height >= 1) {
+                r.texelX = float(t->pixelsWide()) / s.width;
+                r.texelY = float(t->pixelsHigh()) / s.height;
+            }
         }
         atlas.byName.emplace(r.name, i);
     }
@@ -622,10 +645,8 @@ private:
             float u = uvs[i], v = uvs[i + 1];
             // Stored turned a quarter clockwise: the picture's left column
             // is the stored top row, read right to left.
-            if (r.rotated)
-                out.push_back({r.x + r.h * (1.f - v), r.y + r.w * u});
-            else
-                out.push_back({r.x + r.w * u, r.y + r.h * v});
+            Vec2 at = r.rotated ? Vec2{r.x + r.h * (1.f - v), r.y + r.w * u} : Vec2{r.x + r.w * u, r.y + r.h * v};
+            out.push_back({at.x * r.texelX, at.y * r.texelY});
         }
         return out;
     }
@@ -668,11 +689,11 @@ private:
         if (r.rotated) {
             // The stored part (h wide, w high) turned back a quarter
             // counter-clockwise onto the picture's own w x h.
-            att.source = Rect(r.x, r.y, r.h, r.w);
+            att.source = Rect(r.x * r.texelX, r.y * r.texelY, r.h * r.texelX, r.w * r.texelY);
             att.quad = Size(r.h, r.w);
             att.place = local * Affine{0.f, 1.f, -1.f, 0.f, r.w, 0.f};
         } else {
-            att.source = Rect(r.x, r.y, r.w, r.h);
+            att.source = Rect(r.x * r.texelX, r.y * r.texelY, r.w * r.texelX, r.h * r.texelY);
             att.quad = Size(r.w, r.h);
             att.place = local;
         }

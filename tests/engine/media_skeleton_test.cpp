@@ -430,6 +430,44 @@ TEST_F(MediaSkeleton, HostileFilesNeverCrash) {
     EXPECT_GE(loggedCount("'deep.json' is not valid"), 1u);
 }
 
+// An atlas of 1.6 KB naming 64 missing pages of 5792 x 5792 once cost 128 MB
+// a page. A missing page gets a small placeholder of its shape, from which
+// its regions are drawn at their full size; pages past a bound are not
+// loaded at all.
+TEST_F(MediaSkeleton, MissingPagesCostASmallPlaceholderEach) {
+    setVisibleSize({768, 1024});
+    std::string atlas;
+    for (int p = 0; p < 64; ++p)
+        atlas += "page" + std::to_string(p) + ".png\nsize: 5792, 2896\nsquare" + std::to_string(p) +
+                 "\n  bounds: 0, 0, 2896, 2896\n\n";
+    asset("pages.atlas", atlas);
+    Json j = rigJson(true);
+    j["skins"][0]["attachments"]["body"]["square"] = {{"path", "square0"}, {"x", 100}, {"width", 200}, {"height", 200}};
+    j["skins"][0]["attachments"]["flag"] = Json::object();
+    asset("pages.json", j.dump());
+    SkeletonNode* sk = SkeletonNode::create("pages.json", "pages.atlas");
+    ASSERT_FALSE(sk->isEmpty());
+    sk->setPosition(200, 300);
+    scene_->addChild(sk);
+    frames(1);
+    std::uint64_t pixels = 0;
+    for (int p = 0; p < 64; ++p) {
+        std::string page = "page" + std::to_string(p) + ".png";
+        if (!TextureCache::instance().contains(page)) continue;
+        const Texture* t = TextureCache::instance().get(page);
+        EXPECT_TRUE(t->isPlaceholder());
+        EXPECT_EQ(t->pixelsWide(), 2 * t->pixelsHigh()) << "the page's shape";
+        pixels += std::uint64_t(t->pixelsWide()) * std::uint64_t(t->pixelsHigh());
+    }
+    EXPECT_GT(pixels, 0u);
+    EXPECT_LE(pixels * 4, 16u * 1024 * 1024) << "the pages' placeholders together";
+    EXPECT_TRUE(logged("pages past the first"));
+    // The square (200 x 200 about (100, 0)) is drawn from its page's
+    // placeholder, over all of its size.
+    for (Vec2 inside : {Vec2{10, -90}, Vec2{190, 90}, Vec2{100, 0}}) EXPECT_NE(at(inside.x, inside.y), rgba(0, 0, 0, 255));
+    for (Vec2 outside : {Vec2{-10, 0}, Vec2{210, 0}, Vec2{100, 110}}) EXPECT_EQ(at(outside.x, outside.y), rgba(0, 0, 0, 255));
+}
+
 // A skeleton of N chained bones, N slots and N attachments naming regions
 // missing from an atlas of N regions: every look-up by name is hashed, so
 // four times the file takes about four times as long (a chain of 200,000
