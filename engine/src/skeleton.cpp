@@ -588,6 +588,10 @@ private:
         d.skin.assign(d.slots.size(), {});
         d.attachmentByName.assign(d.slots.size(), {});
         const Json* skin = defaultSkin();
+        if (!skin || !skin->is_object()) {
+            bool attached = std::any_of(d.slots.begin(), d.slots.end(), [](const SlotData& s) { return !s.attachment.empty(); });
+            if (member(root_, "skins") || attached) notes_.problems.insert("the 'default' skin (no attachments)");
+        }
         if (skin && skin->is_object()) {
             struct Linked {
                 int slot;
@@ -627,8 +631,13 @@ private:
             }
         }
         d.setupAttachment.assign(d.slots.size(), -1);
-        for (std::size_t s = 0; s < d.slots.size(); ++s)
-            if (!d.slots[s].attachment.empty()) d.setupAttachment[s] = d.attachmentIndex(int(s), d.slots[s].attachment);
+        for (std::size_t s = 0; s < d.slots.size(); ++s) {
+            if (d.slots[s].attachment.empty()) continue;
+            d.setupAttachment[s] = d.attachmentIndex(int(s), d.slots[s].attachment);
+            if (d.setupAttachment[s] < 0)
+                notes_.problems.insert("attachment '" + d.slots[s].attachment + "' of slot '" + d.slots[s].name +
+                                       "' (not in the skin)");
+        }
     }
 
     const AtlasRegion* regionFor(const std::string& key, const Json& a) {
@@ -899,6 +908,9 @@ private:
                         for (const Json& k : *t) {
                             const Json* n = member(k, "name");
                             int att = n && n->is_string() ? d.attachmentIndex(slot, n->get<std::string>()) : -1;
+                            if (n && n->is_string() && att < 0)
+                                bad("attachment '" + n->get<std::string>() + "' of slot '" + s.key() +
+                                    "' (not in the skin; hidden)");
                             tl.keys.push_back({std::max(0.f, number(k, "time", 0)), att});
                         }
                         std::stable_sort(tl.keys.begin(), tl.keys.end(),

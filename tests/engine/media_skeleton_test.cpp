@@ -389,6 +389,13 @@ TEST_F(MediaSkeleton, HostileFilesNeverCrash) {
         {"uvs of strings", [&](Json& j) { mesh(j)["uvs"][0] = "x"; }, nullptr, false, "mesh 'flag'"},
         {"region missing", [](Json& j) { j["skins"][0]["attachments"]["body"]["square"]["path"] = "nope"; }, nullptr,
          false, "region 'nope' missing"},
+        {"no default skin", [](Json& j) { j["skins"][0]["name"] = "summer"; }, nullptr, false, "the 'default' skin"},
+        {"no skins", [](Json& j) { j.erase("skins"); }, nullptr, false, "the 'default' skin"},
+        {"key naming an attachment the skin lacks",
+         [](Json& j) { j["animations"]["wave"]["slots"]["body"]["attachment"][0]["name"] = "ghost"; }, nullptr, false,
+         "attachment 'ghost' of slot 'body' (not in the skin"},
+        {"setup attachment the skin lacks", [](Json& j) { j["slots"][1]["attachment"] = "ghost"; }, nullptr, false,
+         "attachment 'ghost' of slot 'flag' (not in the skin)"},
         {"keys of the wrong types",
          [](Json& j) {
              j["animations"]["wave"]["bones"]["arm"]["rotate"] = {1, "two", {{"time", "x"}, {"curve", {1, 2}}}};
