@@ -817,7 +817,9 @@ private:
             for (std::size_t i = 0; i < std::size_t(4 * n); ++i) {
                 double c;
                 if (!finiteNumber((*curve)[modern_ ? i : i % 4], c)) return true;
-                key.bezier[i] = float(c);
+                // 4.x control values are in the value's units, which the
+                // skeleton's scale applies to as it does to the keys.
+                key.bezier[i] = float(c) * (modern_ && i % 2 == 1 ? unit : 1.f);
             }
             key.curve = Curve::Bezier;
         } else if (double c1; !modern_ && finiteNumber(*curve, c1)) {

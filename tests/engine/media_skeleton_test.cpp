@@ -242,6 +242,26 @@ TEST_P(BothSpellings, BezierCurveLoopedAndOnce) {
     }
 }
 
+// The skeleton's scale applies to a curve's control values as to its keys:
+// the path at scale 2 is the path at scale 1 made twice as large.
+TEST_P(BothSpellings, BezierCurveScalesWithTheSkeleton) {
+    asset("rig.json", rigJson(GetParam()).dump());
+    asset("rig.atlas", atlasText(GetParam()));
+    for (int frameCount : {3, 6, 24}) {
+        SCOPED_TRACE(frameCount);
+        Vec2 at[2];
+        for (int i = 0; i < 2; ++i) {
+            SkeletonNode* sk = SkeletonNode::create("rig.json", "rig.atlas", float(i + 1));
+            scene_->addChild(sk);
+            sk->setAnimation(0, "reach", false);
+            frames(frameCount);
+            at[i] = origin(sk, "hand");
+            scene_->removeChild(sk);
+        }
+        expectNear(at[1], at[0] * 2.f);
+    }
+}
+
 TEST_P(BothSpellings, DrawOrderKeysAndRealPixels) {
     SkeletonNode* sk = rig(GetParam());
     frames(1);
