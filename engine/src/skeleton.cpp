@@ -1171,11 +1171,18 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
     ReadResult content = Files::instance().readAsset(jsonFile, FileKind::SkeletonJson);
     ReadResult atlasText = Files::instance().readAsset(atlasFile, FileKind::Atlas);
     if (!content) {
-        log("skeleton: missing file '%s'; the skeleton is empty", json);
+        if (content.status == ReadStatus::Missing)
+            log("skeleton: missing file '%s'; the skeleton is empty", json);
+        else
+            log("skeleton: file '%s' refused (%s); the skeleton is empty", json, content.reason.c_str());
         return node;
     }
     if (!atlasText) {
-        log("skeleton: missing atlas '%s' for '%s'; the skeleton is empty", atlasFile.c_str(), json);
+        if (atlasText.status == ReadStatus::Missing)
+            log("skeleton: missing atlas '%s' for '%s'; the skeleton is empty", atlasFile.c_str(), json);
+        else
+            log("skeleton: atlas '%s' for '%s' refused (%s); the skeleton is empty", atlasFile.c_str(), json,
+                atlasText.reason.c_str());
         return node;
     }
     std::optional<Json> root = parseJson(content.data);

@@ -457,6 +457,19 @@ TEST_F(MediaSkeleton, HostileFilesNeverCrash) {
     EXPECT_GE(loggedCount("'deep.json' is not valid"), 1u);
 }
 
+// A file that is there but refused by the file layer is not reported missing.
+TEST_F(MediaSkeleton, RefusedFilesAreLoggedAsRefused) {
+    asset("rig.json", rigJson(true).dump());
+    asset("rig.atlas", atlasText(true));
+    std::filesystem::create_directories(Files::join(assets_, "folder.json"));
+    std::filesystem::create_directories(Files::join(assets_, "folder.atlas"));
+    EXPECT_TRUE(SkeletonNode::create("folder.json", "rig.atlas")->isEmpty());
+    EXPECT_TRUE(logged("file 'folder.json' refused (not a regular file"));
+    EXPECT_TRUE(SkeletonNode::create("rig.json", "folder.atlas")->isEmpty());
+    EXPECT_TRUE(logged("atlas 'folder.atlas' for 'rig.json' refused (not a regular file"));
+    EXPECT_FALSE(logged("missing"));
+}
+
 // An atlas of 1.6 KB naming 64 missing pages of 5792 x 5792 once cost 128 MB
 // a page. A missing page gets a small placeholder of its shape, from which
 // its regions are drawn at their full size; pages past a bound are not
