@@ -374,6 +374,16 @@ Ink inkOf(const Texture* t, int frame) {
     return ink;
 }
 
+// No larger than a picture file may be (4096 x 4096): a missing picture
+// costs no more than the picture would.
+TEST_F(MediaImage, APlaceholderCostsNoMoreThanThePicture) {
+    TextureCache& cache = TextureCache::instance();
+    cache.setPlaceholderSize("vast.png", {5792, 5792});
+    EXPECT_EQ(cache.get("vast.png")->contentSize(), Size(64, 64));
+    cache.setPlaceholderSize("largest.png", {4096, 16});
+    EXPECT_EQ(cache.get("largest.png")->contentSize(), Size(4096, 16));
+}
+
 TEST_F(MediaImage, MissingAssetsGetNamedPlaceholdersSizedByTheTable) {
     TextureCache& cache = TextureCache::instance();
     cache.setPlaceholderSize("dough.png", {120, 80});
