@@ -26,8 +26,12 @@
 
 namespace eng {
 
-// Member order matters: animations are listed, and skins read, in file order.
-using Json = nlohmann::ordered_json;
+// Objects keep their members sorted: a tree that kept them in file order
+// looks each new member up among all the earlier ones, so that an object of
+// 330,000 members took a minute to read. The one order that matters, the
+// animations' (they are listed in file order), is noted while the file is
+// checked.
+using Json = nlohmann::json;
 
 namespace {
 
@@ -60,8 +64,11 @@ private:
 
 // ---- JSON access ----------------------------------------------------------------
 
+// Checks the nesting, and notes the animations' names in file order.
 class DepthCheck : public nlohmann::json_sax<Json> {
 public:
+    std::vector<std::string> animations;
+
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
     bool number_integer(number_integer_t) override { return true; }
@@ -69,22 +76,37 @@ public:
     bool number_float(number_float_t, const string_t&) override { return true; }
     bool string(string_t&) override { return true; }
     bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return ++depth_ <= kMaxJsonDepth; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return --depth_, true; }
+    bool start_object(std::size_t) override {
+        if (depth_ == 1) inAnimations_ = rootKey_ == "animations";
+        return ++depth_ <= kMaxJsonDepth;
+    }
+    bool key(string_t& k) override {
+        if (depth_ == 1) rootKey_ = k;
+        if (depth_ == 2 && inAnimations_ && seen_.insert(k).second) animations.push_back(k);
+        return true;
+    }
+    bool end_object() override {
+        if (--depth_ == 1) inAnimations_ = false;
+        return true;
+    }
     bool start_array(std::size_t) override { return ++depth_ <= kMaxJsonDepth; }
     bool end_array() override { return --depth_, true; }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
     int depth_ = 0;
+    std::string rootKey_;
+    bool inAnimations_ = false;
+    std::set<std::string> seen_;
 };
 
-std::optional<Json> parseJson(const std::string& text) {
+// The tree, and the animations' names in file order.
+std::optional<Json> parseJson(const std::string& text, std::vector<std::string>& animationOrder) {
     DepthCheck check;
     if (!Json::sax_parse(text, &check)) return std::nullopt;
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) return std::nullopt;
+    animationOrder = std::move(check.animations);
     return j;
 }
 
@@ -488,8 +510,9 @@ struct Notes {
 
 class Reader {
 public:
-    Reader(const Json& root, const Atlas& atlas, float scale, Notes& notes)
-        : root_(root), atlas_(atlas), scale_(scale), notes_(notes) {}
+    Reader(const Json& root, const std::vector<std::string>& animationOrder, const Atlas& atlas, float scale,
+           Notes& notes)
+        : root_(root), animationOrder_(animationOrder), atlas_(atlas), scale_(scale), notes_(notes) {}
 
     // False (with the reason) when bones or slots do not hold together.
     bool read(Data& d, std::string& why) {
@@ -501,8 +524,8 @@ public:
             if (c && c->is_array() && !c->empty()) notes_.unsupported.insert(std::string(k) + " constraints");
         }
         if (const Json* anims = member(root_, "animations"); anims && anims->is_object())
-            for (auto it = anims->begin(); it != anims->end(); ++it)
-                d.animations.push_back(readAnimation(d, it.key(), *it));
+            for (const std::string& name : animationOrder_)
+                if (const Json* a = member(*anims, name.c_str())) d.animations.push_back(readAnimation(d, name, *a));
         return true;
     }
 
@@ -994,6 +1017,7 @@ private:
     }
 
     const Json& root_;
+    const std::vector<std::string>& animationOrder_;
     const Atlas& atlas_;
     float scale_;
     Notes& notes_;
@@ -1185,7 +1209,8 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
                 atlasText.reason.c_str());
         return node;
     }
-    std::optional<Json> root = parseJson(content.data);
+    std::vector<std::string> animationOrder;
+    std::optional<Json> root = parseJson(content.data, animationOrder);
     if (!root || !root->is_object()) {
         log("skeleton: '%s' is not valid skeleton JSON; the skeleton is empty", json);
         return node;
@@ -1194,7 +1219,7 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
     Atlas atlas = readAtlas(atlasFile, atlasText.data, notes.problems);
     auto data = std::make_shared<Data>();
     std::string why;
-    if (!Reader(*root, atlas, std::isfinite(scale) ? scale : 1.f, notes).read(*data, why)) {
+    if (!Reader(*root, animationOrder, atlas, std::isfinite(scale) ? scale : 1.f, notes).read(*data, why)) {
         log("skeleton: '%s' is not valid skeleton JSON (%s); the skeleton is empty", json, why.c_str());
         return node;
     }

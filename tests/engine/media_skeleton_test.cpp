@@ -508,10 +508,11 @@ TEST_F(MediaSkeleton, MissingPagesCostASmallPlaceholderEach) {
     for (Vec2 outside : {Vec2{-10, 0}, Vec2{210, 0}, Vec2{100, 110}}) EXPECT_EQ(at(outside.x, outside.y), rgba(0, 0, 0, 255));
 }
 
-// A skeleton of N chained bones, N slots and N attachments naming regions
-// missing from an atlas of N regions: every look-up by name is hashed, so
-// four times the file takes about four times as long (a chain of 200,000
-// bones once took 21 s, linear searches making it quadratic).
+// A skeleton of N chained bones, N slots and 3N attachments naming regions
+// missing from an atlas of N regions, two thirds of them in one slot: four times
+// the file takes about four times as long (a chain of 200,000 bones once
+// took 21 s, 330,000 attachments of one slot a minute, names being looked up
+// among all the earlier ones).
 TEST_F(MediaSkeleton, LoadTimeGrowsLinearlyWithTheFile) {
     auto write = [&](int n) {
         std::string atlas = "page.png\nsize: 64, 64\n";
@@ -520,7 +521,9 @@ TEST_F(MediaSkeleton, LoadTimeGrowsLinearlyWithTheFile) {
             atlas += "r" + std::to_string(i) + "\n  bounds: 0, 0, 1, 1\n";
             if (i > 0) bones.push_back({{"name", "b" + std::to_string(i)}, {"parent", "b" + std::to_string(i - 1)}});
             slots.push_back({{"name", "s" + std::to_string(i)}, {"bone", "b" + std::to_string(i)}});
-            skin["s" + std::to_string(i)] = {{"m" + std::to_string(i), Json::object()}};
+            skin["s" + std::to_string(i)]["m" + std::to_string(i)] = Json::object();
+            skin["s0"]["n" + std::to_string(i)] = Json::object();
+            skin["s0"]["o" + std::to_string(i)] = Json::object();
         }
         asset("chain.atlas", atlas);
         asset("chain.json", Json{{"bones", bones},
@@ -539,9 +542,9 @@ TEST_F(MediaSkeleton, LoadTimeGrowsLinearlyWithTheFile) {
         }
         return best;
     };
-    double small = seconds(1500), large = seconds(6000);
+    double small = seconds(2000), large = seconds(8000);
     EXPECT_LT(large, small * 9) << small << " s, then " << large << " s";
-    EXPECT_TRUE(logged("missing from the atlas and 5980 more")) << "the missing regions named, the rest counted";
+    EXPECT_TRUE(logged("missing from the atlas and 23980 more")) << "the missing regions named, the rest counted";
 }
 
 TEST_F(MediaSkeleton, BoneAndSlotCountsAreBounded) {
