@@ -64,10 +64,13 @@ private:
 
 // ---- JSON access ----------------------------------------------------------------
 
-// Checks the nesting, and notes the animations' names in file order.
+// Checks the nesting and counts the bones and slots, before a tree is built
+// (the tree costs ten times the text), and notes the animations' names in
+// file order.
 class DepthCheck : public nlohmann::json_sax<Json> {
 public:
     std::vector<std::string> animations;
+    std::string tooMany;  // why the file is refused, when it is
 
     bool null() override { return true; }
     bool boolean(bool) override { return true; }
@@ -78,6 +81,10 @@ public:
     bool binary(binary_t&) override { return true; }
     bool start_object(std::size_t) override {
         if (depth_ == 1) inAnimations_ = rootKey_ == "animations";
+        if (depth_ == 2 && counted_ && ++count_ > limit_) {
+            tooMany = "more than " + std::to_string(limit_) + " " + rootKey_;
+            return false;
+        }
         return ++depth_ <= kMaxJsonDepth;
     }
     bool key(string_t& k) override {
@@ -89,21 +96,37 @@ public:
         if (--depth_ == 1) inAnimations_ = false;
         return true;
     }
-    bool start_array(std::size_t) override { return ++depth_ <= kMaxJsonDepth; }
-    bool end_array() override { return --depth_, true; }
+    bool start_array(std::size_t) override {
+        if (depth_ == 1) {
+            counted_ = rootKey_ == "bones" || rootKey_ == "slots";
+            limit_ = rootKey_ == "bones" ? kMaxSkeletonBones : kMaxSkeletonSlots;
+            count_ = 0;
+        }
+        return ++depth_ <= kMaxJsonDepth;
+    }
+    bool end_array() override {
+        if (--depth_ == 1) counted_ = false;
+        return true;
+    }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
     int depth_ = 0;
     std::string rootKey_;
     bool inAnimations_ = false;
+    bool counted_ = false;
+    std::size_t count_ = 0, limit_ = 0;
     std::set<std::string> seen_;
 };
 
-// The tree, and the animations' names in file order.
-std::optional<Json> parseJson(const std::string& text, std::vector<std::string>& animationOrder) {
+// The tree, and the animations' names in file order; nullopt (with `why`
+// when there is more to say than that it is not JSON) when refused.
+std::optional<Json> parseJson(const std::string& text, std::vector<std::string>& animationOrder, std::string& why) {
     DepthCheck check;
-    if (!Json::sax_parse(text, &check)) return std::nullopt;
+    if (!Json::sax_parse(text, &check)) {
+        why = check.tooMany;
+        return std::nullopt;
+    }
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) return std::nullopt;
     animationOrder = std::move(check.animations);
@@ -1210,7 +1233,12 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
         return node;
     }
     std::vector<std::string> animationOrder;
-    std::optional<Json> root = parseJson(content.data, animationOrder);
+    std::string refused;
+    std::optional<Json> root = parseJson(content.data, animationOrder, refused);
+    if (!refused.empty()) {
+        log("skeleton: '%s' is not valid skeleton JSON (%s); the skeleton is empty", json, refused.c_str());
+        return node;
+    }
     if (!root || !root->is_object()) {
         log("skeleton: '%s' is not valid skeleton JSON; the skeleton is empty", json);
         return node;

@@ -553,7 +553,16 @@ TEST_F(MediaSkeleton, BoneAndSlotCountsAreBounded) {
     asset("many.json", Json{{"bones", bones}}.dump());
     asset("many.atlas", atlasText(true));
     EXPECT_TRUE(SkeletonNode::create("many.json", "many.atlas")->isEmpty());
-    EXPECT_TRUE(logged("20000 bones, over"));
+    EXPECT_TRUE(logged("'many.json' is not valid skeleton JSON (more than 10000 bones)"));
+    Json slots = Json::array();
+    for (int i = 0; i < 20000; ++i) slots.push_back({{"name", "s" + std::to_string(i)}, {"bone", "root"}});
+    asset("slots.json", Json{{"bones", {{{"name", "root"}}}}, {"slots", slots}}.dump());
+    EXPECT_TRUE(SkeletonNode::create("slots.json", "many.atlas")->isEmpty());
+    EXPECT_TRUE(logged("'slots.json' is not valid skeleton JSON (more than 10000 slots)"));
+    // As many as that is a skeleton.
+    bones.erase(bones.begin() + 10000, bones.end());
+    asset("most.json", Json{{"bones", bones}}.dump());
+    EXPECT_FALSE(SkeletonNode::create("most.json", "many.atlas")->isEmpty());
 }
 
 // ---- textured triangles ----------------------------------------------------------
