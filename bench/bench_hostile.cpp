@@ -5,7 +5,8 @@
 // - a progressive JPEG whose last scan is repeated 10,000 times;
 // - a particle plist of 10,000 particles of 4096 points, on the screen;
 // - a skeleton JSON with a chain of 200,000 bones;
-// - 330,000 attachments naming regions missing from a 34,000-region atlas.
+// - 330,000 attachments naming regions missing from a 34,000-region atlas;
+// and frames: of the atlas's skeleton, and of a skeleton at the bounds.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
@@ -61,6 +62,33 @@ void BM_AtlasOf64MissingPages(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AtlasOf64MissingPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A frame of a skeleton drawn from that atlas.
+void BM_AtlasOf64MissingPagesFrame(benchmark::State& state) {
+    bench::setUp();
+    Folder f;
+    std::string atlas;
+    for (int p = 0; p < 64; ++p)
+        atlas += bench::named("page", p) + ".png\nsize: 5792, 5792\n" + bench::named("r", p) + "\n  bounds: 0, 0, 5792, 5792\n\n";
+    f.write("hostile.atlas", atlas);
+    f.write("hostile.json", R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"r0"}],
+        "skins":[{"name":"default","attachments":{"s":{"r0":{}}}}]})");
+    eng::Scene* scene = eng::Scene::create();
+    scene->retain();
+    eng::SkeletonNode* node = eng::SkeletonNode::create("hostile.json", "hostile.atlas", 0.2f);
+    node->setPosition(384, 512);
+    scene->addChild(node);
+    eng::director().runWithScene(scene);
+    eng::director().runFrame();
+    for (auto _ : state) {
+        eng::director().runFrame();
+        eng::Renderer::instance().drawScene();
+        benchmark::ClobberMemory();
+    }
+    eng::Director::reset();
+    scene->release();
+}
+BENCHMARK(BM_AtlasOf64MissingPagesFrame)->Unit(benchmark::kMillisecond);
 
 // A progressive picture with its last scan repeated (the decoder warns of a
 // bogus progression and goes on).
@@ -171,6 +199,42 @@ void BM_SkeletonOf200000ChainedBones(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SkeletonOf200000ChainedBones)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The most a skeleton may have: 10,000 chained bones, each slot of 10,000
+// showing an 8 x 8 region; a frame of it turning.
+void BM_SkeletonAtItsBoundsFrame(benchmark::State& state) {
+    bench::setUp();
+    Folder f;
+    std::string json = R"({"skeleton":{"spine":"4.1.17"},"bones":[{"name":"b0","x":384,"y":200})";
+    for (int b = 1; b < 10000; ++b)
+        json += ",{\"name\":\"" + bench::named("b", b) + "\",\"parent\":\"" + bench::named("b", b - 1) +
+                "\",\"x\":0.06,\"rotation\":0.036}";
+    json += R"(],"slots":[)";
+    for (int s = 0; s < 10000; ++s)
+        json += std::string(s ? "," : "") + "{\"name\":\"" + bench::named("s", s) + "\",\"bone\":\"" + bench::named("b", s) +
+                "\",\"attachment\":\"r\"}";
+    json += R"(],"skins":[{"name":"default","attachments":{)";
+    for (int s = 0; s < 10000; ++s) json += std::string(s ? "," : "") + "\"" + bench::named("s", s) + "\":{\"r\":{}}";
+    json += R"(}}],"animations":{"turn":{"bones":{"b0":{"rotate":[{"time":0,"value":0},{"time":1,"value":90}]}}}}})";
+    f.write("bounds.json", json);
+    f.write("bounds.atlas", "page.png\nsize: 64, 64\nr\n  bounds: 0, 0, 8, 8\n");
+    state.counters["json_bytes"] = double(json.size());
+    eng::Scene* scene = eng::Scene::create();
+    scene->retain();
+    eng::SkeletonNode* node = eng::SkeletonNode::create("bounds.json", "bounds.atlas");
+    node->setAnimation(0, "turn", true);
+    scene->addChild(node);
+    eng::director().runWithScene(scene);
+    eng::director().runFrame();
+    for (auto _ : state) {
+        eng::director().runFrame();
+        eng::Renderer::instance().drawScene();
+        benchmark::ClobberMemory();
+    }
+    eng::Director::reset();
+    scene->release();
+}
+BENCHMARK(BM_SkeletonAtItsBoundsFrame)->Unit(benchmark::kMillisecond);
 
 void BM_SkeletonOf330000MissingRegions(benchmark::State& state) {
     bench::setUp();

@@ -3,8 +3,8 @@
 # bench/bench_hostile.cpp, one process per file.
 # Usage: tools/measure_hostile.sh [build dir, default build]
 build=${1:-build}
-for b in BM_AtlasOf64MissingPages BM_JpegOf10000Scans BM_ParticlesOf4096PointsFrame \
-         BM_SkeletonOf200000ChainedBones BM_SkeletonOf330000MissingRegions; do
+for b in BM_AtlasOf64MissingPages BM_AtlasOf64MissingPagesFrame BM_JpegOf10000Scans BM_ParticlesOf4096PointsFrame \
+         BM_SkeletonOf200000ChainedBones BM_SkeletonOf330000MissingRegions BM_SkeletonAtItsBoundsFrame; do
   out=$(/usr/bin/time -f "peak %M KB, wall %e s" "$build/bench/bench_hostile" --benchmark_filter="^$b(/|$)" 2>&1)
   echo "$out" | grep -E "^$b|peak|bad_alloc|terminate"
 done
