@@ -55,9 +55,16 @@ constexpr int kMaxPageSide = 8192;
 // Real exports nest a handful of levels; the bound keeps hostile nesting
 // from costing memory or stack in the tree.
 constexpr int kMaxJsonDepth = 64;
+// Values of a skeleton JSON, and objects and lists among them: the tree the
+// reader builds costs up to 64 bytes a value and more for a container, and a
+// file under its cap can hold millions of them.
+constexpr std::size_t kMaxJsonValues = 1000000;
+constexpr std::size_t kMaxJsonContainers = 100000;
 // Bones and slots of one skeleton: each is posed on every frame.
 constexpr std::size_t kMaxSkeletonBones = 10000;
 constexpr std::size_t kMaxSkeletonSlots = 10000;
+// Slots of all draw-order keys together (each key orders every slot).
+constexpr std::size_t kMaxDrawOrderSlots = 1000000;
 
 // ---- particle systems -----------------------------------------------------------
 

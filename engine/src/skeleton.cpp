@@ -64,22 +64,23 @@ private:
 
 // ---- JSON access ----------------------------------------------------------------
 
-// Checks the nesting and counts the bones and slots, before a tree is built
-// (the tree costs ten times the text), and notes the animations' names in
-// file order.
+// Checks the nesting and counts the values, bones and slots, before a tree
+// is built (a tree of small objects costs thirty times their text), and
+// notes the animations' names in file order.
 class DepthCheck : public nlohmann::json_sax<Json> {
 public:
     std::vector<std::string> animations;
     std::string tooMany;  // why the file is refused, when it is
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
     bool start_object(std::size_t) override {
+        if (!container()) return false;
         if (depth_ == 1) inAnimations_ = rootKey_ == "animations";
         if (depth_ == 2 && counted_ && ++count_ > limit_) {
             tooMany = "more than " + std::to_string(limit_) + " " + rootKey_;
@@ -97,6 +98,7 @@ public:
         return true;
     }
     bool start_array(std::size_t) override {
+        if (!container()) return false;
         if (depth_ == 1) {
             counted_ = rootKey_ == "bones" || rootKey_ == "slots";
             limit_ = rootKey_ == "bones" ? kMaxSkeletonBones : kMaxSkeletonSlots;
@@ -111,7 +113,20 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
+    bool value() {
+        if (++values_ <= kMaxJsonValues) return true;
+        tooMany = "more than " + std::to_string(kMaxJsonValues) + " values";
+        return false;
+    }
+    bool container() {
+        if (!value()) return false;
+        if (++containers_ <= kMaxJsonContainers) return true;
+        tooMany = "more than " + std::to_string(kMaxJsonContainers) + " objects and lists";
+        return false;
+    }
+
     int depth_ = 0;
+    std::size_t values_ = 0, containers_ = 0;
     std::string rootKey_;
     bool inAnimations_ = false;
     bool counted_ = false;
@@ -986,10 +1001,17 @@ private:
         if (order && order->is_array()) {
             for (const Json& k : *order) {
                 DrawOrderKey key{std::max(0.f, number(k, "time", 0)), {}};
+                // Each key holds the whole order: their count times the
+                // slots' is bounded.
+                if (member(k, "offsets") && drawOrderSlots_ + d.slots.size() > kMaxDrawOrderSlots) {
+                    bad("draw order keys past " + std::to_string(kMaxDrawOrderSlots) + " slots in all");
+                    continue;
+                }
                 if (!drawOrderOf(d, k, key.order)) {
                     bad("draw order key");
                     key.order.clear();
                 }
+                drawOrderSlots_ += key.order.size();
                 anim.drawOrder.push_back(std::move(key));
             }
             std::stable_sort(anim.drawOrder.begin(), anim.drawOrder.end(),
@@ -1045,6 +1067,7 @@ private:
     float scale_;
     Notes& notes_;
     bool modern_ = true;
+    std::size_t drawOrderSlots_ = 0;  // of every draw-order key read
 };
 
 // ---- posing -----------------------------------------------------------------------

@@ -565,6 +565,38 @@ TEST_F(MediaSkeleton, BoneAndSlotCountsAreBounded) {
     EXPECT_FALSE(SkeletonNode::create("most.json", "many.atlas")->isEmpty());
 }
 
+// The tree of a file under its cap could cost gigabytes: "{}," is 3 bytes of
+// text and 64 of tree, and every draw-order key holds the order of every
+// slot. What they may hold is bounded, the file refused or the keys past the
+// bound left out.
+TEST_F(MediaSkeleton, TreeAndDrawOrderSizesAreBounded) {
+    asset("any.atlas", atlasText(true));
+    std::string objects = "{\"events\":[{}";
+    for (int i = 0; i < 150000; ++i) objects += ",{}";
+    asset("objects.json", objects + "]}");
+    EXPECT_TRUE(SkeletonNode::create("objects.json", "any.atlas")->isEmpty());
+    EXPECT_TRUE(logged("'objects.json' is not valid skeleton JSON (more than 100000 objects and lists)"));
+    std::string numbers = "{\"events\":[0";
+    for (int i = 0; i < 1200000; ++i) numbers += ",0";
+    asset("numbers.json", numbers + "]}");
+    EXPECT_TRUE(SkeletonNode::create("numbers.json", "any.atlas")->isEmpty());
+    EXPECT_TRUE(logged("'numbers.json' is not valid skeleton JSON (more than 1000000 values)"));
+
+    Json j = rigJson(true);
+    for (int i = 0; i < 2000; ++i) j["slots"].push_back({{"name", "extra" + std::to_string(i)}, {"bone", "root"}});
+    Json keys = Json::array();
+    for (int i = 0; i < 1000; ++i) keys.push_back({{"time", i * 0.01}, {"offsets", {{{"slot", "body"}, {"offset", 1}}}}});
+    j["animations"]["reach"]["drawOrder"] = keys;
+    asset("orders.json", j.dump());
+    SkeletonNode* sk = SkeletonNode::create("orders.json", "any.atlas");
+    ASSERT_FALSE(sk->isEmpty());
+    EXPECT_TRUE(logged("draw order keys past 1000000 slots in all"));
+    scene_->addChild(sk);
+    sk->setAnimation(0, "reach", false);
+    frames(3);
+    EXPECT_EQ(sk->drawOrder()[0], "flag") << "the keys within the bound still apply";
+}
+
 // ---- textured triangles ----------------------------------------------------------
 
 // Draws a fixed triangle list when visited.
