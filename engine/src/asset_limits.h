@@ -75,8 +75,9 @@ constexpr float kMaxParticleSize = 4096.f;
 // particles of the frame are left out (10,000 particles of 4096 points once
 // took 12.5 s a frame).
 constexpr float kMaxParticleScreensPerFrame = 24.f;
-// Embedded pictures: decompressed bytes, and pixels per side of a PNG (read
-// from its header before decoding; a TIFF has the general picture limits).
+// Embedded pictures: decompressed bytes, and pixels per side (a PNG's read
+// from its header before decoding, a TIFF's once decoded, within the
+// general picture limits, before it becomes a texture).
 constexpr std::size_t kMaxEmbeddedBytes = 16u * 1024 * 1024;
 constexpr std::uint32_t kMaxEmbeddedSide = 2048;
 

@@ -3,8 +3,8 @@
 // nothing here trusts a size or a length field.
 #include <algorithm>
 #include <cctype>
-#include <cstdarg>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -471,19 +471,26 @@ Image* Image::fromTiffBytes(const std::uint8_t* data, std::size_t size, const st
         TIFFClose(tif);
         return nullptr;
     }
-    std::vector<std::uint32_t> raster(std::size_t(w) * std::size_t(h));
-    bool ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
+    // Decoded into the image's own pixels (four bytes each either way) and
+    // converted where they lie, so the picture costs its size once.
+    Image* image = Image::create(int(w), int(h));
+    if (!image) {
+        TIFFClose(tif);
+        return nullptr;
+    }
+    auto& px = image->pixels_;
+    auto* raster = reinterpret_cast<std::uint32_t*>(px.data());
+    bool ok = TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_TOPLEFT, 0) == 1;
     TIFFClose(tif);
     if (!ok) {
         log("image: cannot decode TIFF %s", nameForLog.c_str());
         return nullptr;
     }
-    Image* image = Image::create(int(w), int(h));
-    if (!image) return nullptr;
     // libtiff hands out premultiplied pixels; images keep straight ones.
-    auto& px = image->pixels_;
-    for (std::size_t i = 0; i < raster.size(); ++i) {
-        std::uint32_t p = raster[i];
+    const std::size_t count = std::size_t(w) * std::size_t(h);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t p;
+        std::memcpy(&p, &px[i * 4], 4);
         std::uint32_t a = TIFFGetA(p);
         auto straight = [a](std::uint32_t c) {
             return std::uint8_t(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));

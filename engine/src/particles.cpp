@@ -184,8 +184,17 @@ Image* decodeEmbedded(const std::string& base64, const std::string& file) {
                 why = "PNG does not decode";
             }
         } else if (tiff) {
-            if (Image* img = Image::fromTiffBytes(p, n, file + " (embedded texture)")) return img;
-            why = "TIFF does not decode";
+            // libtiff says the size only as it decodes; the picture is
+            // dropped after that, before it becomes a texture.
+            Image* img = Image::fromTiffBytes(p, n, file + " (embedded texture)");
+            if (img &&
+                (std::uint32_t(img->width()) > kMaxEmbeddedSide || std::uint32_t(img->height()) > kMaxEmbeddedSide))
+                why = "picture of " + std::to_string(img->width()) + " x " + std::to_string(img->height()) +
+                      " pixels is too large";
+            else if (img)
+                return img;
+            else
+                why = "TIFF does not decode";
         } else if (why.empty()) {
             why = "neither PNG nor TIFF";
         }

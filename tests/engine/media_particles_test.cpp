@@ -746,10 +746,17 @@ TEST_F(MediaParticles, HostileFilesNeverCrashAndStayBounded) {
         {"picture claiming a huge size",
          {{"textureImageData", "<string>" + base64(bigPng) + "</string>"}},
          "is too large"},
+        {"TIFF of a picture too large to embed",
+         {{"textureImageData", "<string>" +
+                                   base64(tiffBytes(makeImage(2049, 2, [](int, int) { return rgba(5, 5, 5, 255); }))) +
+                                   "</string>"}},
+         "picture of 2049 x 2 pixels is too large"},
         {"broken TIFF",
          {{"textureImageData", "<string>" + base64(std::string("II*\0rest", 8)) + "</string>"}},
          "(TIFF does not decode)"},
-        {"picture outside the assets", {{"textureFileName", "<string>../../etc/passwd</string>"}}, "refusing asset name"},
+        {"picture outside the assets",
+         {{"textureFileName", "<string>../../etc/passwd</string>"}},
+         "refusing asset name"},
         {"absolute picture path", {{"textureFileName", "<string>/etc/passwd</string>"}}, "refusing asset name"},
         {"unknown blend factors", {{"blendFuncSource", "<integer>12345</integer>"}}, "unknown blendFuncSource 12345"},
         {"keys without values and nested values",
