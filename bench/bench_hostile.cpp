@@ -49,7 +49,8 @@ void BM_AtlasOf64MissingPages(benchmark::State& state) {
     Folder f;
     std::string atlas;
     for (int p = 0; p < 64; ++p)
-        atlas += bench::named("page", p) + ".png\nsize: 5792, 5792\n" + bench::named("r", p) + "\n  bounds: 0, 0, 8, 8\n\n";
+        atlas +=
+            bench::named("page", p) + ".png\nsize: 5792, 5792\n" + bench::named("r", p) + "\n  bounds: 0, 0, 8, 8\n\n";
     f.write("hostile.atlas", atlas);
     f.write("hostile.json", R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"r0"}],
         "skins":[{"name":"default","attachments":{"s":{"r0":{}}}}]})");
@@ -69,7 +70,8 @@ void BM_AtlasOf64MissingPagesFrame(benchmark::State& state) {
     Folder f;
     std::string atlas;
     for (int p = 0; p < 64; ++p)
-        atlas += bench::named("page", p) + ".png\nsize: 5792, 5792\n" + bench::named("r", p) + "\n  bounds: 0, 0, 5792, 5792\n\n";
+        atlas += bench::named("page", p) + ".png\nsize: 5792, 5792\n" + bench::named("r", p) +
+                 "\n  bounds: 0, 0, 5792, 5792\n\n";
     f.write("hostile.atlas", atlas);
     f.write("hostile.json", R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"r0"}],
         "skins":[{"name":"default","attachments":{"s":{"r0":{}}}}]})");
@@ -211,8 +213,8 @@ void BM_SkeletonAtItsBoundsFrame(benchmark::State& state) {
                 "\",\"x\":0.06,\"rotation\":0.036}";
     json += R"(],"slots":[)";
     for (int s = 0; s < 10000; ++s)
-        json += std::string(s ? "," : "") + "{\"name\":\"" + bench::named("s", s) + "\",\"bone\":\"" + bench::named("b", s) +
-                "\",\"attachment\":\"r\"}";
+        json += std::string(s ? "," : "") + "{\"name\":\"" + bench::named("s", s) + "\",\"bone\":\"" +
+                bench::named("b", s) + "\",\"attachment\":\"r\"}";
     json += R"(],"skins":[{"name":"default","attachments":{)";
     for (int s = 0; s < 10000; ++s) json += std::string(s ? "," : "") + "\"" + bench::named("s", s) + "\":{\"r\":{}}";
     json += R"(}}],"animations":{"turn":{"bones":{"b0":{"rotate":[{"time":0,"value":0},{"time":1,"value":90}]}}}}})";

@@ -17,12 +17,12 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "asset_limits.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "engine/texture.h"
-#include "asset_limits.h"
 
 namespace eng {
 
@@ -288,7 +288,8 @@ Texture* loadPage(const std::string& atlasFile, const std::string& page, bool pm
         // A small picture of the page's shape stands for it, whatever size
         // the atlas states; its regions are drawn from it scaled.
         float k = std::min(1.f, float(kMaxPagePlaceholderSide) / std::max(size.width, size.height));
-        cache.setPlaceholderSize(name, {std::max(1.f, std::round(size.width * k)), std::max(1.f, std::round(size.height * k))});
+        cache.setPlaceholderSize(
+            name, {std::max(1.f, std::round(size.width * k)), std::max(1.f, std::round(size.height * k))});
     }
     return cache.get(name);
 }
@@ -522,9 +523,7 @@ struct SkeletonNode::Data {
     }
     int boneIndex(const std::string& n) const { return lookUp(boneByName, n); }
     int slotIndex(const std::string& n) const { return lookUp(slotByName, n); }
-    int attachmentIndex(int slot, const std::string& n) const {
-        return lookUp(attachmentByName[std::size_t(slot)], n);
-    }
+    int attachmentIndex(int slot, const std::string& n) const { return lookUp(attachmentByName[std::size_t(slot)], n); }
 };
 
 struct SkeletonNode::Pose {
@@ -650,7 +649,8 @@ private:
         d.attachmentByName.assign(d.slots.size(), {});
         const Json* skin = defaultSkin();
         if (!skin || !skin->is_object()) {
-            bool attached = std::any_of(d.slots.begin(), d.slots.end(), [](const SlotData& s) { return !s.attachment.empty(); });
+            bool attached =
+                std::any_of(d.slots.begin(), d.slots.end(), [](const SlotData& s) { return !s.attachment.empty(); });
             if (member(root_, "skins") || attached) notes_.problems.insert("the 'default' skin (no attachments)");
         }
         if (skin && skin->is_object()) {

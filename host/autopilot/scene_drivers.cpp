@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/GameState.h"
+#include "app/ScreenManager.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/ui.h"
-#include "app/GameState.h"
-#include "app/ScreenManager.h"
 #include "host/autopilot.h"
 #include "host/autopilot/playbooks/arancini_level1.h"
 #include "host/autopilot/playbooks/arancini_level2.h"
@@ -46,7 +46,9 @@ namespace {
 using runner::traced;
 
 // The decorating step has no ScreenManager entry of its own.
-void goTiramisuLevel7() { ScreenManager::goToScene(Tiramisu_Level7::createScene()); }
+void goTiramisuLevel7() {
+    ScreenManager::goToScene(Tiramisu_Level7::createScene());
+}
 
 // ---- title screen and dish chooser: from launch to the dish's first step ----------
 
@@ -62,8 +64,8 @@ runner::DriverResult playSplash(runner::Pilot& pilot) {
 
 struct DishRoute {
     const char* dish;
-    int index;             // dishButtons<index>
-    const char* firstStep; // its switch, as traced
+    int index;              // dishButtons<index>
+    const char* firstStep;  // its switch, as traced
 };
 constexpr DishRoute kRoutes[] = {
     {"pizza", 0, "onPizza_Level1"},
@@ -103,8 +105,7 @@ runner::DriverResult playLevelSelect(runner::Pilot& pilot) {
     const std::uint64_t starts = pilot.sceneStarts();
     pilot.tap(name);
 
-    pilot.require([&] { return traced("switch", route->firstStep); }, 4,
-                  std::string("the switch ") + route->firstStep);
+    pilot.require([&] { return traced("switch", route->firstStep); }, 4, std::string("the switch ") + route->firstStep);
     pilot.require([&] { return pilot.sceneStarts() != starts; }, 1.0,
                   std::string("the first step after ") + route->firstStep);
     return runner::DriverResult::Continue;
@@ -290,7 +291,8 @@ runner::DriverResult playLastScreen(runner::Pilot& pilot) {
     // at once: there is nothing to close.
     eng::Node* poster = pilot.find("RingAlert");
     eng::Node* close = poster ? poster->findDescendant("closeButton") : nullptr;
-    if (poster && !close) eng::trace::emit("autopilot", "LastScreen: the cached poster shows nothing; nothing to close");
+    if (poster && !close)
+        eng::trace::emit("autopilot", "LastScreen: the cached poster shows nothing; nothing to close");
     if (close) {
         pilot.shot("LastScreen_poster");
         pilot.tap(runner::Pilot::worldCenter(close));

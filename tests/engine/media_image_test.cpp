@@ -99,7 +99,8 @@ TEST_F(MediaImage, PngIsEncodedInOnePassEvenWhereItCannotShrink) {
 }
 
 TEST_F(MediaImage, AnOpaquePictureKeepsItsAlphaChannelUnlessToldToDropIt) {
-    Image* opaque = makeImage(5, 3, [](int x, int y) { return rgba(std::uint8_t(x * 50), std::uint8_t(y * 80), 9, 255); });
+    Image* opaque =
+        makeImage(5, 3, [](int x, int y) { return rgba(std::uint8_t(x * 50), std::uint8_t(y * 80), 9, 255); });
     struct Case {
         const char* what;
         bool withAlpha;
@@ -190,7 +191,8 @@ TEST_F(MediaImage, ThePictureCapIsCheckedFromTheHeaderAndStillAdmitsTheLargestAr
     EXPECT_TRUE(logged("16384 x 2048 pixels, over 4096 x 4096"));
 
     // The largest side is still a picture.
-    ASSERT_TRUE(makeImage(4096, 2, [](int x, int) { return rgba(std::uint8_t(x), 0, 0, 255); })->savePng(path("wide.png")));
+    ASSERT_TRUE(
+        makeImage(4096, 2, [](int x, int) { return rgba(std::uint8_t(x), 0, 0, 255); })->savePng(path("wide.png")));
     Texture* wide = Texture::fromFile(path("wide.png"));
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->contentSize(), Size(4096, 2));
@@ -276,8 +278,9 @@ TEST_F(MediaImage, AFileDecodesStraightIntoATexture) {
     EXPECT_EQ(direct->format(), PixelFormat::RGBA8888);
     EXPECT_FALSE(direct->isOpaque());
 
-    ASSERT_TRUE(makeImage(5, 3, [](int x, int y) { return rgba(std::uint8_t(50 * x), std::uint8_t(80 * y), 7, 255); })
-                    ->saveJpeg(path("opaque.jpg")));
+    ASSERT_TRUE(makeImage(5, 3, [](int x, int y) {
+                    return rgba(std::uint8_t(50 * x), std::uint8_t(80 * y), 7, 255);
+                })->saveJpeg(path("opaque.jpg")));
     Texture* jpeg = Texture::fromFile(path("opaque.jpg"));
     ASSERT_NE(jpeg, nullptr);
     EXPECT_EQ(jpeg->format(), PixelFormat::RGB888);
@@ -292,8 +295,8 @@ TEST_F(MediaImage, PictureNamesThatLeaveTheAssetFoldersGetPlaceholders) {
     Files::instance().setAssetPaths({assets});
     // A real picture outside the assets: it must not be what the name reaches.
     ASSERT_TRUE(sample()->savePng(Files::join(writableDir(), "outside.png")));
-    const std::string outsideAbsolute = std::filesystem::temp_directory_path().string() + "/../" +
-                                        Files::join(writableDir(), "outside.png").substr(1);
+    const std::string outsideAbsolute =
+        std::filesystem::temp_directory_path().string() + "/../" + Files::join(writableDir(), "outside.png").substr(1);
     for (const std::string& name : {std::string("/etc/passwd"), std::string("../outside.png"),
                                     std::string("../../etc/hostname"), outsideAbsolute}) {
         SCOPED_TRACE(name);

@@ -504,8 +504,10 @@ TEST_F(MediaSkeleton, MissingPagesCostASmallPlaceholderEach) {
     EXPECT_TRUE(logged("pages past the first"));
     // The square (200 x 200 about (100, 0)) is drawn from its page's
     // placeholder, over all of its size.
-    for (Vec2 inside : {Vec2{10, -90}, Vec2{190, 90}, Vec2{100, 0}}) EXPECT_NE(at(inside.x, inside.y), rgba(0, 0, 0, 255));
-    for (Vec2 outside : {Vec2{-10, 0}, Vec2{210, 0}, Vec2{100, 110}}) EXPECT_EQ(at(outside.x, outside.y), rgba(0, 0, 0, 255));
+    for (Vec2 inside : {Vec2{10, -90}, Vec2{190, 90}, Vec2{100, 0}})
+        EXPECT_NE(at(inside.x, inside.y), rgba(0, 0, 0, 255));
+    for (Vec2 outside : {Vec2{-10, 0}, Vec2{210, 0}, Vec2{100, 110}})
+        EXPECT_EQ(at(outside.x, outside.y), rgba(0, 0, 0, 255));
 }
 
 // A skeleton of N chained bones, N slots and 3N attachments naming regions
@@ -585,7 +587,8 @@ TEST_F(MediaSkeleton, TreeAndDrawOrderSizesAreBounded) {
     Json j = rigJson(true);
     for (int i = 0; i < 2000; ++i) j["slots"].push_back({{"name", "extra" + std::to_string(i)}, {"bone", "root"}});
     Json keys = Json::array();
-    for (int i = 0; i < 1000; ++i) keys.push_back({{"time", i * 0.01}, {"offsets", {{{"slot", "body"}, {"offset", 1}}}}});
+    for (int i = 0; i < 1000; ++i)
+        keys.push_back({{"time", i * 0.01}, {"offsets", {{{"slot", "body"}, {"offset", 1}}}}});
     j["animations"]["reach"]["drawOrder"] = keys;
     asset("orders.json", j.dump());
     SkeletonNode* sk = SkeletonNode::create("orders.json", "any.atlas");
