@@ -22,6 +22,14 @@
 namespace eng::test {
 namespace {
 
+// `prefix` followed by the number, appended (GCC 12 at -O3 sees a false
+// overlap, -Wrestrict, in operator+(const char*, string&&)).
+std::string named(const char* prefix, long n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
 using media_test::makeImage;
 using media_test::rgba;
 
@@ -242,7 +250,7 @@ TEST_F(MediaParticles, EmissionFollowsRatePoolAndDuration) {
         SCOPED_TRACE(c.what);
         Keys keys = {{"maxParticles", "40"}, {"duration", "-1"}, {"particleLifespan", "10"}};
         keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-        ParticleSystem* ps = system("rate" + std::to_string(n++) + ".plist", keys);
+        ParticleSystem* ps = system(named("rate", n++) + ".plist", keys);
         frames(c.frames);
         EXPECT_EQ(ps->particleCount(), c.alive);
         ps->removeFromParent();
@@ -349,7 +357,7 @@ TEST_F(MediaParticles, GravityModeMovesParticlesAfterNFrames) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ParticleSystem* ps = system("gravity" + std::to_string(n++) + ".plist", still(c.keys), {100, 100});
+        ParticleSystem* ps = system(named("gravity", n++) + ".plist", still(c.keys), {100, 100});
         frames(c.frames);
         ASSERT_EQ(ps->particleCount(), 1u);
         Vec2 p = ps->particles()[0].pos;
@@ -489,8 +497,8 @@ TEST_F(MediaParticles, PositionTypeDecidesWhatMovesWithTheEmitter) {
         holder->setPosition(10, 10);
         scene_->addChild(holder);
         ParticleSystem* ps =
-            system("type" + std::to_string(c.type) + ".plist",
-                   still({{"positionType", "<integer>" + std::to_string(c.type) + "</integer>"}}), {100, 100}, holder);
+            system(named("type", c.type) + ".plist",
+                   still({{"positionType", named("<integer>", c.type) + "</integer>"}}), {100, 100}, holder);
         frames(1);
         ASSERT_EQ(ps->particleCount(), 1u);
         Vec2 before = ps->worldPosition(ps->particles()[0]);
@@ -542,8 +550,8 @@ TEST_F(MediaParticles, PictureIsTheNamedFileElseTheEmbeddedElseAPlaceholder) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        asset("pic" + std::to_string(n) + ".plist", plistText(still(c.keys)));
-        ParticleSystem* ps = ParticleSystem::create("pic" + std::to_string(n++) + ".plist");
+        asset(named("pic", n) + ".plist", plistText(still(c.keys)));
+        ParticleSystem* ps = ParticleSystem::create(named("pic", n++) + ".plist");
         ASSERT_NE(ps->getTexture(), nullptr);
         EXPECT_EQ(ps->getTexture()->pixelsWide(), c.width);
         EXPECT_EQ(ps->getTexture()->isPlaceholder(), c.placeholder);
@@ -610,7 +618,7 @@ TEST_F(MediaParticles, BurstIsDrawnWithItsColourSizeSpinAndBlend) {
         if (c.onBackground) scene_->addChild(background);
         Keys keys = {{"textureImageData", "<string>" + picture + "</string>"}};
         keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-        ParticleSystem* ps = system("drawn" + std::to_string(n++) + ".plist", still(keys), {32, 32});
+        ParticleSystem* ps = system(named("drawn", n++) + ".plist", still(keys), {32, 32});
         ps->setOpacity(c.nodeOpacity);
         frames(1);
         auto near = [](std::uint32_t got, std::uint32_t want) {
@@ -643,9 +651,9 @@ TEST_F(MediaParticles, BlendPairsDrawnApproximatelyAreLogged) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.src << ", " << c.dst);
-        std::string name = "blend" + std::to_string(n++) + ".plist";
-        system(name, still({{"blendFuncSource", "<integer>" + std::to_string(c.src) + "</integer>"},
-                            {"blendFuncDestination", "<integer>" + std::to_string(c.dst) + "</integer>"}}));
+        std::string name = named("blend", n++) + ".plist";
+        system(name, still({{"blendFuncSource", named("<integer>", c.src) + "</integer>"},
+                            {"blendFuncDestination", named("<integer>", c.dst) + "</integer>"}}));
         EXPECT_EQ(logged("'" + name + "' blends with (770, " + std::to_string(c.dst) + ")"), c.approximated);
     }
 }
@@ -774,7 +782,7 @@ TEST_F(MediaParticles, HostileFilesNeverCrashAndStayBounded) {
                      {"particleLifespan", "5"}, {"startParticleSize", "10"}, {"startColorAlpha", "1"},
                      {"finishColorAlpha", "1"}};
         keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-        ParticleSystem* ps = system("hostile" + std::to_string(n++) + ".plist", keys, {32, 32});
+        ParticleSystem* ps = system(named("hostile", n++) + ".plist", keys, {32, 32});
         frames(3);
         Renderer::instance().screenshot();
         EXPECT_LE(ps->maxParticles(), 10000);

@@ -20,6 +20,14 @@
 namespace eng::test {
 namespace {
 
+// `prefix` followed by the number, appended (GCC 12 at -O3 sees a false
+// overlap, -Wrestrict, in operator+(const char*, string&&)).
+std::string named(const char* prefix, long n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
 using Json = nlohmann::ordered_json;
 using media_test::makeImage;
 using media_test::rgba;
@@ -478,7 +486,7 @@ TEST_F(MediaSkeleton, MissingPagesCostASmallPlaceholderEach) {
     setVisibleSize({768, 1024});
     std::string atlas;
     for (int p = 0; p < 64; ++p)
-        atlas += "page" + std::to_string(p) + ".png\nsize: 5792, 2896\nsquare" + std::to_string(p) +
+        atlas += named("page", p) + ".png\nsize: 5792, 2896\nsquare" + std::to_string(p) +
                  "\n  bounds: 0, 0, 2896, 2896\n\n";
     asset("pages.atlas", atlas);
     Json j = rigJson(true);
@@ -492,7 +500,7 @@ TEST_F(MediaSkeleton, MissingPagesCostASmallPlaceholderEach) {
     frames(1);
     std::uint64_t pixels = 0;
     for (int p = 0; p < 64; ++p) {
-        std::string page = "page" + std::to_string(p) + ".png";
+        std::string page = named("page", p) + ".png";
         if (!TextureCache::instance().contains(page)) continue;
         const Texture* t = TextureCache::instance().get(page);
         EXPECT_TRUE(t->isPlaceholder());
@@ -520,12 +528,12 @@ TEST_F(MediaSkeleton, LoadTimeGrowsLinearlyWithTheFile) {
         std::string atlas = "page.png\nsize: 64, 64\n";
         Json bones = Json::array({{{"name", "b0"}}}), slots = Json::array(), skin = Json::object();
         for (int i = 0; i < n; ++i) {
-            atlas += "r" + std::to_string(i) + "\n  bounds: 0, 0, 1, 1\n";
-            if (i > 0) bones.push_back({{"name", "b" + std::to_string(i)}, {"parent", "b" + std::to_string(i - 1)}});
-            slots.push_back({{"name", "s" + std::to_string(i)}, {"bone", "b" + std::to_string(i)}});
-            skin["s" + std::to_string(i)]["m" + std::to_string(i)] = Json::object();
-            skin["s0"]["n" + std::to_string(i)] = Json::object();
-            skin["s0"]["o" + std::to_string(i)] = Json::object();
+            atlas += named("r", i) + "\n  bounds: 0, 0, 1, 1\n";
+            if (i > 0) bones.push_back({{"name", named("b", i)}, {"parent", named("b", i - 1)}});
+            slots.push_back({{"name", named("s", i)}, {"bone", named("b", i)}});
+            skin[named("s", i)][named("m", i)] = Json::object();
+            skin["s0"][named("n", i)] = Json::object();
+            skin["s0"][named("o", i)] = Json::object();
         }
         asset("chain.atlas", atlas);
         asset("chain.json", Json{{"bones", bones},
@@ -551,13 +559,13 @@ TEST_F(MediaSkeleton, LoadTimeGrowsLinearlyWithTheFile) {
 
 TEST_F(MediaSkeleton, BoneAndSlotCountsAreBounded) {
     Json bones = Json::array();
-    for (int i = 0; i < 20000; ++i) bones.push_back({{"name", "b" + std::to_string(i)}});
+    for (int i = 0; i < 20000; ++i) bones.push_back({{"name", named("b", i)}});
     asset("many.json", Json{{"bones", bones}}.dump());
     asset("many.atlas", atlasText(true));
     EXPECT_TRUE(SkeletonNode::create("many.json", "many.atlas")->isEmpty());
     EXPECT_TRUE(logged("'many.json' is not valid skeleton JSON (more than 10000 bones)"));
     Json slots = Json::array();
-    for (int i = 0; i < 20000; ++i) slots.push_back({{"name", "s" + std::to_string(i)}, {"bone", "root"}});
+    for (int i = 0; i < 20000; ++i) slots.push_back({{"name", named("s", i)}, {"bone", "root"}});
     asset("slots.json", Json{{"bones", {{{"name", "root"}}}}, {"slots", slots}}.dump());
     EXPECT_TRUE(SkeletonNode::create("slots.json", "many.atlas")->isEmpty());
     EXPECT_TRUE(logged("'slots.json' is not valid skeleton JSON (more than 10000 slots)"));
@@ -585,7 +593,7 @@ TEST_F(MediaSkeleton, TreeAndDrawOrderSizesAreBounded) {
     EXPECT_TRUE(logged("'numbers.json' is not valid skeleton JSON (more than 1000000 values)"));
 
     Json j = rigJson(true);
-    for (int i = 0; i < 2000; ++i) j["slots"].push_back({{"name", "extra" + std::to_string(i)}, {"bone", "root"}});
+    for (int i = 0; i < 2000; ++i) j["slots"].push_back({{"name", named("extra", i)}, {"bone", "root"}});
     Json keys = Json::array();
     for (int i = 0; i < 1000; ++i)
         keys.push_back({{"time", i * 0.01}, {"offsets", {{{"slot", "body"}, {"offset", 1}}}}});
