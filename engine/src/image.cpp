@@ -3,8 +3,8 @@
 // nothing here trusts a size or a length field.
 #include <algorithm>
 #include <cctype>
-#include <cstdarg>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -203,6 +203,30 @@ void jpegErrorExit(j_common_ptr info) {
     std::longjmp(err->jump, 1);
 }
 
+// Every scan is another pass over the whole picture, and the decoder reads
+// as many as the file holds: past the bound the picture is refused.
+void jpegScanLimit(j_common_ptr info) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    if (!info->is_decompressor || d->input_scan_number <= kMaxJpegScans) return;
+    auto* err = reinterpret_cast<JpegError*>(info->err);
+    std::snprintf(err->message, JMSG_LENGTH_MAX, "more than %d scans", kMaxJpegScans);
+    std::longjmp(err->jump, 1);
+}
+
+// CMYK (and YCCK, which the decoder turns into CMYK) into RGBA in place, four
+// bytes a pixel either way. Files with an Adobe marker store the inks
+// inverted (255 is no ink), as the programs that write such files do.
+void cmykToRgba(std::uint8_t* px, std::size_t pixels, bool inverted) {
+    for (std::size_t i = 0; i < pixels; ++i, px += 4) {
+        unsigned c = px[0], m = px[1], y = px[2], k = px[3];
+        if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+        px[0] = std::uint8_t((c * k + 127) / 255);
+        px[1] = std::uint8_t((m * k + 127) / 255);
+        px[2] = std::uint8_t((y * k + 127) / 255);
+        px[3] = 255;
+    }
+}
+
 void jpegSilent(j_common_ptr, int) {}
 
 // Kept free of objects with destructors: a longjmp may leave it at any call.
@@ -251,9 +275,13 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, const PixelTa
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegScanLimit;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_RGBA;
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     if (!decodedSizeAcceptable(cinfo.image_width, cinfo.image_height)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "%u x %u pixels, over %d x %d", cinfo.image_width, cinfo.image_height,
                       kMaxDecodedSide, kMaxDecodedSide);
@@ -267,9 +295,15 @@ bool decompressJpeg(const unsigned char* data, unsigned long size, const PixelTa
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    if (cinfo.output_components != 4) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "%d colour components", cinfo.output_components);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = pixels + std::size_t(cinfo.output_scanline) * cinfo.output_width * 4;
         jpeg_read_scanlines(&cinfo, &row, 1);
+        if (cmyk) cmykToRgba(row, cinfo.output_width, cinfo.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -437,19 +471,26 @@ Image* Image::fromTiffBytes(const std::uint8_t* data, std::size_t size, const st
         TIFFClose(tif);
         return nullptr;
     }
-    std::vector<std::uint32_t> raster(std::size_t(w) * std::size_t(h));
-    bool ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
+    // Decoded into the image's own pixels (four bytes each either way) and
+    // converted where they lie, so the picture costs its size once.
+    Image* image = Image::create(int(w), int(h));
+    if (!image) {
+        TIFFClose(tif);
+        return nullptr;
+    }
+    auto& px = image->pixels_;
+    auto* raster = reinterpret_cast<std::uint32_t*>(px.data());
+    bool ok = TIFFReadRGBAImageOriented(tif, w, h, raster, ORIENTATION_TOPLEFT, 0) == 1;
     TIFFClose(tif);
     if (!ok) {
         log("image: cannot decode TIFF %s", nameForLog.c_str());
         return nullptr;
     }
-    Image* image = Image::create(int(w), int(h));
-    if (!image) return nullptr;
     // libtiff hands out premultiplied pixels; images keep straight ones.
-    auto& px = image->pixels_;
-    for (std::size_t i = 0; i < raster.size(); ++i) {
-        std::uint32_t p = raster[i];
+    const std::size_t count = std::size_t(w) * std::size_t(h);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t p;
+        std::memcpy(&p, &px[i * 4], 4);
         std::uint32_t a = TIFFGetA(p);
         auto straight = [a](std::uint32_t c) {
             return std::uint8_t(a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));

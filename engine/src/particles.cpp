@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset_limits.h"
+#include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
@@ -18,15 +20,11 @@ namespace eng {
 
 namespace {
 
-// No effect of the game comes near these; a file that asks for more is
-// hostile or broken, and the bounds keep its memory and drawing time small.
-constexpr int kMaxPool = 10000;
+// No effect of the game comes near these (asset_limits.h); a file that asks
+// for more is hostile or broken, and the bounds keep its memory and drawing
+// time small.
+constexpr int kMaxPool = kMaxParticlePool;
 constexpr double kMaxMagnitude = 1e7;
-constexpr float kMaxParticleSize = 4096.f;
-// Embedded pictures: decompressed bytes, and pixels per side of a PNG (read
-// from its header before decoding; a TIFF has the general picture limits).
-constexpr std::size_t kMaxEmbeddedBytes = 16u * 1024 * 1024;
-constexpr std::uint32_t kMaxEmbeddedSide = 2048;
 // Drawn particles farther than this from the world origin are off every
 // screen (and would overflow pixel arithmetic).
 constexpr float kFarAway = 1e6f;
@@ -186,8 +184,17 @@ Image* decodeEmbedded(const std::string& base64, const std::string& file) {
                 why = "PNG does not decode";
             }
         } else if (tiff) {
-            if (Image* img = Image::fromTiffBytes(p, n, file + " (embedded texture)")) return img;
-            why = "TIFF does not decode";
+            // libtiff says the size only as it decodes; the picture is
+            // dropped after that, before it becomes a texture.
+            Image* img = Image::fromTiffBytes(p, n, file + " (embedded texture)");
+            if (img &&
+                (std::uint32_t(img->width()) > kMaxEmbeddedSide || std::uint32_t(img->height()) > kMaxEmbeddedSide))
+                why = "picture of " + std::to_string(img->width()) + " x " + std::to_string(img->height()) +
+                      " pixels is too large";
+            else if (img)
+                return img;
+            else
+                why = "TIFF does not decode";
         } else if (why.empty()) {
             why = "neither PNG nor TIFF";
         }
@@ -259,7 +266,10 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     ps->setAnchorPoint({0.5f, 0.5f});
     ReadResult text = Files::instance().readAsset(plistFile, FileKind::Plist);
     if (!text) {
-        log("particles: missing file '%s'; the system stays empty", plistFile.c_str());
+        if (text.status == ReadStatus::Missing)
+            log("particles: missing file '%s'; the system stays empty", plistFile.c_str());
+        else
+            log("particles: file '%s' refused (%s); the system stays empty", plistFile.c_str(), text.reason.c_str());
     } else {
         ps->readPlist(text.data);
     }
@@ -328,7 +338,16 @@ void ParticleSystem::readPlist(const std::string& text) {
         };
         blend_.src = factor("blendFuncSource", BlendFactor::One);
         blend_.dst = factor("blendFuncDestination", BlendFactor::OneMinusSrcAlpha);
-        if (blend_.src == BlendFactor::SrcAlpha) blend_.src = BlendFactor::One;
+        if (blend_.src == BlendFactor::SrcAlpha) {
+            blend_.src = BlendFactor::One;
+            // A destination factor of the source's colour wants the straight
+            // colour, which a premultiplied picture keeps only where it is
+            // opaque.
+            if (blend_.dst == BlendFactor::SrcColor || blend_.dst == BlendFactor::OneMinusSrcColor)
+                log("particles: '%s' blends with (770, %d), drawn as (1, %d) on its premultiplied picture: "
+                    "approximated where the picture is not opaque",
+                    file_.c_str(), int(num("blendFuncDestination")), int(num("blendFuncDestination")));
+        }
     }
 
     Settings& s = settings_;
@@ -363,7 +382,8 @@ void ParticleSystem::readPlist(const std::string& text) {
     s.radialAccelVar = num("radialAccelVariance");
     s.tangentialAccel = num("tangentialAcceleration");
     s.tangentialAccelVar = num("tangentialAccelVariance");
-    s.rotationIsDir = num("rotationIsDir") != 0.f;
+    // Only gravity mode has a velocity for the quads to follow.
+    s.rotationIsDir = mode_ == Mode::Gravity && num("rotationIsDir") != 0.f;
     s.startRadius = num("maxRadius");
     s.startRadiusVar = num("maxRadiusVariance");
     s.endRadius = num("minRadius");
@@ -566,6 +586,11 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& nodeToWorld) {
     const float nodeOpacity = getOpacity() / 255.f;
     const float z = getGlobalZOrder();
     auto channel = [](float v) { return std::uint8_t(std::lround(clamp01(v) * 255.f)); };
+    // What the frame's particles may cover of the screen, each counted by
+    // its box on the screen, cut to the screen.
+    const Size screen = director().getVisibleSize();
+    const double budget = double(kMaxParticleScreensPerFrame) * double(screen.width) * double(screen.height);
+    double covered = 0.0;
     for (const Particle& p : particles_) {
         if (p.size <= 0.f) continue;
         std::uint8_t opacity = channel(p.colour.a * nodeOpacity);
@@ -575,6 +600,23 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& nodeToWorld) {
                    Affine::scale(p.size / tw, p.size / th) * Affine::translation(-tw * 0.5f, -th * 0.5f);
         Vec2 centre = nodeToWorld.apply(at);
         if (!finite(centre) || std::fabs(centre.x) > kFarAway || std::fabs(centre.y) > kFarAway) continue;
+        Vec2 corners[4] = {m.apply({0, 0}), m.apply({tw, 0}), m.apply({tw, th}), m.apply({0, th})};
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (const Vec2& c : corners) {
+            x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+            y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+        }
+        double w = std::clamp(x1, 0.f, screen.width) - std::clamp(x0, 0.f, screen.width);
+        double h = std::clamp(y1, 0.f, screen.height) - std::clamp(y0, 0.f, screen.height);
+        covered += w * h;
+        if (covered > budget) {
+            if (!areaCapped_)
+                log("particles: '%s' covers more than %g screens in a frame; the rest of its particles are left "
+                    "out of such frames",
+                    file_.c_str(), double(kMaxParticleScreensPerFrame));
+            areaCapped_ = true;
+            break;
+        }
         Color3B tint{channel(p.colour.r), channel(p.colour.g), channel(p.colour.b)};
         renderer.drawQuad(texture_.get(), source, {tw, th}, m, opacity, tint, blend_, false, false, z);
     }

@@ -15,7 +15,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
+#include "asset_limits.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
@@ -24,45 +26,125 @@
 
 namespace eng {
 
-// Member order matters: animations are listed, and skins read, in file order.
-using Json = nlohmann::ordered_json;
+// Objects keep their members sorted: a tree that kept them in file order
+// looks each new member up among all the earlier ones, so that an object of
+// 330,000 members took a minute to read. The one order that matters, the
+// animations' (they are listed in file order), is noted while the file is
+// checked.
+using Json = nlohmann::json;
 
 namespace {
 
-// Real exports nest a handful of levels; the bound keeps hostile nesting
-// from costing memory or stack in the tree.
-constexpr int kMaxJsonDepth = 64;
-constexpr int kMaxPageSide = 8192;
 constexpr const char* kMarkerKey = "(skeleton marker)";
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
+// What a file asks for that the player leaves out, or gets wrong without
+// spoiling the rest: named in one log line per file, the first few of them
+// (a file can name hundreds of thousands).
+class NoteList {
+public:
+    void insert(std::string item) {
+        if (items_.size() < kMaxLoggedItems || items_.count(item))
+            items_.insert(std::move(item));
+        else
+            ++more_;
+    }
+    bool empty() const { return items_.empty(); }
+    std::string joined() const {
+        std::string out;
+        for (const auto& s : items_) out += (out.empty() ? "" : ", ") + s;
+        if (more_ > 0) out += " and " + std::to_string(more_) + " more";
+        return out;
+    }
+
+private:
+    std::set<std::string> items_;
+    std::size_t more_ = 0;
+};
+
 // ---- JSON access ----------------------------------------------------------------
 
+// Checks the nesting and counts the values, bones and slots, before a tree
+// is built (a tree of small objects costs thirty times their text), and
+// notes the animations' names in file order.
 class DepthCheck : public nlohmann::json_sax<Json> {
 public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return ++depth_ <= kMaxJsonDepth; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return --depth_, true; }
-    bool start_array(std::size_t) override { return ++depth_ <= kMaxJsonDepth; }
-    bool end_array() override { return --depth_, true; }
+    std::vector<std::string> animations;
+    std::string tooMany;  // why the file is refused, when it is
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        if (!container()) return false;
+        if (depth_ == 1) inAnimations_ = rootKey_ == "animations";
+        if (depth_ == 2 && counted_ && ++count_ > limit_) {
+            tooMany = "more than " + std::to_string(limit_) + " " + rootKey_;
+            return false;
+        }
+        return ++depth_ <= kMaxJsonDepth;
+    }
+    bool key(string_t& k) override {
+        if (depth_ == 1) rootKey_ = k;
+        if (depth_ == 2 && inAnimations_ && seen_.insert(k).second) animations.push_back(k);
+        return true;
+    }
+    bool end_object() override {
+        if (--depth_ == 1) inAnimations_ = false;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (!container()) return false;
+        if (depth_ == 1) {
+            counted_ = rootKey_ == "bones" || rootKey_ == "slots";
+            limit_ = rootKey_ == "bones" ? kMaxSkeletonBones : kMaxSkeletonSlots;
+            count_ = 0;
+        }
+        return ++depth_ <= kMaxJsonDepth;
+    }
+    bool end_array() override {
+        if (--depth_ == 1) counted_ = false;
+        return true;
+    }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
+    bool value() {
+        if (++values_ <= kMaxJsonValues) return true;
+        tooMany = "more than " + std::to_string(kMaxJsonValues) + " values";
+        return false;
+    }
+    bool container() {
+        if (!value()) return false;
+        if (++containers_ <= kMaxJsonContainers) return true;
+        tooMany = "more than " + std::to_string(kMaxJsonContainers) + " objects and lists";
+        return false;
+    }
+
     int depth_ = 0;
+    std::size_t values_ = 0, containers_ = 0;
+    std::string rootKey_;
+    bool inAnimations_ = false;
+    bool counted_ = false;
+    std::size_t count_ = 0, limit_ = 0;
+    std::set<std::string> seen_;
 };
 
-std::optional<Json> parseJson(const std::string& text) {
+// The tree, and the animations' names in file order; nullopt (with `why`
+// when there is more to say than that it is not JSON) when refused.
+std::optional<Json> parseJson(const std::string& text, std::vector<std::string>& animationOrder, std::string& why) {
     DepthCheck check;
-    if (!Json::sax_parse(text, &check)) return std::nullopt;
+    if (!Json::sax_parse(text, &check)) {
+        why = check.tooMany;
+        return std::nullopt;
+    }
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded()) return std::nullopt;
+    animationOrder = std::move(check.animations);
     return j;
 }
 
@@ -140,16 +222,20 @@ struct AtlasRegion {
     float x = 0, y = 0, w = 0, h = 0;
     float offX = 0, offY = 0, origW = 0, origH = 0;
     bool rotated = false;
+    // Page pixels to texels of the page's texture: 1 but for a missing
+    // page's placeholder, smaller than the page.
+    float texelX = 1, texelY = 1;
 };
 
 struct Atlas {
     std::vector<RefPtr<Texture>> pages;
     std::vector<AtlasRegion> regions;
+    // The first region of each name.
+    std::unordered_map<std::string, std::size_t> byName;
 
     const AtlasRegion* find(const std::string& name) const {
-        for (const auto& r : regions)
-            if (r.name == name) return &r;
-        return nullptr;
+        auto it = byName.find(name);
+        return it == byName.end() ? nullptr : &regions[it->second];
     }
 };
 
@@ -174,8 +260,7 @@ std::vector<float> numbers(const std::string& values) {
 
 // The page picture next to the atlas. A premultiplied page keeps its pixels
 // as stored instead of being premultiplied again.
-Texture* loadPage(const std::string& atlasFile, const std::string& page, bool pma, Size size,
-                  std::set<std::string>& problems) {
+Texture* loadPage(const std::string& atlasFile, const std::string& page, bool pma, Size size, NoteList& problems) {
     std::optional<std::string> beside = Files::assetBeside(atlasFile, page);
     if (!beside) {
         problems.insert("page name '" + page + "'");
@@ -199,15 +284,19 @@ Texture* loadPage(const std::string& atlasFile, const std::string& page, bool pm
         }
         return t;
     }
-    if (!found && !cache.contains(name) && size.width >= 1 && size.height >= 1 && size.width <= kMaxPageSide &&
-        size.height <= kMaxPageSide)
-        cache.setPlaceholderSize(name, size);
+    if (!found && !cache.contains(name) && size.width >= 1 && size.height >= 1) {
+        // A small picture of the page's shape stands for it, whatever size
+        // the atlas states; its regions are drawn from it scaled.
+        float k = std::min(1.f, float(kMaxPagePlaceholderSide) / std::max(size.width, size.height));
+        cache.setPlaceholderSize(
+            name, {std::max(1.f, std::round(size.width * k)), std::max(1.f, std::round(size.height * k))});
+    }
     return cache.get(name);
 }
 
 // Pages separated by blank lines: the page's file name, its `key: values`
 // lines, then regions (a name line, then its `key: values` lines).
-Atlas readAtlas(const std::string& atlasFile, const std::string& content, std::set<std::string>& problems) {
+Atlas readAtlas(const std::string& atlasFile, const std::string& content, NoteList& problems) {
     Atlas atlas;
     struct PendingPage {
         std::string name;
@@ -216,10 +305,19 @@ Atlas readAtlas(const std::string& atlasFile, const std::string& content, std::s
     } page;
     bool inPage = false;
     AtlasRegion* region = nullptr;
+    std::vector<Size> stated;
     auto finishPage = [&] {
         if (!inPage) return;
-        atlas.pages.emplace_back(loadPage(atlasFile, page.name, page.pma, page.size, problems));
         inPage = false;
+        stated.push_back(page.size);
+        if (atlas.pages.size() >= std::size_t(kMaxAtlasPages)) {
+            // Its regions stay (attachments naming them are not reported
+            // missing), drawn as nothing.
+            problems.insert("pages past the first " + std::to_string(kMaxAtlasPages));
+            atlas.pages.emplace_back(nullptr);
+            return;
+        }
+        atlas.pages.emplace_back(loadPage(atlasFile, page.name, page.pma, page.size, problems));
     };
     // Page properties come before the first region and decide how the page
     // loads; regions refer to the page by index until then.
@@ -254,7 +352,7 @@ Atlas readAtlas(const std::string& atlasFile, const std::string& content, std::s
         std::string key = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
         std::vector<float> v = numbers(value);
         if (!region) {
-            if (key == "size" && v.size() == 2)
+            if (key == "size" && v.size() == 2 && v[0] <= kMaxPageSide && v[1] <= kMaxPageSide)
                 page.size = {v[0], v[1]};
             else if (key == "pma")
                 page.pma = value == "true";
@@ -279,11 +377,21 @@ Atlas readAtlas(const std::string& atlasFile, const std::string& content, std::s
         }
     }
     finishPage();
-    for (auto& r : atlas.regions) {
+    for (std::size_t i = 0; i < atlas.regions.size(); ++i) {
+        AtlasRegion& r = atlas.regions[i];
         if (r.origW <= 0 || r.origH <= 0) {
             r.origW = r.w;
             r.origH = r.h;
         }
+        if (r.page >= 0) {
+            const Texture* t = atlas.pages[std::size_t(r.page)].get();
+            Size s = stated[std::size_t(r.page)];
+            if (t && t->isPlaceholder() && s.width >= 1 && s.height >= 1) {
+                r.texelX = float(t->pixelsWide()) / s.width;
+                r.texelY = float(t->pixelsHigh()) / s.height;
+            }
+        }
+        atlas.byName.emplace(r.name, i);
     }
     return atlas;
 }
@@ -392,23 +500,30 @@ struct SkeletonNode::Data {
     std::vector<int> setupAttachment;           // per slot, -1 none
     std::vector<Animation> animations;
     std::vector<RefPtr<Texture>> pages;
+    // The first of each name, as the file lists them.
+    std::unordered_map<std::string, int> boneByName, slotByName;
+    std::vector<std::unordered_map<std::string, int>> attachmentByName;  // per slot
 
-    int boneIndex(const std::string& n) const {
-        for (std::size_t i = 0; i < bones.size(); ++i)
-            if (bones[i].name == n) return int(i);
-        return -1;
+    void addBone(BoneData b) {
+        boneByName.emplace(b.name, int(bones.size()));
+        bones.push_back(std::move(b));
     }
-    int slotIndex(const std::string& n) const {
-        for (std::size_t i = 0; i < slots.size(); ++i)
-            if (slots[i].name == n) return int(i);
-        return -1;
+    void addSlot(SlotData s) {
+        slotByName.emplace(s.name, int(slots.size()));
+        slots.push_back(std::move(s));
     }
-    int attachmentIndex(int slot, const std::string& n) const {
-        const auto& list = skin[std::size_t(slot)];
-        for (std::size_t i = 0; i < list.size(); ++i)
-            if (list[i].name == n) return int(i);
-        return -1;
+    void addAttachment(int slot, Attachment a) {
+        auto& list = skin[std::size_t(slot)];
+        attachmentByName[std::size_t(slot)].emplace(a.name, int(list.size()));
+        list.push_back(std::move(a));
     }
+    static int lookUp(const std::unordered_map<std::string, int>& names, const std::string& n) {
+        auto it = names.find(n);
+        return it == names.end() ? -1 : it->second;
+    }
+    int boneIndex(const std::string& n) const { return lookUp(boneByName, n); }
+    int slotIndex(const std::string& n) const { return lookUp(slotByName, n); }
+    int attachmentIndex(int slot, const std::string& n) const { return lookUp(attachmentByName[std::size_t(slot)], n); }
 };
 
 struct SkeletonNode::Pose {
@@ -426,14 +541,15 @@ using Data = SkeletonNode::Data;
 // What a file asks for that the player leaves out, and what it gets wrong
 // without spoiling the rest; logged once when the file is read.
 struct Notes {
-    std::set<std::string> unsupported;
-    std::set<std::string> problems;
+    NoteList unsupported;
+    NoteList problems;
 };
 
 class Reader {
 public:
-    Reader(const Json& root, const Atlas& atlas, float scale, Notes& notes)
-        : root_(root), atlas_(atlas), scale_(scale), notes_(notes) {}
+    Reader(const Json& root, const std::vector<std::string>& animationOrder, const Atlas& atlas, float scale,
+           Notes& notes)
+        : root_(root), animationOrder_(animationOrder), atlas_(atlas), scale_(scale), notes_(notes) {}
 
     // False (with the reason) when bones or slots do not hold together.
     bool read(Data& d, std::string& why) {
@@ -445,8 +561,8 @@ public:
             if (c && c->is_array() && !c->empty()) notes_.unsupported.insert(std::string(k) + " constraints");
         }
         if (const Json* anims = member(root_, "animations"); anims && anims->is_object())
-            for (auto it = anims->begin(); it != anims->end(); ++it)
-                d.animations.push_back(readAnimation(d, it.key(), *it));
+            for (const std::string& name : animationOrder_)
+                if (const Json* a = member(*anims, name.c_str())) d.animations.push_back(readAnimation(d, name, *a));
         return true;
     }
 
@@ -464,6 +580,8 @@ private:
         const Json* bones = member(root_, "bones");
         if (!bones) return true;
         if (!bones->is_array()) return why = "'bones' is not a list", false;
+        if (bones->size() > kMaxSkeletonBones)
+            return why = std::to_string(bones->size()) + " bones, over " + std::to_string(kMaxSkeletonBones), false;
         for (const Json& b : *bones) {
             BoneData bone;
             bone.name = text(b, "name");
@@ -482,7 +600,7 @@ private:
             s.shearY = number(b, "shearY", 0);
             std::string inherit = text(b, "inherit", text(b, "transform", "normal"));
             if (inherit != "normal") notes_.unsupported.insert("bone inheritance '" + inherit + "' (drawn as normal)");
-            d.bones.push_back(std::move(bone));
+            d.addBone(std::move(bone));
         }
         return true;
     }
@@ -491,6 +609,8 @@ private:
         const Json* slots = member(root_, "slots");
         if (!slots) return true;
         if (!slots->is_array()) return why = "'slots' is not a list", false;
+        if (slots->size() > kMaxSkeletonSlots)
+            return why = std::to_string(slots->size()) + " slots, over " + std::to_string(kMaxSkeletonSlots), false;
         for (const Json& s : *slots) {
             SlotData slot;
             slot.name = text(s, "name");
@@ -509,7 +629,7 @@ private:
                 slot.blend = {F::One, F::OneMinusSrcColor};
             else if (blend != "normal")
                 notes_.problems.insert("blend '" + blend + "'");
-            d.slots.push_back(std::move(slot));
+            d.addSlot(std::move(slot));
         }
         return true;
     }
@@ -526,7 +646,13 @@ private:
 
     void readSkin(Data& d) {
         d.skin.assign(d.slots.size(), {});
+        d.attachmentByName.assign(d.slots.size(), {});
         const Json* skin = defaultSkin();
+        if (!skin || !skin->is_object()) {
+            bool attached =
+                std::any_of(d.slots.begin(), d.slots.end(), [](const SlotData& s) { return !s.attachment.empty(); });
+            if (member(root_, "skins") || attached) notes_.problems.insert("the 'default' skin (no attachments)");
+        }
         if (skin && skin->is_object()) {
             struct Linked {
                 int slot;
@@ -545,7 +671,7 @@ private:
                     if (type == "linkedmesh")
                         linked.push_back({slot, a.key(), text(*a, "parent"), &*a});
                     else if (auto att = readAttachment(d, a.key(), type, *a))
-                        d.skin[std::size_t(slot)].push_back(std::move(*att));
+                        d.addAttachment(slot, std::move(*att));
                 }
             }
             for (const Linked& l : linked) {
@@ -562,12 +688,17 @@ private:
                 if (!region) continue;
                 att.page = region->page;
                 att.texels = texelsOf(*region, att.uvs);
-                d.skin[std::size_t(l.slot)].push_back(std::move(att));
+                d.addAttachment(l.slot, std::move(att));
             }
         }
         d.setupAttachment.assign(d.slots.size(), -1);
-        for (std::size_t s = 0; s < d.slots.size(); ++s)
-            if (!d.slots[s].attachment.empty()) d.setupAttachment[s] = d.attachmentIndex(int(s), d.slots[s].attachment);
+        for (std::size_t s = 0; s < d.slots.size(); ++s) {
+            if (d.slots[s].attachment.empty()) continue;
+            d.setupAttachment[s] = d.attachmentIndex(int(s), d.slots[s].attachment);
+            if (d.setupAttachment[s] < 0)
+                notes_.problems.insert("attachment '" + d.slots[s].attachment + "' of slot '" + d.slots[s].name +
+                                       "' (not in the skin)");
+        }
     }
 
     const AtlasRegion* regionFor(const std::string& key, const Json& a) {
@@ -584,10 +715,8 @@ private:
             float u = uvs[i], v = uvs[i + 1];
             // Stored turned a quarter clockwise: the picture's left column
             // is the stored top row, read right to left.
-            if (r.rotated)
-                out.push_back({r.x + r.h * (1.f - v), r.y + r.w * u});
-            else
-                out.push_back({r.x + r.w * u, r.y + r.h * v});
+            Vec2 at = r.rotated ? Vec2{r.x + r.h * (1.f - v), r.y + r.w * u} : Vec2{r.x + r.w * u, r.y + r.h * v};
+            out.push_back({at.x * r.texelX, at.y * r.texelY});
         }
         return out;
     }
@@ -630,11 +759,11 @@ private:
         if (r.rotated) {
             // The stored part (h wide, w high) turned back a quarter
             // counter-clockwise onto the picture's own w x h.
-            att.source = Rect(r.x, r.y, r.h, r.w);
+            att.source = Rect(r.x * r.texelX, r.y * r.texelY, r.h * r.texelX, r.w * r.texelY);
             att.quad = Size(r.h, r.w);
             att.place = local * Affine{0.f, 1.f, -1.f, 0.f, r.w, 0.f};
         } else {
-            att.source = Rect(r.x, r.y, r.w, r.h);
+            att.source = Rect(r.x * r.texelX, r.y * r.texelY, r.w * r.texelX, r.h * r.texelY);
             att.quad = Size(r.w, r.h);
             att.place = local;
         }
@@ -749,7 +878,9 @@ private:
             for (std::size_t i = 0; i < std::size_t(4 * n); ++i) {
                 double c;
                 if (!finiteNumber((*curve)[modern_ ? i : i % 4], c)) return true;
-                key.bezier[i] = float(c);
+                // 4.x control values are in the value's units, which the
+                // skeleton's scale applies to as it does to the keys.
+                key.bezier[i] = float(c) * (modern_ && i % 2 == 1 ? unit : 1.f);
             }
             key.curve = Curve::Bezier;
         } else if (double c1; !modern_ && finiteNumber(*curve, c1)) {
@@ -840,6 +971,9 @@ private:
                         for (const Json& k : *t) {
                             const Json* n = member(k, "name");
                             int att = n && n->is_string() ? d.attachmentIndex(slot, n->get<std::string>()) : -1;
+                            if (n && n->is_string() && att < 0)
+                                bad("attachment '" + n->get<std::string>() + "' of slot '" + s.key() +
+                                    "' (not in the skin; hidden)");
                             tl.keys.push_back({std::max(0.f, number(k, "time", 0)), att});
                         }
                         std::stable_sort(tl.keys.begin(), tl.keys.end(),
@@ -867,10 +1001,17 @@ private:
         if (order && order->is_array()) {
             for (const Json& k : *order) {
                 DrawOrderKey key{std::max(0.f, number(k, "time", 0)), {}};
+                // Each key holds the whole order: their count times the
+                // slots' is bounded.
+                if (member(k, "offsets") && drawOrderSlots_ + d.slots.size() > kMaxDrawOrderSlots) {
+                    bad("draw order keys past " + std::to_string(kMaxDrawOrderSlots) + " slots in all");
+                    continue;
+                }
                 if (!drawOrderOf(d, k, key.order)) {
                     bad("draw order key");
                     key.order.clear();
                 }
+                drawOrderSlots_ += key.order.size();
                 anim.drawOrder.push_back(std::move(key));
             }
             std::stable_sort(anim.drawOrder.begin(), anim.drawOrder.end(),
@@ -921,10 +1062,12 @@ private:
     }
 
     const Json& root_;
+    const std::vector<std::string>& animationOrder_;
     const Atlas& atlas_;
     float scale_;
     Notes& notes_;
     bool modern_ = true;
+    std::size_t drawOrderSlots_ = 0;  // of every draw-order key read
 };
 
 // ---- posing -----------------------------------------------------------------------
@@ -1083,12 +1226,6 @@ Texture* markerTexture() {
     return cache.addImage(img, kMarkerKey);
 }
 
-std::string joined(const std::set<std::string>& items) {
-    std::string out;
-    for (const auto& s : items) out += (out.empty() ? "" : ", ") + s;
-    return out;
-}
-
 }  // namespace
 
 SkeletonNode::SkeletonNode() = default;
@@ -1104,14 +1241,27 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
     ReadResult content = Files::instance().readAsset(jsonFile, FileKind::SkeletonJson);
     ReadResult atlasText = Files::instance().readAsset(atlasFile, FileKind::Atlas);
     if (!content) {
-        log("skeleton: missing file '%s'; the skeleton is empty", json);
+        if (content.status == ReadStatus::Missing)
+            log("skeleton: missing file '%s'; the skeleton is empty", json);
+        else
+            log("skeleton: file '%s' refused (%s); the skeleton is empty", json, content.reason.c_str());
         return node;
     }
     if (!atlasText) {
-        log("skeleton: missing atlas '%s' for '%s'; the skeleton is empty", atlasFile.c_str(), json);
+        if (atlasText.status == ReadStatus::Missing)
+            log("skeleton: missing atlas '%s' for '%s'; the skeleton is empty", atlasFile.c_str(), json);
+        else
+            log("skeleton: atlas '%s' for '%s' refused (%s); the skeleton is empty", atlasFile.c_str(), json,
+                atlasText.reason.c_str());
         return node;
     }
-    std::optional<Json> root = parseJson(content.data);
+    std::vector<std::string> animationOrder;
+    std::string refused;
+    std::optional<Json> root = parseJson(content.data, animationOrder, refused);
+    if (!refused.empty()) {
+        log("skeleton: '%s' is not valid skeleton JSON (%s); the skeleton is empty", json, refused.c_str());
+        return node;
+    }
     if (!root || !root->is_object()) {
         log("skeleton: '%s' is not valid skeleton JSON; the skeleton is empty", json);
         return node;
@@ -1120,16 +1270,16 @@ SkeletonNode* SkeletonNode::create(const std::string& jsonFile, const std::strin
     Atlas atlas = readAtlas(atlasFile, atlasText.data, notes.problems);
     auto data = std::make_shared<Data>();
     std::string why;
-    if (!Reader(*root, atlas, std::isfinite(scale) ? scale : 1.f, notes).read(*data, why)) {
+    if (!Reader(*root, animationOrder, atlas, std::isfinite(scale) ? scale : 1.f, notes).read(*data, why)) {
         log("skeleton: '%s' is not valid skeleton JSON (%s); the skeleton is empty", json, why.c_str());
         return node;
     }
     data->pages = std::move(atlas.pages);
     if (!notes.unsupported.empty())
         log("skeleton: '%s' uses what the player does not support, skipped: %s", json,
-            joined(notes.unsupported).c_str());
+            notes.unsupported.joined().c_str());
     if (!notes.problems.empty())
-        log("skeleton: '%s' with '%s': left out: %s", json, atlasFile.c_str(), joined(notes.problems).c_str());
+        log("skeleton: '%s' with '%s': left out: %s", json, atlasFile.c_str(), notes.problems.joined().c_str());
     for (const auto& a : data->animations) node->names_.push_back(a.name);
     node->data_ = std::move(data);
     node->empty_ = false;

@@ -162,11 +162,13 @@ TextureCache& TextureCache::instance() {
 
 namespace {
 
-// Whole pixels of a placeholder of `s` units; absurd sizes get the 64 x 64 box.
+// Whole pixels of a placeholder of `s` units. A missing picture costs no
+// more than the largest picture a file may hold; larger sizes get the
+// 64 x 64 box.
 std::pair<int, int> placeholderPixels(Size s) {
     int w = std::clamp(int(std::lround(s.width)), 1, kMaxImageSide);
     int h = std::clamp(int(std::lround(s.height)), 1, kMaxImageSide);
-    if (!imageSizeAcceptable(w, h)) w = h = 64;
+    if (!decodedSizeAcceptable(std::uint64_t(w), std::uint64_t(h))) w = h = 64;
     return {w, h};
 }
 

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <jpeglib.h>
 #include <unistd.h>
 
 #include "engine/files.h"
@@ -97,7 +99,8 @@ TEST_F(MediaImage, PngIsEncodedInOnePassEvenWhereItCannotShrink) {
 }
 
 TEST_F(MediaImage, AnOpaquePictureKeepsItsAlphaChannelUnlessToldToDropIt) {
-    Image* opaque = makeImage(5, 3, [](int x, int y) { return rgba(std::uint8_t(x * 50), std::uint8_t(y * 80), 9, 255); });
+    Image* opaque =
+        makeImage(5, 3, [](int x, int y) { return rgba(std::uint8_t(x * 50), std::uint8_t(y * 80), 9, 255); });
     struct Case {
         const char* what;
         bool withAlpha;
@@ -188,10 +191,80 @@ TEST_F(MediaImage, ThePictureCapIsCheckedFromTheHeaderAndStillAdmitsTheLargestAr
     EXPECT_TRUE(logged("16384 x 2048 pixels, over 4096 x 4096"));
 
     // The largest side is still a picture.
-    ASSERT_TRUE(makeImage(4096, 2, [](int x, int) { return rgba(std::uint8_t(x), 0, 0, 255); })->savePng(path("wide.png")));
+    ASSERT_TRUE(
+        makeImage(4096, 2, [](int x, int) { return rgba(std::uint8_t(x), 0, 0, 255); })->savePng(path("wide.png")));
     Texture* wide = Texture::fromFile(path("wide.png"));
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->contentSize(), Size(4096, 2));
+}
+
+// A JPEG of one colour written by libjpeg itself: `components` of 3 are RGB,
+// 4 the inks (CMYK) as stored, with or without the Adobe marker; progressive
+// ones get their last scan repeated `repeats` times (a decoder reads on past
+// such a bogus progression).
+std::string jpegOf(int side, const std::uint8_t* colour, int components, bool adobe, bool progressive,
+                   int repeats = 0) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = c.image_height = JDIMENSION(side);
+    c.input_components = components;
+    c.in_color_space = components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&c);
+    c.write_Adobe_marker = adobe ? TRUE : FALSE;
+    if (progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(std::size_t(side * components));
+    for (int x = 0; x < side; ++x) std::memcpy(&row[std::size_t(x * components)], colour, std::size_t(components));
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    std::free(out);
+    if (repeats == 0) return bytes;
+    std::size_t sos = bytes.rfind("\xff\xda"), eoi = bytes.size() - 2;
+    std::string scan = bytes.substr(sos, eoi - sos), hostile = bytes.substr(0, eoi);
+    for (int i = 0; i < repeats; ++i) hostile += scan;
+    return hostile + "\xff\xd9";
+}
+
+// A 548 KB progressive JPEG whose last scan was repeated 10,000 times once
+// took 10 s to decode (each scan another pass over the picture). Encoders
+// write about ten scans; hundreds are refused, with the reason.
+TEST_F(MediaImage, JpegScansAreBounded) {
+    const std::uint8_t grey[3] = {90, 128, 128};
+    write(path("progressive.jpg"), jpegOf(64, grey, 3, false, true));
+    Image* fine = Image::fromJpegFile(path("progressive.jpg"));
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->width(), 64);
+    write(path("rescanned.jpg"), jpegOf(64, grey, 3, false, true, 500));
+    EXPECT_EQ(Image::fromJpegFile(path("rescanned.jpg")), nullptr);
+    EXPECT_TRUE(logged("cannot decode JPEG " + path("rescanned.jpg") + ": more than"));
+    EXPECT_TRUE(logged("scans"));
+}
+
+// Inks into screen colours: orange is no cyan, half magenta, all yellow and
+// no black. Files with the Adobe marker store the inks inverted.
+TEST_F(MediaImage, CmykJpegsAreConverted) {
+    const std::uint8_t plain[4] = {0, 127, 255, 0}, inverted[4] = {255, 128, 0, 255};
+    for (bool adobe : {true, false}) {
+        SCOPED_TRACE(adobe ? "Adobe, inverted" : "plain");
+        write(path("cmyk.jpg"), jpegOf(16, adobe ? inverted : plain, 4, adobe, false));
+        Image* img = Image::fromJpegFile(path("cmyk.jpg"));
+        ASSERT_NE(img, nullptr);
+        std::uint32_t px = img->rgbaAt(8, 8);
+        EXPECT_NEAR(int(px >> 24), 255, 3);
+        EXPECT_NEAR(int((px >> 16) & 0xff), 128, 3);
+        EXPECT_NEAR(int((px >> 8) & 0xff), 0, 3);
+        EXPECT_EQ(px & 0xff, 255u);
+    }
 }
 
 TEST_F(MediaImage, AFileDecodesStraightIntoATexture) {
@@ -205,8 +278,9 @@ TEST_F(MediaImage, AFileDecodesStraightIntoATexture) {
     EXPECT_EQ(direct->format(), PixelFormat::RGBA8888);
     EXPECT_FALSE(direct->isOpaque());
 
-    ASSERT_TRUE(makeImage(5, 3, [](int x, int y) { return rgba(std::uint8_t(50 * x), std::uint8_t(80 * y), 7, 255); })
-                    ->saveJpeg(path("opaque.jpg")));
+    ASSERT_TRUE(makeImage(5, 3, [](int x, int y) {
+                    return rgba(std::uint8_t(50 * x), std::uint8_t(80 * y), 7, 255);
+                })->saveJpeg(path("opaque.jpg")));
     Texture* jpeg = Texture::fromFile(path("opaque.jpg"));
     ASSERT_NE(jpeg, nullptr);
     EXPECT_EQ(jpeg->format(), PixelFormat::RGB888);
@@ -221,8 +295,8 @@ TEST_F(MediaImage, PictureNamesThatLeaveTheAssetFoldersGetPlaceholders) {
     Files::instance().setAssetPaths({assets});
     // A real picture outside the assets: it must not be what the name reaches.
     ASSERT_TRUE(sample()->savePng(Files::join(writableDir(), "outside.png")));
-    const std::string outsideAbsolute = std::filesystem::temp_directory_path().string() + "/../" +
-                                        Files::join(writableDir(), "outside.png").substr(1);
+    const std::string outsideAbsolute =
+        std::filesystem::temp_directory_path().string() + "/../" + Files::join(writableDir(), "outside.png").substr(1);
     for (const std::string& name : {std::string("/etc/passwd"), std::string("../outside.png"),
                                     std::string("../../etc/hostname"), outsideAbsolute}) {
         SCOPED_TRACE(name);
@@ -301,6 +375,16 @@ Ink inkOf(const Texture* t, int frame) {
         }
     }
     return ink;
+}
+
+// No larger than a picture file may be (4096 x 4096): a missing picture
+// costs no more than the picture would.
+TEST_F(MediaImage, APlaceholderCostsNoMoreThanThePicture) {
+    TextureCache& cache = TextureCache::instance();
+    cache.setPlaceholderSize("vast.png", {5792, 5792});
+    EXPECT_EQ(cache.get("vast.png")->contentSize(), Size(64, 64));
+    cache.setPlaceholderSize("largest.png", {4096, 16});
+    EXPECT_EQ(cache.get("largest.png")->contentSize(), Size(4096, 16));
 }
 
 TEST_F(MediaImage, MissingAssetsGetNamedPlaceholdersSizedByTheTable) {

@@ -22,6 +22,14 @@
 namespace eng::test {
 namespace {
 
+// `prefix` followed by the number, appended (GCC 12 at -O3 sees a false
+// overlap, -Wrestrict, in operator+(const char*, string&&)).
+std::string named(const char* prefix, long n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
 using media_test::makeImage;
 using media_test::rgba;
 
@@ -192,6 +200,7 @@ TEST_F(MediaParticles, ReadsItsPropertyList) {
 TEST_F(MediaParticles, MissingOrBrokenFilesGiveAnEmptyInertSystem) {
     asset("broken.plist", "<plist><dict><key>duration</key><real>1");
     asset("nodict.plist", "<plist><array/></plist>");
+    std::filesystem::create_directories(Files::join(assets_, "folder.plist"));
     struct Case {
         const char* file;
         const char* logText;
@@ -200,6 +209,8 @@ TEST_F(MediaParticles, MissingOrBrokenFilesGiveAnEmptyInertSystem) {
         {"nothing.plist", "missing file 'nothing.plist'"},
         {"broken.plist", "'broken.plist' is not a property list"},
         {"nodict.plist", "'nodict.plist' is not a property list"},
+        // There, but refused by the file layer: not reported missing.
+        {"folder.plist", "file 'folder.plist' refused (not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -212,6 +223,7 @@ TEST_F(MediaParticles, MissingOrBrokenFilesGiveAnEmptyInertSystem) {
         EXPECT_EQ(ps->particleCount(), 0u);
         EXPECT_TRUE(logged(c.logText));
     }
+    EXPECT_FALSE(logged("missing file 'folder.plist'"));
 }
 
 TEST_F(MediaParticles, EmissionFollowsRatePoolAndDuration) {
@@ -238,7 +250,7 @@ TEST_F(MediaParticles, EmissionFollowsRatePoolAndDuration) {
         SCOPED_TRACE(c.what);
         Keys keys = {{"maxParticles", "40"}, {"duration", "-1"}, {"particleLifespan", "10"}};
         keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-        ParticleSystem* ps = system("rate" + std::to_string(n++) + ".plist", keys);
+        ParticleSystem* ps = system(named("rate", n++) + ".plist", keys);
         frames(c.frames);
         EXPECT_EQ(ps->particleCount(), c.alive);
         ps->removeFromParent();
@@ -345,7 +357,7 @@ TEST_F(MediaParticles, GravityModeMovesParticlesAfterNFrames) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ParticleSystem* ps = system("gravity" + std::to_string(n++) + ".plist", still(c.keys), {100, 100});
+        ParticleSystem* ps = system(named("gravity", n++) + ".plist", still(c.keys), {100, 100});
         frames(c.frames);
         ASSERT_EQ(ps->particleCount(), 1u);
         Vec2 p = ps->particles()[0].pos;
@@ -365,6 +377,23 @@ TEST_F(MediaParticles, RotationFollowsTheDirectionWhenAsked) {
     // Straight up is a quarter turn counter-clockwise: -90 in the engine's
     // clockwise degrees.
     EXPECT_NEAR(ps->particles()[0].rotation, -90.f, 1e-3);
+}
+
+// The reference applies the flag in gravity mode only: a radial system
+// keeps its spin.
+TEST_F(MediaParticles, RadialModeSpinsWhateverRotationIsDirSays) {
+    ParticleSystem* ps = system("radialdir.plist", still({{"emitterType", "<integer>1</integer>"},
+                                                          {"particleLifespan", "1"},
+                                                          {"maxRadius", "100"},
+                                                          {"rotatePerSecond", "90"},
+                                                          {"rotationStart", "0"},
+                                                          {"rotationEnd", "90"},
+                                                          {"rotationIsDir", "<true/>"}}));
+    frames(1);
+    ASSERT_EQ(ps->particleCount(), 1u);
+    frames(30);
+    ASSERT_EQ(ps->particleCount(), 1u);
+    EXPECT_NEAR(ps->particles()[0].rotation, 45.f, 1.f) << "half a life: half of the 90-degree spin";
 }
 
 TEST_F(MediaParticles, RadialModeCirclesTheEmitter) {
@@ -468,8 +497,8 @@ TEST_F(MediaParticles, PositionTypeDecidesWhatMovesWithTheEmitter) {
         holder->setPosition(10, 10);
         scene_->addChild(holder);
         ParticleSystem* ps =
-            system("type" + std::to_string(c.type) + ".plist",
-                   still({{"positionType", "<integer>" + std::to_string(c.type) + "</integer>"}}), {100, 100}, holder);
+            system(named("type", c.type) + ".plist",
+                   still({{"positionType", named("<integer>", c.type) + "</integer>"}}), {100, 100}, holder);
         frames(1);
         ASSERT_EQ(ps->particleCount(), 1u);
         Vec2 before = ps->worldPosition(ps->particles()[0]);
@@ -521,8 +550,8 @@ TEST_F(MediaParticles, PictureIsTheNamedFileElseTheEmbeddedElseAPlaceholder) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        asset("pic" + std::to_string(n) + ".plist", plistText(still(c.keys)));
-        ParticleSystem* ps = ParticleSystem::create("pic" + std::to_string(n++) + ".plist");
+        asset(named("pic", n) + ".plist", plistText(still(c.keys)));
+        ParticleSystem* ps = ParticleSystem::create(named("pic", n++) + ".plist");
         ASSERT_NE(ps->getTexture(), nullptr);
         EXPECT_EQ(ps->getTexture()->pixelsWide(), c.width);
         EXPECT_EQ(ps->getTexture()->isPlaceholder(), c.placeholder);
@@ -589,7 +618,7 @@ TEST_F(MediaParticles, BurstIsDrawnWithItsColourSizeSpinAndBlend) {
         if (c.onBackground) scene_->addChild(background);
         Keys keys = {{"textureImageData", "<string>" + picture + "</string>"}};
         keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-        ParticleSystem* ps = system("drawn" + std::to_string(n++) + ".plist", still(keys), {32, 32});
+        ParticleSystem* ps = system(named("drawn", n++) + ".plist", still(keys), {32, 32});
         ps->setOpacity(c.nodeOpacity);
         frames(1);
         auto near = [](std::uint32_t got, std::uint32_t want) {
@@ -608,6 +637,66 @@ TEST_F(MediaParticles, BurstIsDrawnWithItsColourSizeSpinAndBlend) {
         if (c.onBackground) background->removeFromParent();
     }
     background->release();
+}
+
+// Pairs whose source factor is the source's alpha are drawn with one, the
+// picture being premultiplied: exact unless the destination factor wants the
+// straight colour, which is then said.
+TEST_F(MediaParticles, BlendPairsDrawnApproximatelyAreLogged) {
+    struct Case {
+        int src, dst;
+        bool approximated;
+    };
+    const Case cases[] = {{770, 769, true}, {770, 768, true}, {770, 771, false}, {770, 1, false}, {1, 769, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.src << ", " << c.dst);
+        std::string name = named("blend", n++) + ".plist";
+        system(name, still({{"blendFuncSource", named("<integer>", c.src) + "</integer>"},
+                            {"blendFuncDestination", named("<integer>", c.dst) + "</integer>"}}));
+        EXPECT_EQ(logged("'" + name + "' blends with (770, " + std::to_string(c.dst) + ")"), c.approximated);
+    }
+}
+
+// 10,000 particles of 4096 points, all on the screen, once took 12.5 s a
+// frame: what a frame draws of one system is bounded by the screen area its
+// particles cover, not their count.
+TEST_F(MediaParticles, AFrameDrawsABoundedAreaOfParticles) {
+    setVisibleSize({64, 64});
+    std::string white = base64(pngBytes(makeImage(8, 8, [](int, int) { return rgba(255, 255, 255, 255); })));
+    // Added up: each particle adds 2 of 255 to the red of the pixels it covers.
+    auto additive = [&](const char* size) {
+        return still({{"maxParticles", "<integer>100</integer>"},
+                      {"emissionRate", "100000"},
+                      {"startParticleSize", size},
+                      {"startColorGreen", "0"},
+                      {"startColorBlue", "0"},
+                      {"finishColorGreen", "0"},
+                      {"finishColorBlue", "0"},
+                      {"startColorAlpha", "0.008"},
+                      {"finishColorAlpha", "0.008"},
+                      {"blendFuncSource", "<integer>1</integer>"},
+                      {"blendFuncDestination", "<integer>1</integer>"},
+                      {"textureImageData", "<string>" + white + "</string>"}});
+    };
+    // A hundred small ones are all drawn.
+    ParticleSystem* small = system("small.plist", additive("6"), {32, 32});
+    frames(2);
+    ASSERT_EQ(small->particleCount(), 100u);
+    EXPECT_NEAR(int(pixel(32, 32) >> 24), 200, 4);
+    EXPECT_FALSE(logged("'small.plist' covers more than"));
+    small->removeFromParent();
+    // A hundred that each cover the screen are not: far fewer are drawn,
+    // with a log line.
+    ParticleSystem* large = system("large.plist", additive("400"), {32, 32});
+    frames(2);
+    ASSERT_EQ(large->particleCount(), 100u);
+    int red = int(pixel(32, 32) >> 24);
+    EXPECT_GT(red, 0);
+    EXPECT_LE(red, 100) << "at most half the particles";
+    EXPECT_EQ(loggedCount("'large.plist' covers more than"), 1u);
+    frames(3);
+    EXPECT_EQ(loggedCount("'large.plist' covers more than"), 1u) << "said once";
 }
 
 // ---- hostile files ------------------------------------------------------------------
@@ -665,10 +754,17 @@ TEST_F(MediaParticles, HostileFilesNeverCrashAndStayBounded) {
         {"picture claiming a huge size",
          {{"textureImageData", "<string>" + base64(bigPng) + "</string>"}},
          "is too large"},
+        {"TIFF of a picture too large to embed",
+         {{"textureImageData", "<string>" +
+                                   base64(tiffBytes(makeImage(2049, 2, [](int, int) { return rgba(5, 5, 5, 255); }))) +
+                                   "</string>"}},
+         "picture of 2049 x 2 pixels is too large"},
         {"broken TIFF",
          {{"textureImageData", "<string>" + base64(std::string("II*\0rest", 8)) + "</string>"}},
          "(TIFF does not decode)"},
-        {"picture outside the assets", {{"textureFileName", "<string>../../etc/passwd</string>"}}, "refusing asset name"},
+        {"picture outside the assets",
+         {{"textureFileName", "<string>../../etc/passwd</string>"}},
+         "refusing asset name"},
         {"absolute picture path", {{"textureFileName", "<string>/etc/passwd</string>"}}, "refusing asset name"},
         {"unknown blend factors", {{"blendFuncSource", "<integer>12345</integer>"}}, "unknown blendFuncSource 12345"},
         {"keys without values and nested values",
@@ -686,7 +782,7 @@ TEST_F(MediaParticles, HostileFilesNeverCrashAndStayBounded) {
                      {"particleLifespan", "5"}, {"startParticleSize", "10"}, {"startColorAlpha", "1"},
                      {"finishColorAlpha", "1"}};
         keys.insert(keys.end(), c.keys.begin(), c.keys.end());
-        ParticleSystem* ps = system("hostile" + std::to_string(n++) + ".plist", keys, {32, 32});
+        ParticleSystem* ps = system(named("hostile", n++) + ".plist", keys, {32, 32});
         frames(3);
         Renderer::instance().screenshot();
         EXPECT_LE(ps->maxParticles(), 10000);

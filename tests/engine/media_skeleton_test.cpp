@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +19,14 @@
 
 namespace eng::test {
 namespace {
+
+// `prefix` followed by the number, appended (GCC 12 at -O3 sees a false
+// overlap, -Wrestrict, in operator+(const char*, string&&)).
+std::string named(const char* prefix, long n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
 
 using Json = nlohmann::ordered_json;
 using media_test::makeImage;
@@ -241,6 +250,26 @@ TEST_P(BothSpellings, BezierCurveLoopedAndOnce) {
     }
 }
 
+// The skeleton's scale applies to a curve's control values as to its keys:
+// the path at scale 2 is the path at scale 1 made twice as large.
+TEST_P(BothSpellings, BezierCurveScalesWithTheSkeleton) {
+    asset("rig.json", rigJson(GetParam()).dump());
+    asset("rig.atlas", atlasText(GetParam()));
+    for (int frameCount : {3, 6, 24}) {
+        SCOPED_TRACE(frameCount);
+        Vec2 at[2];
+        for (int i = 0; i < 2; ++i) {
+            SkeletonNode* sk = SkeletonNode::create("rig.json", "rig.atlas", float(i + 1));
+            scene_->addChild(sk);
+            sk->setAnimation(0, "reach", false);
+            frames(frameCount);
+            at[i] = origin(sk, "hand");
+            scene_->removeChild(sk);
+        }
+        expectNear(at[1], at[0] * 2.f);
+    }
+}
+
 TEST_P(BothSpellings, DrawOrderKeysAndRealPixels) {
     SkeletonNode* sk = rig(GetParam());
     frames(1);
@@ -388,6 +417,13 @@ TEST_F(MediaSkeleton, HostileFilesNeverCrash) {
         {"uvs of strings", [&](Json& j) { mesh(j)["uvs"][0] = "x"; }, nullptr, false, "mesh 'flag'"},
         {"region missing", [](Json& j) { j["skins"][0]["attachments"]["body"]["square"]["path"] = "nope"; }, nullptr,
          false, "region 'nope' missing"},
+        {"no default skin", [](Json& j) { j["skins"][0]["name"] = "summer"; }, nullptr, false, "the 'default' skin"},
+        {"no skins", [](Json& j) { j.erase("skins"); }, nullptr, false, "the 'default' skin"},
+        {"key naming an attachment the skin lacks",
+         [](Json& j) { j["animations"]["wave"]["slots"]["body"]["attachment"][0]["name"] = "ghost"; }, nullptr, false,
+         "attachment 'ghost' of slot 'body' (not in the skin"},
+        {"setup attachment the skin lacks", [](Json& j) { j["slots"][1]["attachment"] = "ghost"; }, nullptr, false,
+         "attachment 'ghost' of slot 'flag' (not in the skin)"},
         {"keys of the wrong types",
          [](Json& j) {
              j["animations"]["wave"]["bones"]["arm"]["rotate"] = {1, "two", {{"time", "x"}, {"curve", {1, 2}}}};
@@ -427,6 +463,149 @@ TEST_F(MediaSkeleton, HostileFilesNeverCrash) {
     asset("deep.json", "{\"bones\":" + std::string(500, '[') + std::string(500, ']') + "}");
     EXPECT_TRUE(SkeletonNode::create("deep.json", "bad.atlas")->isEmpty());
     EXPECT_GE(loggedCount("'deep.json' is not valid"), 1u);
+}
+
+// A file that is there but refused by the file layer is not reported missing.
+TEST_F(MediaSkeleton, RefusedFilesAreLoggedAsRefused) {
+    asset("rig.json", rigJson(true).dump());
+    asset("rig.atlas", atlasText(true));
+    std::filesystem::create_directories(Files::join(assets_, "folder.json"));
+    std::filesystem::create_directories(Files::join(assets_, "folder.atlas"));
+    EXPECT_TRUE(SkeletonNode::create("folder.json", "rig.atlas")->isEmpty());
+    EXPECT_TRUE(logged("file 'folder.json' refused (not a regular file"));
+    EXPECT_TRUE(SkeletonNode::create("rig.json", "folder.atlas")->isEmpty());
+    EXPECT_TRUE(logged("atlas 'folder.atlas' for 'rig.json' refused (not a regular file"));
+    EXPECT_FALSE(logged("missing"));
+}
+
+// An atlas of 1.6 KB naming 64 missing pages of 5792 x 5792 once cost 128 MB
+// a page. A missing page gets a small placeholder of its shape, from which
+// its regions are drawn at their full size; pages past a bound are not
+// loaded at all.
+TEST_F(MediaSkeleton, MissingPagesCostASmallPlaceholderEach) {
+    setVisibleSize({768, 1024});
+    std::string atlas;
+    for (int p = 0; p < 64; ++p)
+        atlas += named("page", p) + ".png\nsize: 5792, 2896\nsquare" + std::to_string(p) +
+                 "\n  bounds: 0, 0, 2896, 2896\n\n";
+    asset("pages.atlas", atlas);
+    Json j = rigJson(true);
+    j["skins"][0]["attachments"]["body"]["square"] = {{"path", "square0"}, {"x", 100}, {"width", 200}, {"height", 200}};
+    j["skins"][0]["attachments"]["flag"] = Json::object();
+    asset("pages.json", j.dump());
+    SkeletonNode* sk = SkeletonNode::create("pages.json", "pages.atlas");
+    ASSERT_FALSE(sk->isEmpty());
+    sk->setPosition(200, 300);
+    scene_->addChild(sk);
+    frames(1);
+    std::uint64_t pixels = 0;
+    for (int p = 0; p < 64; ++p) {
+        std::string page = named("page", p) + ".png";
+        if (!TextureCache::instance().contains(page)) continue;
+        const Texture* t = TextureCache::instance().get(page);
+        EXPECT_TRUE(t->isPlaceholder());
+        EXPECT_EQ(t->pixelsWide(), 2 * t->pixelsHigh()) << "the page's shape";
+        pixels += std::uint64_t(t->pixelsWide()) * std::uint64_t(t->pixelsHigh());
+    }
+    EXPECT_GT(pixels, 0u);
+    EXPECT_LE(pixels * 4, 16u * 1024 * 1024) << "the pages' placeholders together";
+    EXPECT_TRUE(logged("pages past the first"));
+    // The square (200 x 200 about (100, 0)) is drawn from its page's
+    // placeholder, over all of its size.
+    for (Vec2 inside : {Vec2{10, -90}, Vec2{190, 90}, Vec2{100, 0}})
+        EXPECT_NE(at(inside.x, inside.y), rgba(0, 0, 0, 255));
+    for (Vec2 outside : {Vec2{-10, 0}, Vec2{210, 0}, Vec2{100, 110}})
+        EXPECT_EQ(at(outside.x, outside.y), rgba(0, 0, 0, 255));
+}
+
+// A skeleton of N chained bones, N slots and 3N attachments naming regions
+// missing from an atlas of N regions, two thirds of them in one slot: four times
+// the file takes about four times as long (a chain of 200,000 bones once
+// took 21 s, 330,000 attachments of one slot a minute, names being looked up
+// among all the earlier ones).
+TEST_F(MediaSkeleton, LoadTimeGrowsLinearlyWithTheFile) {
+    auto write = [&](int n) {
+        std::string atlas = "page.png\nsize: 64, 64\n";
+        Json bones = Json::array({{{"name", "b0"}}}), slots = Json::array(), skin = Json::object();
+        for (int i = 0; i < n; ++i) {
+            atlas += named("r", i) + "\n  bounds: 0, 0, 1, 1\n";
+            if (i > 0) bones.push_back({{"name", named("b", i)}, {"parent", named("b", i - 1)}});
+            slots.push_back({{"name", named("s", i)}, {"bone", named("b", i)}});
+            skin[named("s", i)][named("m", i)] = Json::object();
+            skin["s0"][named("n", i)] = Json::object();
+            skin["s0"][named("o", i)] = Json::object();
+        }
+        asset("chain.atlas", atlas);
+        asset("chain.json", Json{{"bones", bones},
+                                 {"slots", slots},
+                                 {"skins", Json::array({{{"name", "default"}, {"attachments", skin}}})}}
+                                .dump());
+    };
+    auto seconds = [&](int n) {
+        write(n);
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            std::clock_t start = std::clock();
+            SkeletonNode* sk = SkeletonNode::create("chain.json", "chain.atlas");
+            best = std::min(best, double(std::clock() - start) / CLOCKS_PER_SEC);
+            EXPECT_FALSE(sk->isEmpty());
+        }
+        return best;
+    };
+    double small = seconds(2000), large = seconds(8000);
+    EXPECT_LT(large, small * 9) << small << " s, then " << large << " s";
+    EXPECT_TRUE(logged("missing from the atlas and 23980 more")) << "the missing regions named, the rest counted";
+}
+
+TEST_F(MediaSkeleton, BoneAndSlotCountsAreBounded) {
+    Json bones = Json::array();
+    for (int i = 0; i < 20000; ++i) bones.push_back({{"name", named("b", i)}});
+    asset("many.json", Json{{"bones", bones}}.dump());
+    asset("many.atlas", atlasText(true));
+    EXPECT_TRUE(SkeletonNode::create("many.json", "many.atlas")->isEmpty());
+    EXPECT_TRUE(logged("'many.json' is not valid skeleton JSON (more than 10000 bones)"));
+    Json slots = Json::array();
+    for (int i = 0; i < 20000; ++i) slots.push_back({{"name", named("s", i)}, {"bone", "root"}});
+    asset("slots.json", Json{{"bones", {{{"name", "root"}}}}, {"slots", slots}}.dump());
+    EXPECT_TRUE(SkeletonNode::create("slots.json", "many.atlas")->isEmpty());
+    EXPECT_TRUE(logged("'slots.json' is not valid skeleton JSON (more than 10000 slots)"));
+    // As many as that is a skeleton.
+    bones.erase(bones.begin() + 10000, bones.end());
+    asset("most.json", Json{{"bones", bones}}.dump());
+    EXPECT_FALSE(SkeletonNode::create("most.json", "many.atlas")->isEmpty());
+}
+
+// The tree of a file under its cap could cost gigabytes: "{}," is 3 bytes of
+// text and 64 of tree, and every draw-order key holds the order of every
+// slot. What they may hold is bounded, the file refused or the keys past the
+// bound left out.
+TEST_F(MediaSkeleton, TreeAndDrawOrderSizesAreBounded) {
+    asset("any.atlas", atlasText(true));
+    std::string objects = "{\"events\":[{}";
+    for (int i = 0; i < 150000; ++i) objects += ",{}";
+    asset("objects.json", objects + "]}");
+    EXPECT_TRUE(SkeletonNode::create("objects.json", "any.atlas")->isEmpty());
+    EXPECT_TRUE(logged("'objects.json' is not valid skeleton JSON (more than 100000 objects and lists)"));
+    std::string numbers = "{\"events\":[0";
+    for (int i = 0; i < 1200000; ++i) numbers += ",0";
+    asset("numbers.json", numbers + "]}");
+    EXPECT_TRUE(SkeletonNode::create("numbers.json", "any.atlas")->isEmpty());
+    EXPECT_TRUE(logged("'numbers.json' is not valid skeleton JSON (more than 1000000 values)"));
+
+    Json j = rigJson(true);
+    for (int i = 0; i < 2000; ++i) j["slots"].push_back({{"name", named("extra", i)}, {"bone", "root"}});
+    Json keys = Json::array();
+    for (int i = 0; i < 1000; ++i)
+        keys.push_back({{"time", i * 0.01}, {"offsets", {{{"slot", "body"}, {"offset", 1}}}}});
+    j["animations"]["reach"]["drawOrder"] = keys;
+    asset("orders.json", j.dump());
+    SkeletonNode* sk = SkeletonNode::create("orders.json", "any.atlas");
+    ASSERT_FALSE(sk->isEmpty());
+    EXPECT_TRUE(logged("draw order keys past 1000000 slots in all"));
+    scene_->addChild(sk);
+    sk->setAnimation(0, "reach", false);
+    frames(3);
+    EXPECT_EQ(sk->drawOrder()[0], "flag") << "the keys within the bound still apply";
 }
 
 // ---- textured triangles ----------------------------------------------------------

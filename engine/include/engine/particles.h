@@ -136,6 +136,7 @@ private:
     bool emitting_ = false;
     bool autoRemove_ = false;
     bool updating_ = false;
+    bool areaCapped_ = false;  // logged once
     std::string textureFile_;
     std::map<std::string, double> numbers_;
     Settings settings_;
