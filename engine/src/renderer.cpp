@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/director.h"
@@ -96,6 +97,9 @@ struct Group;
 struct Command {
     enum class Kind { Quad, Triangles, Custom, Group } kind = Kind::Custom;
     float globalZ = 0.f;
+    // The screen pixels it may write (set while a frame's damage is found):
+    // commands outside the damage are not carried out.
+    pixman_box32_t box{0, 0, 0, 0};
     QuadCommand quad;
     std::unique_ptr<TrianglesCommand> triangles;
     std::function<void()> fn;
@@ -108,6 +112,9 @@ struct Group {
     // Its callbacks only narrow the clip: they neither read nor write
     // pixels, so quads before and inside it may be drawn together.
     bool clipOnly = false;
+    // A clip's rectangle (0,0,clipSize) under clipToWorld.
+    Affine clipToWorld;
+    Size clipSize;
 };
 
 // Fills w x h packed pixels (rows w apart) with one value: pixman's fill is
@@ -756,6 +763,117 @@ struct Composite {
     bool replaces = false;
 };
 
+// What a command drawn onto the screen depends on, compared between frames:
+// two commands with equal keys come out the same on every pixel. Only POD
+// fields without padding, so that keys compare and hash as words.
+struct DrawKey {
+    std::uint64_t serial = 0;   // the texture's
+    std::uint64_t written = 0;  // how often the texture was drawn into
+    std::uint64_t context = 0;  // the clips it is drawn inside
+    std::uint64_t extra = 0;    // triangles: their vertices and indices
+    std::uint64_t bits = 0;     // kind, opacity, flips, tint, blend
+    float f[12] = {};           // source rect, quad size, transform
+};
+static_assert(sizeof(DrawKey) == 88, "DrawKey has no padding");
+
+std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
+    h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
+}
+
+std::uint64_t hashWords(const void* data, std::size_t bytes, std::uint64_t h = 0) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = mixWord(h, w);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, p + i, bytes - i);
+    return mixWord(h, tail ^ (std::uint64_t(bytes) << 56));
+}
+
+struct DrawSig {
+    DrawKey key;
+    std::uint64_t hash = 0;
+    pixman_box32_t box{0, 0, 0, 0};
+    bool operator==(const DrawSig& o) const {
+        return hash == o.hash && std::memcmp(&key, &o.key, sizeof(DrawKey)) == 0;
+    }
+};
+
+// Commands of two frames matched in order (a common subsequence, found
+// greedily with a short look-ahead); the boxes of every command left
+// unmatched on either side are handed to `damage`. Where no unmatched
+// command of either frame reaches a pixel, the same commands reach it in the
+// same order in both, so it comes out the same.
+template <class Damage>
+void diffFrames(const std::vector<DrawSig>& was, const std::vector<DrawSig>& now, const Damage& damage) {
+    constexpr std::size_t kLookAhead = 16;
+    std::size_t i = 0, j = 0;
+    while (i < was.size() && j < now.size()) {
+        if (was[i] == now[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t k = 1, l = 1;
+        while (k <= kLookAhead && i + k < was.size() && !(was[i + k] == now[j])) ++k;
+        while (l <= kLookAhead && j + l < now.size() && !(now[j + l] == was[i])) ++l;
+        bool removed = k <= kLookAhead && i + k < was.size();
+        bool added = l <= kLookAhead && j + l < now.size();
+        if (removed && (!added || k <= l)) {
+            for (std::size_t n = 0; n < k; ++n) damage(was[i + n].box);
+            i += k;
+        } else if (added) {
+            for (std::size_t n = 0; n < l; ++n) damage(now[j + n].box);
+            j += l;
+        } else {
+            damage(was[i++].box);
+            damage(now[j++].box);
+        }
+    }
+    for (; i < was.size(); ++i) damage(was[i].box);
+    for (; j < now.size(); ++j) damage(now[j].box);
+}
+
+// Pixels of the target outside a damage region, kept while a command that
+// cannot be clipped draws over them and put back afterwards.
+struct OutsideDamage {
+    std::vector<pixman_box32_t> boxes;
+    std::vector<std::uint32_t> pixels;
+
+    // False when the box lies wholly inside the damage (nothing to keep).
+    bool save(const std::uint32_t* data, int stride, const pixman_box32_t& box, pixman_region32_t* damage) {
+        boxes.clear();
+        pixels.clear();
+        if (box.x2 <= box.x1 || box.y2 <= box.y1) return false;
+        pixman_region32_t out;
+        pixman_region32_init_rect(&out, box.x1, box.y1, unsigned(box.x2 - box.x1), unsigned(box.y2 - box.y1));
+        pixman_region32_subtract(&out, &out, damage);
+        int n = 0;
+        const pixman_box32_t* r = pixman_region32_rectangles(&out, &n);
+        boxes.assign(r, r + n);
+        pixman_region32_fini(&out);
+        for (const auto& b : boxes)
+            for (int y = b.y1; y < b.y2; ++y) {
+                const std::uint32_t* row = data + std::size_t(y) * std::size_t(stride);
+                pixels.insert(pixels.end(), row + b.x1, row + b.x2);
+            }
+        return !boxes.empty();
+    }
+    void restore(std::uint32_t* data, int stride) const {
+        std::size_t at = 0;
+        for (const auto& b : boxes)
+            for (int y = b.y1; y < b.y2; ++y) {
+                std::size_t n = std::size_t(b.x2 - b.x1);
+                std::memcpy(data + std::size_t(y) * std::size_t(stride) + std::size_t(b.x1), &pixels[at], n * 4);
+                at += n;
+            }
+    }
+};
+
 // Targets at least this large are drawn in bands of about kBandBytes.
 constexpr std::size_t kBandedPixels = std::size_t(1) << 18;
 constexpr std::size_t kBandBytes = std::size_t(128) << 10;
@@ -790,6 +908,213 @@ struct Renderer::Impl {
     std::vector<Composite> deferred;
     pixman_image_t* deferredTarget = nullptr;
     int deferredW = 0, deferredH = 0;
+
+    // ---- what changed between frames ----
+    bool fullRedraw = false;  // every frame drawn in full
+    bool inScene = false;     // carrying out drawScene's commands
+    // Something drew onto the kept screen outside drawScene.
+    bool screenWrittenOutside = false;
+    // This frame's damage, while drawScene carries out its commands.
+    bool damageActive = false;
+    pixman_region32_t damage;
+    std::vector<pixman_box32_t> damageBoxes;
+    // The commands of the last frame drawn, and of this one; `lastValid`
+    // when every one of them was understood.
+    std::vector<DrawSig> lastSigs, sigs;
+    bool lastValid = false;
+    Vec2 lastOrigin;
+    int changedTop = 0, changedBottom = 0;
+    // Draws into a texture (render textures), by serial: a changed picture
+    // damages where it is shown.
+    std::unordered_map<std::uint64_t, std::uint64_t> writes;
+    std::uint64_t writeCount = 0;
+    std::uint64_t screenDraws = 0;
+    OutsideDamage outside;
+
+    // The damage of the screen when `t` is the screen and the frame has one.
+    pixman_region32_t* screenDamage(const Target& t) {
+        return damageActive && t.data == screen.data() ? &damage : nullptr;
+    }
+    bool outsideDamage(const pixman_box32_t& b) {
+        return b.x2 <= b.x1 || b.y2 <= b.y1 ||
+               pixman_region32_contains_rectangle(&damage, const_cast<pixman_box32_t*>(&b)) == PIXMAN_REGION_OUT;
+    }
+    void wrote(const Target& t) {
+        if (!inScene && t.data && t.data == screen.data()) screenWrittenOutside = true;
+    }
+    std::uint64_t writtenOf(const Texture& tex) const {
+        if (writes.empty()) return 0;
+        auto it = writes.find(tex.serial());
+        return it == writes.end() ? 0 : it->second;
+    }
+
+    // The screen pixels within `margin` of the corners of (0,0,w,h) under
+    // `m`, clipped to `within` (the whole screen for a non-finite corner).
+    pixman_box32_t boundsOf(const Aff& m, double w, double h, int margin, const pixman_box32_t& within) const {
+        std::array<std::pair<double, double>, 4> p = {m.apply(0, 0), m.apply(w, 0), m.apply(w, h), m.apply(0, h)};
+        double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+        for (const auto& q : p) {
+            if (!std::isfinite(q.first) || !std::isfinite(q.second)) return within;
+            minX = std::min(minX, q.first);
+            maxX = std::max(maxX, q.first);
+            minY = std::min(minY, q.second);
+            maxY = std::max(maxY, q.second);
+        }
+        return clampBox(minX, minY, maxX, maxY, margin, within);
+    }
+    static pixman_box32_t clampBox(double minX, double minY, double maxX, double maxY, int margin,
+                                   const pixman_box32_t& within) {
+        auto lo = [&](double v, int a, int b) { return int(std::clamp(std::floor(v) - margin, double(a), double(b))); };
+        auto hi = [&](double v, int a, int b) { return int(std::clamp(std::ceil(v) + margin, double(a), double(b))); };
+        pixman_box32_t r{lo(minX, within.x1, within.x2), lo(minY, within.y1, within.y2), hi(maxX, within.x1, within.x2),
+                         hi(maxY, within.y1, within.y2)};
+        if (r.x2 <= r.x1 || r.y2 <= r.y1) r = {0, 0, 0, 0};
+        return r;
+    }
+
+    static void sortByZ(Group& g) {
+        auto byZ = [](const Command& l, const Command& r) { return l.globalZ < r.globalZ; };
+        // Most frames are queued in order already.
+        if (!std::is_sorted(g.commands.begin(), g.commands.end(), byZ))
+            std::stable_sort(g.commands.begin(), g.commands.end(), byZ);
+    }
+
+    // The keys and screen boxes of a group's commands in drawing order,
+    // appended to `sigs`; false for a command whose effect is not known
+    // (custom commands, render-texture and layer groups).
+    bool describe(Group& g, std::uint64_t context, const pixman_box32_t& within, const Aff& toScreen) {
+        sortByZ(g);
+        for (auto& c : g.commands) {
+            DrawSig s;
+            s.key.context = context;
+            auto blendBits = [](BlendFunc b) { return (std::uint64_t(b.src) << 48) | (std::uint64_t(b.dst) << 56); };
+            auto tintBits = [](Color3B t) {
+                return (std::uint64_t(t.r) << 24) | (std::uint64_t(t.g) << 32) | (std::uint64_t(t.b) << 40);
+            };
+            auto putAffine = [](float* f, const Affine& m) {
+                f[0] = m.a;
+                f[1] = m.b;
+                f[2] = m.c;
+                f[3] = m.d;
+                f[4] = m.tx;
+                f[5] = m.ty;
+            };
+            switch (c.kind) {
+                case Command::Kind::Quad: {
+                    const QuadCommand& q = c.quad;
+                    if (!q.texture) return false;
+                    s.key.serial = q.texture->serial();
+                    s.key.written = writtenOf(*q.texture);
+                    s.key.bits = 1 | (std::uint64_t(q.opacity) << 8) | (std::uint64_t(q.flipX) << 16) |
+                                 (std::uint64_t(q.flipY) << 17) | tintBits(q.tint) | blendBits(q.blend);
+                    s.key.f[0] = q.source.origin.x;
+                    s.key.f[1] = q.source.origin.y;
+                    s.key.f[2] = q.source.size.width;
+                    s.key.f[3] = q.source.size.height;
+                    s.key.f[4] = q.quad.width;
+                    s.key.f[5] = q.quad.height;
+                    putAffine(s.key.f + 6, q.toWorld);
+                    // Filtering reaches a pixel past the corners, whole-pixel
+                    // placement half a pixel.
+                    s.box = boundsOf(toScreen * Aff::from(q.toWorld), q.quad.width, q.quad.height, 2, within);
+                    break;
+                }
+                case Command::Kind::Triangles: {
+                    if (!c.triangles) return false;
+                    const TrianglesCommand& t = *c.triangles;
+                    if (!t.texture) return false;
+                    s.key.serial = t.texture->serial();
+                    s.key.written = writtenOf(*t.texture);
+                    s.key.bits = 2 | (std::uint64_t(t.opacity) << 8) | tintBits(t.tint) | blendBits(t.blend);
+                    s.key.extra = hashWords(t.indices.data(), t.indices.size() * sizeof(std::uint32_t),
+                                            hashWords(t.vertices.data(), t.vertices.size() * sizeof(TexturedVertex)));
+                    putAffine(s.key.f, t.toWorld);
+                    Aff m = toScreen * Aff::from(t.toWorld);
+                    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+                    for (const TexturedVertex& v : t.vertices) {
+                        auto [x, y] = m.apply(v.position.x, v.position.y);
+                        // The vertices the drawing leaves out.
+                        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) >= 1e7 || std::fabs(y) >= 1e7)
+                            continue;
+                        minX = std::min(minX, x);
+                        maxX = std::max(maxX, x);
+                        minY = std::min(minY, y);
+                        maxY = std::max(maxY, y);
+                    }
+                    s.box = maxX >= minX ? clampBox(minX, minY, maxX, maxY, 2, within) : pixman_box32_t{0, 0, 0, 0};
+                    break;
+                }
+                case Command::Kind::Group: {
+                    if (!c.group || !c.group->clipOnly) return false;
+                    const Group& cg = *c.group;
+                    s.key.bits = 3;
+                    putAffine(s.key.f, cg.clipToWorld);
+                    s.key.f[6] = cg.clipSize.width;
+                    s.key.f[7] = cg.clipSize.height;
+                    pixman_box32_t clip =
+                        boundsOf(toScreen * Aff::from(cg.clipToWorld), cg.clipSize.width, cg.clipSize.height, 1, within);
+                    c.box = clip;
+                    // Its commands are keyed with the clip, so that a command
+                    // that moves into or out of a clip, or whose clip
+                    // changes, counts as changed.
+                    std::uint64_t inner = hashWords(&s.key, sizeof(DrawKey), context);
+                    if (!describe(*c.group, inner, clip, toScreen)) return false;
+                    continue;
+                }
+                case Command::Kind::Custom:
+                    return false;
+            }
+            c.box = s.box;
+            s.hash = hashWords(&s.key, sizeof(DrawKey));
+            sigs.push_back(s);
+        }
+        return true;
+    }
+
+    // Finds what this frame changes against the last one drawn. False when
+    // nothing changed; otherwise the commands are to be carried out, with
+    // the damage as their clip when `damageActive`.
+    bool planDamage(bool drawAll) {
+        sigs.clear();
+        Vec2 origin = director().getVisibleOrigin();
+        Aff toScreen{1, 0, 0, -1, -origin.x, double(screenH) + origin.y};
+        const pixman_box32_t all{0, 0, screenW, screenH};
+        bool described = describe(root, 0, all, toScreen);
+        bool full = drawAll || fullRedraw || !described || !lastValid || screenWrittenOutside || !maskAll() ||
+                    origin.x != lastOrigin.x || origin.y != lastOrigin.y;
+        damageBoxes.clear();
+        if (!full) diffFrames(lastSigs, sigs, [this](const pixman_box32_t& b) {
+            if (b.x2 > b.x1 && b.y2 > b.y1) damageBoxes.push_back(b);
+        });
+        lastSigs.swap(sigs);
+        lastValid = described;
+        lastOrigin = origin;
+        screenWrittenOutside = false;
+        damageActive = false;
+        changedTop = 0;
+        changedBottom = screenH;
+        if (full) return true;
+        if (damageBoxes.empty()) {
+            changedBottom = 0;
+            return false;
+        }
+        pixman_region32_init_rects(&damage, damageBoxes.data(), int(damageBoxes.size()));
+        const pixman_box32_t e = *pixman_region32_extents(&damage);
+        changedTop = e.y1;
+        changedBottom = e.y2;
+        if (pixman_region32_n_rects(&damage) == 1 && e.x1 == 0 && e.y1 == 0 && e.x2 == screenW && e.y2 == screenH) {
+            pixman_region32_fini(&damage);  // all of it: drawn unclipped
+            return true;
+        }
+        damageActive = true;
+        return true;
+    }
+
+    void endDamage() {
+        if (!damageActive) return;
+        pixman_region32_fini(&damage);
+        damageActive = false;
+    }
 
     Group& current() { return *open.back(); }
 
@@ -884,15 +1209,26 @@ struct Renderer::Impl {
         flushDeferred();
         if (!clearPending) return;
         clearPending = false;
+        if (damageActive) {
+            int n = 0;
+            const pixman_box32_t* r = pixman_region32_rectangles(&damage, &n);
+            for (int i = 0; i < n; ++i)
+                if (!pixman_fill(screen.data(), screenW, 32, r[i].x1, r[i].y1, r[i].x2 - r[i].x1, r[i].y2 - r[i].y1,
+                                 0xff000000u))
+                    for (int y = r[i].y1; y < r[i].y2; ++y)
+                        std::fill_n(screen.data() + std::size_t(y) * std::size_t(screenW) + std::size_t(r[i].x1),
+                                    r[i].x2 - r[i].x1, 0xff000000u);
+            return;
+        }
         fillPixels(screen.data(), screenW, screenH, 0xff000000u);
     }
 
     void execute(Group& g) {
-        auto byZ = [](const Command& l, const Command& r) { return l.globalZ < r.globalZ; };
-        // Most frames are queued in order already.
-        if (!std::is_sorted(g.commands.begin(), g.commands.end(), byZ))
-            std::stable_sort(g.commands.begin(), g.commands.end(), byZ);
+        sortByZ(g);
         for (auto& c : g.commands) {
+            // Wholly outside this frame's damage: what it drew last frame is
+            // still there.
+            if (damageActive && c.kind != Command::Kind::Custom && outsideDamage(c.box)) continue;
             switch (c.kind) {
                 case Command::Kind::Quad:
                     drawQuadNow(c.quad);
@@ -1023,6 +1359,7 @@ struct Renderer::Impl {
         if (!tex) return;
         Target& t = target();
         if (!t.image || t.w <= 0 || t.h <= 0) return;
+        wrote(t);
         int tw = tex->pixelsWide(), th = tex->pixelsHigh();
         if (tw <= 0 || th <= 0 || !(q.quad.width > 0.f) || !(q.quad.height > 0.f)) return;
         int sx0 = std::clamp(int(std::lround(q.source.minX())), 0, tw);
@@ -1068,9 +1405,14 @@ struct Renderer::Impl {
                 const std::uint32_t* src =
                     tex->premultiplied().data() + std::size_t(sy0) * std::size_t(tw) + std::size_t(sx0);
                 settleClear();  // drawn at once: what comes before it must be there
-                if (drawTintedResampled(t.data, t.w, t.h, src, tw, sw, sh, m, turned, q.tint, q.opacity,
-                                        steps[0].op == PIXMAN_OP_ADD))
-                    return;
+                // It cannot be clipped: what it draws outside the damage is
+                // put back.
+                pixman_region32_t* dmg = screenDamage(t);
+                bool keep = dmg && outside.save(t.data, t.w, boundsOf(m, sw, sh, 2, {0, 0, t.w, t.h}), dmg);
+                bool drawn = drawTintedResampled(t.data, t.w, t.h, src, tw, sw, sh, m, turned, q.tint, q.opacity,
+                                                 steps[0].op == PIXMAN_OP_ADD);
+                if (keep) outside.restore(t.data, t.w);
+                if (drawn) return;
             }
         }
 
@@ -1123,6 +1465,14 @@ struct Renderer::Impl {
                 clearPending = false;
             else
                 settleClear();
+        }
+        if (pixman_region32_t* dmg = screenDamage(t)) {
+            pixman_region32_intersect(&region, &region, dmg);
+            box = *pixman_region32_extents(&region);
+            if (box.x2 <= box.x1 || box.y2 <= box.y1 || !pixman_region32_not_empty(&region)) {
+                pixman_region32_fini(&region);
+                return;
+            }
         }
 
         // The picture as pixman source; a picture drawn into itself (a
@@ -1332,6 +1682,7 @@ struct Renderer::Impl {
         if (!tex || q.vertices.empty() || q.indices.size() < 3) return;
         Target& t = target();
         if (!t.image || t.w <= 0 || t.h <= 0) return;
+        wrote(t);
         int tw = tex->pixelsWide(), th = tex->pixelsHigh();
         if (tw <= 0 || th <= 0) return;
         std::vector<BlendStep> steps;
@@ -1389,6 +1740,10 @@ struct Renderer::Impl {
         std::uint32_t* into = direct ? t.data : layer.data();
         const int intoX = direct ? 0 : all.x1, intoY = direct ? 0 : all.y1, intoW = direct ? t.w : aw;
         std::vector<pixman_box32_t> covered;
+        // Drawn straight onto the screen, it cannot be clipped: what it draws
+        // outside the damage is put back.
+        pixman_region32_t* dmg = screenDamage(t);
+        const bool keep = direct && dmg && outside.save(t.data, t.w, all, dmg);
         for (const Tri& tri : tris) {
             const auto &a = at[tri.i[0]], &b = at[tri.i[1]], &c = at[tri.i[2]];
             // Target point onto texel: u = mu.x * x + mu.y * y + mu0.
@@ -1420,16 +1775,23 @@ struct Renderer::Impl {
             });
         }
 
-        if (direct) return;
+        if (direct) {
+            if (keep) outside.restore(t.data, t.w);
+            return;
+        }
 
         // Where the operator would reach past the triangles, the clip keeps
         // it to the pixels they cover.
         pixman_region32_t region;
         pixman_region32_t* clip = activeClip();
-        bool regionUsed = !bounded;
+        bool regionUsed = !bounded || dmg;
         if (regionUsed) {
-            pixman_region32_init_rects(&region, covered.data(), int(covered.size()));
+            if (!bounded)
+                pixman_region32_init_rects(&region, covered.data(), int(covered.size()));
+            else
+                pixman_region32_init_rect(&region, all.x1, all.y1, unsigned(aw), unsigned(ah));
             if (clip) pixman_region32_intersect(&region, &region, clip);
+            if (dmg) pixman_region32_intersect(&region, &region, dmg);
             clip = &region;
         }
         if (clip) {
@@ -1465,6 +1827,7 @@ struct Renderer::Impl {
     void clearTarget(float r, float g, float b, float a) {
         Target& t = target();
         if (!t.data) return;
+        wrote(t);
         auto ch = [](float v) { return std::uint32_t(std::lround(std::clamp(double(v), 0.0, 1.0) * 255.0)); };
         std::uint32_t value = (ch(a) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
         std::size_t n = std::size_t(t.w) * std::size_t(t.h);
@@ -1496,6 +1859,7 @@ struct Renderer::Impl {
         Target layer = targets.back();
         targets.pop_back();
         Target& below = target();
+        wrote(below);
         pixman_image_t* maskImage = nullptr;
         if (opacity < 255) {
             pixman_color_t c = pixmanColor(0, 0, 0, opacity / 255.0);
@@ -1511,6 +1875,7 @@ struct Renderer::Impl {
     void fillOverlay(std::uint8_t alpha) {
         Target& t = target();
         if (!t.image || alpha == 0) return;
+        wrote(t);
         pixman_color_t c = pixmanColor(0, 0, 0, alpha / 255.0);
         pixman_image_t* black = pixman_image_create_solid_fill(&c);
         pixman_image_composite32(PIXMAN_OP_OVER, black, nullptr, t.image, 0, 0, 0, 0, 0, 0, t.w, t.h);
@@ -1604,7 +1969,10 @@ void Renderer::endGroup() {
 void Renderer::beginClip(const Affine& nodeToWorld, Size size, float globalZ) {
     beginGroup(
         globalZ, [this, nodeToWorld, size] { impl_->pushClipNow(nodeToWorld, size); }, [this] { impl_->popClipNow(); });
-    impl_->open.back()->clipOnly = true;
+    Group* g = impl_->open.back();
+    g->clipOnly = true;
+    g->clipToWorld = nodeToWorld;
+    g->clipSize = size;
 }
 
 void Renderer::flush() {
@@ -1657,7 +2025,10 @@ ColorMask Renderer::colorMask() const {
 
 void Renderer::drawScene() {
     Impl& d = *impl_;
+    bool fresh = d.screen.empty();
+    int wasW = d.screenW, wasH = d.screenH;
     d.screenTarget();  // sizes the screen to the visible size
+    bool resized = fresh || wasW != d.screenW || wasH != d.screenH;
     d.clearPending = true;
     Scene* running = director().getRunningScene();
     Scene* outgoing = director().getOutgoingScene();
@@ -1682,8 +2053,19 @@ void Renderer::drawScene() {
     } else if (running) {
         running->visit(*this, Affine::identity());
     }
-    flush();
-    d.settleClear();
+    // A transition changes the whole screen.
+    d.inScene = true;
+    if (d.planDamage(outgoing != nullptr || resized)) {
+        flush();
+        d.settleClear();
+    } else {
+        // Nothing changed: the screen already shows this frame.
+        d.root.commands.clear();
+        d.clearPending = false;
+    }
+    d.endDamage();
+    d.inScene = false;
+    ++d.screenDraws;
     d.screenDrawn = true;
     d.screenFrame = director().frameCount();
 }
@@ -1741,8 +2123,15 @@ Renderer::ScreenPixels Renderer::screenPixels() {
 }
 
 Renderer::ChangedRows Renderer::changedRows() const {
-    // Every frame is drawn in full, so any row may have changed.
-    return {0, impl_->screenH};
+    return {impl_->changedTop, impl_->changedBottom};
+}
+
+void Renderer::setFullRedraw(bool on) {
+    impl_->fullRedraw = on;
+}
+
+bool Renderer::fullRedraw() const {
+    return impl_->fullRedraw;
 }
 
 bool Renderer::saveScreenshot(const std::string& path) {
@@ -1791,6 +2180,8 @@ void Renderer::pushTarget(RenderTexture* rt) {
     }
     t.bottomUp = true;
     t.texture = tex;
+    // Its pictures change: where they are shown changes too.
+    if (tex) d.writes[tex->serial()] = ++d.writeCount;
     d.targets.push_back(t);
 }
 
@@ -1821,6 +2212,12 @@ void Renderer::reset() {
     d.warnedBlends.clear();
     d.scaled.clear();
     d.scaledPixels = 0;
+    d.fullRedraw = false;
+    d.screenWrittenOutside = false;
+    d.lastSigs.clear();
+    d.lastValid = false;
+    d.changedTop = d.changedBottom = 0;
+    d.writes.clear();
 }
 
 void Renderer::clearCurrentTarget(float r, float g, float b, float a) {

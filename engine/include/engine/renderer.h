@@ -12,6 +12,10 @@
 // Large targets are drawn in bands of rows, every band through all of its
 // quads in order; the screen's clear is skipped when the first quad replaces
 // every pixel with an opaque one.
+// The screen is kept between frames: a frame redraws only the screen boxes
+// of the commands that differ from the last frame drawn (custom commands,
+// render-texture work and transitions redraw it all), with the same pixels
+// as a full redraw.
 // Blend factor pairs with a Porter-Duff equivalent on premultiplied pixels
 // are exact (and SRC_ALPHA ones through a self-mask); others are drawn as
 // premultiplied alpha with one warning.
@@ -114,6 +118,13 @@ public:
         bool empty() const { return bottom <= top; }
     };
     ChangedRows changedRows() const;
+    // Off by default: drawScene() finds what changed since the frame it drew
+    // last (commands added, removed, reordered or changed; pictures drawn
+    // into) and redraws only there, clipped, over the kept screen; frames it
+    // was not asked to draw add to the change. On: every frame is drawn in
+    // full (the same pixels, at a full frame's cost).
+    void setFullRedraw(bool on);
+    bool fullRedraw() const;
     // screenshot() written as an RGB PNG file (the screen is opaque); false
     // (with a log line) on failure.
     bool saveScreenshot(const std::string& path);
