@@ -761,6 +761,20 @@ struct Composite {
     // Every pixel of the region comes out as an opaque source pixel,
     // whatever lay under it.
     bool replaces = false;
+    // Drawn through the resampling kernel instead of pixman (src is null):
+    // the whole quad at once, or nothing when its region is wholly hidden.
+    struct Resampled {
+        std::uint32_t* dst = nullptr;
+        int dw = 0, dh = 0;
+        const std::uint32_t* src = nullptr;
+        int srcStride = 0, sw = 0, sh = 0;
+        Aff m;
+        bool turned = false, add = false;
+        Color3B tint;
+        std::uint8_t opacity = 255;
+    };
+    bool resampled = false;
+    Resampled kernel;
 };
 
 // What a command drawn onto the screen depends on, compared between frames:
@@ -874,9 +888,9 @@ struct OutsideDamage {
     }
 };
 
-// Targets at least this large are drawn in bands of about kBandBytes.
-constexpr std::size_t kBandedPixels = std::size_t(1) << 18;
-constexpr std::size_t kBandBytes = std::size_t(128) << 10;
+// Quads onto targets at least this large are held back and drawn together,
+// after the parts of them that later quads hide are cut away.
+constexpr std::size_t kDeferredPixels = std::size_t(1) << 18;
 
 struct Renderer::Impl {
     Group root;
@@ -1400,10 +1414,17 @@ struct Renderer::Impl {
                                integral(m.tx) && integral(m.ty);
             bool overOrAdd = steps.size() == 1 && !steps[0].selfMask &&
                              (steps[0].op == PIXMAN_OP_OVER || steps[0].op == PIXMAN_OP_ADD);
-            if (tinted && !wholePixels && overOrAdd && maskAll() && !activeClip() && tex != t.texture) {
-                bool turned = !((near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0)));
+            bool turned = !((near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0)));
+            // Tinted pictures, and turned ones (pixman's general affine path
+            // is several times slower than the kernel).
+            if ((tinted || turned) && !wholePixels && overOrAdd && maskAll() && !activeClip() && tex != t.texture &&
+                resamplable(m)) {
                 const std::uint32_t* src =
                     tex->premultiplied().data() + std::size_t(sy0) * std::size_t(tw) + std::size_t(sx0);
+                if (std::size_t(t.w) * std::size_t(t.h) >= kDeferredPixels) {
+                    deferResampled(t, src, tw, sw, sh, m, turned, q.tint, q.opacity, steps[0].op == PIXMAN_OP_ADD);
+                    return;
+                }
                 settleClear();  // drawn at once: what comes before it must be there
                 // It cannot be clipped: what it draws outside the damage is
                 // put back.
@@ -1576,7 +1597,7 @@ struct Renderer::Impl {
         c.srcY = srcY;
         c.copy = std::move(copy);  // the buffer src reads stays where it is
         c.replaces = replaces;
-        if (maskAll() && std::size_t(t.w) * std::size_t(t.h) >= kBandedPixels) {
+        if (maskAll() && std::size_t(t.w) * std::size_t(t.h) >= kDeferredPixels) {
             if (deferredTarget != t.image) flushDeferred();
             deferredTarget = t.image;
             deferredW = t.w;
@@ -1633,25 +1654,67 @@ struct Renderer::Impl {
     static void release(Composite& c) {
         pixman_region32_fini(&c.region);
         if (c.opacityMask) pixman_image_unref(c.opacityMask);
-        pixman_image_unref(c.src);
+        if (c.src) pixman_image_unref(c.src);
     }
 
-    // Carries out the deferred quads band by band: each band of the target
-    // stays in the processor's cache while every quad over it is drawn, where
-    // one quad after the other would stream the whole frame through memory
-    // once per layer. Every pixel still sees the quads in their order.
+    // Within what the kernel draws (it refuses transforms too extreme for
+    // its fixed point).
+    static bool resamplable(const Aff& m) {
+        const Aff inv = m.inverse();
+        for (double k : {inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty})
+            if (!(std::fabs(k) < 1e9)) return false;
+        return true;
+    }
+
+    // A quad for the kernel, held back with the pixman ones: its region
+    // (the box it may draw in) takes part in the hidden-picture pass.
+    void deferResampled(Target& t, const std::uint32_t* src, int srcStride, int sw, int sh, const Aff& m, bool turned,
+                        Color3B tint, std::uint8_t opacity, bool add) {
+        pixman_box32_t box = boundsOf(m, sw, sh, 2, {0, 0, t.w, t.h});
+        if (box.x2 <= box.x1 || box.y2 <= box.y1) return;
+        Composite c;
+        pixman_region32_init_rect(&c.region, box.x1, box.y1, unsigned(box.x2 - box.x1), unsigned(box.y2 - box.y1));
+        if (pixman_region32_t* dmg = screenDamage(t)) {
+            pixman_region32_intersect(&c.region, &c.region, dmg);
+            if (!pixman_region32_not_empty(&c.region)) {
+                pixman_region32_fini(&c.region);
+                return;
+            }
+        }
+        if (clearPending && targets.size() == 1 && t.data == screen.data()) settleClear();
+        c.box = box;
+        c.resampled = true;
+        c.kernel = {t.data, t.w, t.h, src, srcStride, sw, sh, m, turned, add, tint, opacity};
+        if (deferredTarget != t.image) flushDeferred();
+        deferredTarget = t.image;
+        deferredW = t.w;
+        deferredH = t.h;
+        deferred.push_back(std::move(c));
+    }
+
+    void drawResampled(const Composite& c) {
+        if (!pixman_region32_not_empty(&c.region)) return;  // hidden by later quads
+        const Composite::Resampled& k = c.kernel;
+        // It cannot be clipped: what it draws outside the damage is put
+        // back. Drawn whole, the part that later quads replace does not show.
+        pixman_region32_t* dmg = damageActive && k.dst == screen.data() ? &damage : nullptr;
+        bool keep = dmg && outside.save(k.dst, k.dw, c.box, dmg);
+        drawTintedResampled(k.dst, k.dw, k.dh, k.src, k.srcStride, k.sw, k.sh, k.m, k.turned, k.tint, k.opacity, k.add);
+        if (keep) outside.restore(k.dst, k.dw);
+    }
+
+    // Carries out the deferred quads in their order, one after the other.
+    // Drawing them band by band of rows (each band kept in the cache through
+    // all of its quads) was measured slower here at every screen size, by
+    // 8-30%: the cut of every region into bands costs more than it saves.
     void flushDeferred() {
         if (deferred.empty()) return;
         dropHidden();
-        int y0 = deferredH, y1 = 0;
         for (const auto& c : deferred) {
-            y0 = std::min(y0, c.box.y1);
-            y1 = std::max(y1, c.box.y2);
-        }
-        int rows = std::max(16, int(kBandBytes / (std::size_t(deferredW) * 4)));
-        for (int y = y0; y < y1; y += rows) {
-            pixman_box32_t band{0, y, deferredW, std::min(y1, y + rows)};
-            for (const auto& c : deferred) composite(deferredTarget, c, &band);
+            if (c.resampled)
+                drawResampled(c);
+            else
+                composite(deferredTarget, c, nullptr);
         }
         for (auto& c : deferred) release(c);
         deferred.clear();

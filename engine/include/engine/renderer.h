@@ -9,9 +9,9 @@
 // scale again (art scaled by the screen ratio) is drawn from a copy filtered
 // once at that scale, kept while it is drawn in every frame, and lands on
 // whole pixels.
-// Large targets are drawn in bands of rows, every band through all of its
-// quads in order; the screen's clear is skipped when the first quad replaces
-// every pixel with an opaque one.
+// On large targets quads are held back and drawn together, each without what
+// later opaque quads hide; the screen's clear is skipped when the first quad
+// replaces every pixel with an opaque one.
 // The screen is kept between frames: a frame redraws only the screen boxes
 // of the commands that differ from the last frame drawn (custom commands,
 // render-texture work and transitions redraw it all), with the same pixels
