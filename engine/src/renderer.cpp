@@ -1292,7 +1292,9 @@ struct Renderer::Impl {
     // The cached copy of the sub-picture (sx0, sy0, sw, sh) of `tex` at the
     // axis-aligned scale of `m`.
     const ScaledPicture* scaledPicture(const Texture& tex, int sx0, int sy0, int sw, int sh, const Aff& m) {
-        std::uint64_t now = director().frameCount();
+        // Counted in screen frames drawn: a runner drawing only its
+        // screenshots keeps them from shot to shot.
+        std::uint64_t now = screenDraws;
         auto same = [](double x, double y) { return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x)); };
         auto it = std::find_if(scaled.begin(), scaled.end(), [&](const ScaledPicture& e) {
             return e.serial == tex.serial() && e.sx0 == sx0 && e.sy0 == sy0 && e.sw == sw && e.sh == sh &&
@@ -1319,6 +1321,22 @@ struct Renderer::Impl {
         std::size_t n = std::size_t(w) * std::size_t(h);
         // Over the bound the copy is made for this draw only: a picture must
         // come out the same whatever was drawn before it.
+        if (scaledPixels + n > kMaxScaledPixels) {
+            // Room made from the copies drawn longest ago, none of this
+            // frame's.
+            std::size_t at = std::size_t(it - scaled.begin());
+            std::vector<std::size_t> order;
+            for (std::size_t i = 0; i < scaled.size(); ++i)
+                if (i != at && scaled[i].lastFrame < now && !scaled[i].pixels.empty()) order.push_back(i);
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t l, std::size_t r) { return scaled[l].lastFrame < scaled[r].lastFrame; });
+            for (std::size_t i : order) {
+                if (scaledPixels + n <= kMaxScaledPixels) break;
+                scaledPixels -= scaled[i].pixels.size();
+                std::vector<std::uint32_t>().swap(scaled[i].pixels);
+                scaled[i].lastFrame = 0;  // dropped at the end of the frame
+            }
+        }
         ScaledPicture* into = &*it;
         if (scaledPixels + n > kMaxScaledPixels) {
             scratchScaled = *it;
@@ -1357,11 +1375,13 @@ struct Renderer::Impl {
         return into;
     }
 
-    // Drops the scaled copies not drawn in this frame or the one before.
+    // Drops the scaled copies not drawn in the last kKeepScaledDraws screen
+    // frames (and those given up for room).
+    static constexpr std::uint64_t kKeepScaledDraws = 600;
     void evictScaled() {
-        std::uint64_t now = director().frameCount();
+        std::uint64_t now = screenDraws;
         auto stale = std::remove_if(scaled.begin(), scaled.end(), [&](const ScaledPicture& e) {
-            if (e.lastFrame + 1 >= now && e.lastFrame <= now) return false;
+            if (!e.pixels.empty() && e.lastFrame + kKeepScaledDraws >= now && e.lastFrame <= now) return false;
             scaledPixels -= e.pixels.size();
             return true;
         });
@@ -2172,10 +2192,29 @@ Image* Renderer::renderNode(Node* node, int width, int height) {
 Image* Renderer::screenshot() {
     Impl& d = *impl_;
     if (!d.screenDrawn || d.screenFrame != director().frameCount()) drawScene();
-    Texture* tmp = newTexture(d.screenW, d.screenH, "");
-    tmp->premultiplied() = d.screen;
-    Image* img = tmp->newImage();
-    tmp->release();
+    // Straight from the screen (no copy of it first): at tablet sizes a
+    // shot's buffers are megabytes.
+    Image* img = Image::create(d.screenW, d.screenH);
+    if (!img) return nullptr;
+    auto& px = img->pixels();
+    for (std::size_t i = 0; i < d.screen.size(); ++i) {
+        std::uint32_t v = d.screen[i], a = v >> 24;
+        std::uint8_t* out = &px[i * 4];
+        if (a == 255) {
+            out[0] = std::uint8_t(v >> 16);
+            out[1] = std::uint8_t(v >> 8);
+            out[2] = std::uint8_t(v);
+            out[3] = 255;
+            continue;
+        }
+        auto un = [a](std::uint32_t c) -> std::uint8_t {
+            return a == 0 ? 0 : std::uint8_t(std::min<std::uint32_t>((c * 255 + a / 2) / a, 255));
+        };
+        out[0] = un((v >> 16) & 0xff);
+        out[1] = un((v >> 8) & 0xff);
+        out[2] = un(v & 0xff);
+        out[3] = std::uint8_t(a);
+    }
     return img;
 }
 
