@@ -790,9 +790,9 @@ struct DrawKey {
 };
 static_assert(sizeof(DrawKey) == 88, "DrawKey has no padding");
 
-std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
-    h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h * 0xff51afd7ed558ccdull;
+inline std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    return h ^ (h >> 29);
 }
 
 std::uint64_t hashWords(const void* data, std::size_t bytes, std::uint64_t h = 0) {
@@ -810,11 +810,8 @@ std::uint64_t hashWords(const void* data, std::size_t bytes, std::uint64_t h = 0
 
 struct DrawSig {
     DrawKey key;
-    std::uint64_t hash = 0;
     pixman_box32_t box{0, 0, 0, 0};
-    bool operator==(const DrawSig& o) const {
-        return hash == o.hash && std::memcmp(&key, &o.key, sizeof(DrawKey)) == 0;
-    }
+    bool operator==(const DrawSig& o) const { return std::memcmp(&key, &o.key, sizeof(DrawKey)) == 0; }
 };
 
 // Commands of two frames matched in order (a common subsequence, found
@@ -965,21 +962,19 @@ struct Renderer::Impl {
     // The screen pixels within `margin` of the corners of (0,0,w,h) under
     // `m`, clipped to `within` (the whole screen for a non-finite corner).
     pixman_box32_t boundsOf(const Aff& m, double w, double h, int margin, const pixman_box32_t& within) const {
-        std::array<std::pair<double, double>, 4> p = {m.apply(0, 0), m.apply(w, 0), m.apply(w, h), m.apply(0, h)};
-        double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-        for (const auto& q : p) {
-            if (!std::isfinite(q.first) || !std::isfinite(q.second)) return within;
-            minX = std::min(minX, q.first);
-            maxX = std::max(maxX, q.first);
-            minY = std::min(minY, q.second);
-            maxY = std::max(maxY, q.second);
-        }
-        return clampBox(minX, minY, maxX, maxY, margin, within);
+        const double x0 = m.tx, x1 = m.a * w + m.tx, x2 = m.a * w + m.c * h + m.tx, x3 = m.c * h + m.tx;
+        const double y0 = m.ty, y1 = m.b * w + m.ty, y2 = m.b * w + m.d * h + m.ty, y3 = m.d * h + m.ty;
+        // Not finite (NaN included): anywhere.
+        if (!(std::fabs(x0 + x1 + x2 + x3 + y0 + y1 + y2 + y3) < 1e300)) return within;
+        return clampBox(std::min(std::min(x0, x1), std::min(x2, x3)), std::min(std::min(y0, y1), std::min(y2, y3)),
+                        std::max(std::max(x0, x1), std::max(x2, x3)), std::max(std::max(y0, y1), std::max(y2, y3)),
+                        margin, within);
     }
     static pixman_box32_t clampBox(double minX, double minY, double maxX, double maxY, int margin,
                                    const pixman_box32_t& within) {
-        auto lo = [&](double v, int a, int b) { return int(std::clamp(std::floor(v) - margin, double(a), double(b))); };
-        auto hi = [&](double v, int a, int b) { return int(std::clamp(std::ceil(v) + margin, double(a), double(b))); };
+        auto bounded = [](double v) { return v < -1e9 ? -1e9 : v > 1e9 ? 1e9 : v; };
+        auto lo = [&](double v, int a, int b) { return std::clamp(floorOf(bounded(v)) - margin, a, b); };
+        auto hi = [&](double v, int a, int b) { return std::clamp(ceilOf(bounded(v)) + margin, a, b); };
         pixman_box32_t r{lo(minX, within.x1, within.x2), lo(minY, within.y1, within.y2), hi(maxX, within.x1, within.x2),
                          hi(maxY, within.y1, within.y2)};
         if (r.x2 <= r.x1 || r.y2 <= r.y1) r = {0, 0, 0, 0};
@@ -999,7 +994,7 @@ struct Renderer::Impl {
     bool describe(Group& g, std::uint64_t context, const pixman_box32_t& within, const Aff& toScreen) {
         sortByZ(g);
         for (auto& c : g.commands) {
-            DrawSig s;
+            DrawSig& s = sigs.emplace_back();
             s.key.context = context;
             auto blendBits = [](BlendFunc b) { return (std::uint64_t(b.src) << 48) | (std::uint64_t(b.dst) << 56); };
             auto tintBits = [](Color3B t) {
@@ -1072,6 +1067,7 @@ struct Renderer::Impl {
                     // that moves into or out of a clip, or whose clip
                     // changes, counts as changed.
                     std::uint64_t inner = hashWords(&s.key, sizeof(DrawKey), context);
+                    sigs.pop_back();
                     if (!describe(*c.group, inner, clip, toScreen)) return false;
                     continue;
                 }
@@ -1079,8 +1075,6 @@ struct Renderer::Impl {
                     return false;
             }
             c.box = s.box;
-            s.hash = hashWords(&s.key, sizeof(DrawKey));
-            sigs.push_back(s);
         }
         return true;
     }
