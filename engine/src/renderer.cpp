@@ -804,7 +804,7 @@ std::uint64_t hashWords(const void* data, std::size_t bytes, std::uint64_t h = 0
         h = mixWord(h, w);
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, p + i, bytes - i);
+    if (bytes > i) std::memcpy(&tail, p + i, bytes - i);
     return mixWord(h, tail ^ (std::uint64_t(bytes) << 56));
 }
 
