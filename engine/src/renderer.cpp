@@ -988,10 +988,10 @@ struct Renderer::Impl {
             std::stable_sort(g.commands.begin(), g.commands.end(), byZ);
     }
 
-    // The keys and screen boxes of a group's commands in drawing order,
-    // appended to `sigs`; false for a command whose effect is not known
-    // (custom commands, render-texture and layer groups).
-    bool describe(Group& g, std::uint64_t context, const pixman_box32_t& within, const Aff& toScreen) {
+    // The keys (and with `boxes` the screen boxes) of a group's commands in
+    // drawing order, appended to `sigs`; false for a command whose effect is
+    // not known (custom commands, render-texture and layer groups).
+    bool describe(Group& g, std::uint64_t context, const pixman_box32_t& within, const Aff& toScreen, bool boxes) {
         sortByZ(g);
         for (auto& c : g.commands) {
             DrawSig& s = sigs.emplace_back();
@@ -1025,7 +1025,8 @@ struct Renderer::Impl {
                     putAffine(s.key.f + 6, q.toWorld);
                     // Filtering reaches a pixel past the corners, whole-pixel
                     // placement half a pixel.
-                    s.box = boundsOf(toScreen * Aff::from(q.toWorld), q.quad.width, q.quad.height, 2, within);
+                    if (boxes)
+                        s.box = boundsOf(toScreen * Aff::from(q.toWorld), q.quad.width, q.quad.height, 2, within);
                     break;
                 }
                 case Command::Kind::Triangles: {
@@ -1038,6 +1039,7 @@ struct Renderer::Impl {
                     s.key.extra = hashWords(t.indices.data(), t.indices.size() * sizeof(std::uint32_t),
                                             hashWords(t.vertices.data(), t.vertices.size() * sizeof(TexturedVertex)));
                     putAffine(s.key.f, t.toWorld);
+                    if (!boxes) break;
                     Aff m = toScreen * Aff::from(t.toWorld);
                     double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
                     for (const TexturedVertex& v : t.vertices) {
@@ -1060,15 +1062,16 @@ struct Renderer::Impl {
                     putAffine(s.key.f, cg.clipToWorld);
                     s.key.f[6] = cg.clipSize.width;
                     s.key.f[7] = cg.clipSize.height;
-                    pixman_box32_t clip =
-                        boundsOf(toScreen * Aff::from(cg.clipToWorld), cg.clipSize.width, cg.clipSize.height, 1, within);
+                    pixman_box32_t clip = boxes ? boundsOf(toScreen * Aff::from(cg.clipToWorld), cg.clipSize.width,
+                                                           cg.clipSize.height, 1, within)
+                                                : within;
                     c.box = clip;
                     // Its commands are keyed with the clip, so that a command
                     // that moves into or out of a clip, or whose clip
                     // changes, counts as changed.
                     std::uint64_t inner = hashWords(&s.key, sizeof(DrawKey), context);
                     sigs.pop_back();
-                    if (!describe(*c.group, inner, clip, toScreen)) return false;
+                    if (!describe(*c.group, inner, clip, toScreen, boxes)) return false;
                     continue;
                 }
                 case Command::Kind::Custom:
@@ -1087,9 +1090,21 @@ struct Renderer::Impl {
         Vec2 origin = director().getVisibleOrigin();
         Aff toScreen{1, 0, 0, -1, -origin.x, double(screenH) + origin.y};
         const pixman_box32_t all{0, 0, screenW, screenH};
-        bool described = describe(root, 0, all, toScreen);
+        bool described = describe(root, 0, all, toScreen, false);
         bool full = drawAll || fullRedraw || !described || !lastValid || screenWrittenOutside || !maskAll() ||
                     origin.x != lastOrigin.x || origin.y != lastOrigin.y;
+        // The same commands as last time (an idle screen): the last frame's
+        // keys, boxes found, stand for this one too.
+        if (!full && sigs.size() == lastSigs.size() && std::equal(sigs.begin(), sigs.end(), lastSigs.begin())) {
+            changedTop = changedBottom = 0;
+            damageActive = false;
+            return false;
+        }
+        if (described) {
+            // Boxes only for frames that are drawn.
+            sigs.clear();
+            describe(root, 0, all, toScreen, true);
+        }
         damageBoxes.clear();
         if (!full) diffFrames(lastSigs, sigs, [this](const pixman_box32_t& b) {
             if (b.x2 > b.x1 && b.y2 > b.y1) damageBoxes.push_back(b);
