@@ -52,6 +52,7 @@ struct Parts {
     ScrollView* view = nullptr;  // a clip
     Sprite* inView = nullptr;
     RenderTexture* canvas = nullptr;
+    Sprite* big = nullptr;    // cut out, large: its opaque middle hides what lies under it
     Sprite* spare = nullptr;  // not in the scene
 };
 
@@ -103,6 +104,9 @@ protected:
         p.scaled->setPosition(p.scaled->getPosition().x + 0.3f, p.scaled->getPosition().y + 0.6f);
         p.turned = place(Sprite::createWithTexture(cutOut("c", 22, 22, 110)), 0.7f, 0.25f);
         p.turned->setRotation(33);
+        p.big = place(Sprite::createWithTexture(cutOut("big", 170, 150, 70)), 0.55f, 0.5f);
+        p.big->setPosition(std::round(p.big->getPosition().x), std::round(p.big->getPosition().y));
+        p.big->setScale(screen.width > 200 ? 1.f : 0.5f);
         p.tintedTurned = place(Sprite::createWithTexture(cutOut("d", 18, 26, 160)), 0.3f, 0.65f);
         p.tintedTurned->setRotation(-21);
         p.tintedTurned->setColor({200, 120, 40});
@@ -192,6 +196,8 @@ TEST_F(MediaRenderDamage, EveryKindOfChangeRedrawsAsAFullFrameWould) {
              p.canvas->end();
              Renderer::instance().flush();
          }},
+        {"large cut-out moved", [](Parts& p) { p.big->setPosition(p.big->getPosition() + Vec2{-13.f, 4.f}); }},
+        {"large cut-out faded", [](Parts& p) { p.big->setOpacity(200); }},
         {"background re-placed", [](Parts& p) { p.background->setPosition({-3.f, 2.f}); }},
     };
     for (Size screen : screens()) {
