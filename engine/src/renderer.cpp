@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/director.h"
@@ -782,7 +781,7 @@ struct Composite {
 // fields without padding, so that keys compare and hash as words.
 struct DrawKey {
     std::uint64_t serial = 0;   // the texture's
-    std::uint64_t written = 0;  // how often the texture was drawn into
+    std::uint64_t written = 0;  // the texture's content generation
     std::uint64_t context = 0;  // the clips it is drawn inside
     std::uint64_t extra = 0;    // triangles: their vertices and indices
     std::uint64_t bits = 0;     // kind, opacity, flips, tint, blend
@@ -935,10 +934,6 @@ struct Renderer::Impl {
     bool lastValid = false;
     Vec2 lastOrigin;
     int changedTop = 0, changedBottom = 0;
-    // Draws into a texture (render textures), by serial: a changed picture
-    // damages where it is shown.
-    std::unordered_map<std::uint64_t, std::uint64_t> writes;
-    std::uint64_t writeCount = 0;
     std::uint64_t screenDraws = 0;
     OutsideDamage outside;
 
@@ -952,11 +947,6 @@ struct Renderer::Impl {
     }
     void wrote(const Target& t) {
         if (!inScene && t.data && t.data == screen.data()) screenWrittenOutside = true;
-    }
-    std::uint64_t writtenOf(const Texture& tex) const {
-        if (writes.empty()) return 0;
-        auto it = writes.find(tex.serial());
-        return it == writes.end() ? 0 : it->second;
     }
 
     // The screen pixels within `margin` of the corners of (0,0,w,h) under
@@ -1013,7 +1003,7 @@ struct Renderer::Impl {
                     const QuadCommand& q = c.quad;
                     if (!q.texture) return false;
                     s.key.serial = q.texture->serial();
-                    s.key.written = writtenOf(*q.texture);
+                    s.key.written = q.texture->contentGeneration();
                     s.key.bits = 1 | (std::uint64_t(q.opacity) << 8) | (std::uint64_t(q.flipX) << 16) |
                                  (std::uint64_t(q.flipY) << 17) | tintBits(q.tint) | blendBits(q.blend);
                     s.key.f[0] = q.source.origin.x;
@@ -1034,7 +1024,7 @@ struct Renderer::Impl {
                     const TrianglesCommand& t = *c.triangles;
                     if (!t.texture) return false;
                     s.key.serial = t.texture->serial();
-                    s.key.written = writtenOf(*t.texture);
+                    s.key.written = t.texture->contentGeneration();
                     s.key.bits = 2 | (std::uint64_t(t.opacity) << 8) | tintBits(t.tint) | blendBits(t.blend);
                     s.key.extra = hashWords(t.indices.data(), t.indices.size() * sizeof(std::uint32_t),
                                             hashWords(t.vertices.data(), t.vertices.size() * sizeof(TexturedVertex)));
@@ -1471,7 +1461,7 @@ struct Renderer::Impl {
         // pixels. Pictures saved from render textures stay exactly placed.
         const ScaledPicture* prescaled = nullptr;
         if (near(m.b, 0) && near(m.c, 0) && !(near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1)) &&
-            !tex->key().empty() && t.data == screen.data() && !screen.empty())
+            !tex->key().empty() && tex->contentGeneration() == 0 && t.data == screen.data() && !screen.empty())
             prescaled = scaledPicture(*tex, sx0, sy0, sw, sh, m);
         if (prescaled) {
             auto [xa, ya] = m.apply(0, 0);
@@ -2292,7 +2282,7 @@ void Renderer::pushTarget(RenderTexture* rt) {
     t.bottomUp = true;
     t.texture = tex;
     // Its pictures change: where they are shown changes too.
-    if (tex) d.writes[tex->serial()] = ++d.writeCount;
+    if (tex) tex->contentChanged();
     d.targets.push_back(t);
 }
 
@@ -2328,7 +2318,6 @@ void Renderer::reset() {
     d.lastSigs.clear();
     d.lastValid = false;
     d.changedTop = d.changedBottom = 0;
-    d.writes.clear();
 }
 
 void Renderer::clearCurrentTarget(float r, float g, float b, float a) {

@@ -196,6 +196,12 @@ TEST_F(MediaRenderDamage, EveryKindOfChangeRedrawsAsAFullFrameWould) {
              p.canvas->end();
              Renderer::instance().flush();
          }},
+        {"picture rewritten in place",
+         [](Parts& p) {
+             Texture* t = p.scaled->getTexture();
+             for (std::uint32_t& px : t->premultiplied()) px = (px & 0xff000000u) | ((px >> 1) & 0x007f7f7fu);
+             t->contentChanged();
+         }},
         {"large cut-out moved", [](Parts& p) { p.big->setPosition(p.big->getPosition() + Vec2{-13.f, 4.f}); }},
         {"large cut-out faded", [](Parts& p) { p.big->setOpacity(200); }},
         {"background re-placed", [](Parts& p) { p.background->setPosition({-3.f, 2.f}); }},
