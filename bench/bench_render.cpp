@@ -27,10 +27,10 @@ using bench::busyScene;
 using bench::picture;
 using bench::setUp;
 
-// Every frame drawn in full (what a frame that changes everywhere costs).
+// Every frame drawn in full (setUp's default: what a frame that changes
+// everywhere costs).
 void renderFrames(benchmark::State& state, int width, int height, int turnEvery, bool cutOut) {
     setUp(width, height);
-    eng::Renderer::instance().setFullRedraw(true);
     eng::Scene* scene = busyScene(300, turnEvery, cutOut);
     eng::director().runWithScene(scene);
     eng::director().runFrame();
@@ -88,6 +88,7 @@ BENCHMARK(BM_RenderFrame768x1024_ThirdTurned)->Unit(benchmark::kMillisecond);
 // (the scene visited and its commands compared, nothing drawn).
 void BM_UnchangedFrame768x1024(benchmark::State& state) {
     setUp(768, 1024);
+    eng::Renderer::instance().setFullRedraw(false);
     eng::Scene* scene = busyScene(300, 30, false);
     eng::director().runWithScene(scene);
     eng::director().runFrame();
