@@ -1635,39 +1635,23 @@ struct Renderer::Impl {
                             t.data + std::size_t(box.y1 + y) * std::size_t(t.w) + std::size_t(box.x1),
                             std::size_t(bw) * 4);
         }
-        composite(t.image, c, nullptr);
+        composite(t.image, c);
         if (masked) applyMask(t, box, before);
         release(c);
     }
 
-    // Carries out one quad's pixman work, all of it or (with `band`) the
-    // part inside a band of target rows.
-    static void composite(pixman_image_t* dst, const Composite& c, const pixman_box32_t* band) {
-        pixman_region32_t banded;
-        const pixman_region32_t* region = &c.region;
-        pixman_box32_t e = c.box;
-        if (band) {
-            if (c.box.y2 <= band->y1 || c.box.y1 >= band->y2) return;
-            pixman_region32_init_rect(&banded, band->x1, band->y1, unsigned(band->x2 - band->x1),
-                                      unsigned(band->y2 - band->y1));
-            pixman_region32_intersect(&banded, &banded, &c.region);
-            if (!pixman_region32_not_empty(&banded)) {
-                pixman_region32_fini(&banded);
-                return;
-            }
-            region = &banded;
-            e = *pixman_region32_extents(&banded);
-        }
-        // Source and self-mask move with the part's corner.
-        int sx = c.srcX + (e.x1 - c.box.x1), sy = c.srcY + (e.y1 - c.box.y1);
-        pixman_image_set_clip_region32(dst, const_cast<pixman_region32_t*>(region));
+    // Carries out one quad's pixman work inside its region.
+    static void composite(pixman_image_t* dst, const Composite& c) {
+        if (!pixman_region32_not_empty(&c.region)) return;  // all of it hidden
+        const pixman_box32_t& e = c.box;
+        pixman_image_set_clip_region32(dst, const_cast<pixman_region32_t*>(&c.region));
         for (const auto& s : c.steps) {
             pixman_image_t* maskImage = s.selfMask ? c.src : c.opacityMask;
-            int mx = s.selfMask ? sx : 0, my = s.selfMask ? sy : 0;
-            pixman_image_composite32(s.op, c.src, maskImage, dst, sx, sy, mx, my, e.x1, e.y1, e.x2 - e.x1, e.y2 - e.y1);
+            int mx = s.selfMask ? c.srcX : 0, my = s.selfMask ? c.srcY : 0;
+            pixman_image_composite32(s.op, c.src, maskImage, dst, c.srcX, c.srcY, mx, my, e.x1, e.y1, e.x2 - e.x1,
+                                     e.y2 - e.y1);
         }
         pixman_image_set_clip_region32(dst, nullptr);
-        if (band) pixman_region32_fini(&banded);
     }
 
     static void release(Composite& c) {
@@ -1733,7 +1717,7 @@ struct Renderer::Impl {
             if (c.resampled)
                 drawResampled(c);
             else
-                composite(deferredTarget, c, nullptr);
+                composite(deferredTarget, c);
         }
         for (auto& c : deferred) release(c);
         deferred.clear();
