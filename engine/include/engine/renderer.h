@@ -5,10 +5,12 @@
 // blend) except the channel write mask, which is global state read when a
 // command is carried out. Unscaled, unturned pictures land on whole pixels;
 // scaled or turned ones are filtered bilinearly and clamped at their edges.
+// Tinted and turned pictures are sampled, tinted and blended in one pass by
+// the renderer's own resampler.
 // A picture of the texture cache drawn upright onto the screen at the same
 // scale again (art scaled by the screen ratio) is drawn from a copy filtered
-// once at that scale, kept while it is drawn in every frame, and lands on
-// whole pixels.
+// once at that scale, kept across screen frames (within a memory bound) and
+// lands on whole pixels.
 // On large targets quads are held back and drawn together, each without what
 // later opaque quads hide; the screen's clear is skipped when the first quad
 // replaces every pixel with an opaque one.
