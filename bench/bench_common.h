@@ -54,12 +54,16 @@ inline eng::Texture* picture(const std::string& key, int w, int h, std::uint8_t 
     return eng::TextureCache::instance().addImage(img, key);
 }
 
+// Frames are drawn in full, so that a frame measured again and again costs
+// what a frame that changes costs; a benchmark of drawing only what changed
+// turns that back off.
 inline void setUp(int width = 768, int height = 1024) {
     eng::setLogQuiet(true);
     eng::Director::reset();
     eng::director().setVisibleSize({float(width), float(height)});
     eng::TextureCache::instance().removeAll();
     eng::Renderer::instance().reset();
+    eng::Renderer::instance().setFullRedraw(true);
 }
 
 // A scene of `count` sprites as the game builds them for a screen of the

@@ -1,9 +1,10 @@
-// Drawing costs: a full frame of a busy scene at three screen sizes, the raw
-// full-frame composite that bounds it from below, one eraser stamp and the
-// encoding of one screenshot.
+// Drawing costs: a full frame of a busy scene at three screen sizes, each
+// beside the raw full-frame composite that bounds it from below, the same
+// scene drawn again unchanged, one eraser stamp and the encoding of one
+// screenshot.
 //
-// Compare a frame with BM_FloorOverFullFrame768x1024 of the same run (the
-// machine is shared: ratios within one run, medians of repetitions).
+// Compare a frame with the BM_FloorOverFullFrame of its size in the same run
+// (the machine is shared: ratios within one run, medians of repetitions).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -26,6 +27,8 @@ using bench::busyScene;
 using bench::picture;
 using bench::setUp;
 
+// Every frame drawn in full (setUp's default: what a frame that changes
+// everywhere costs).
 void renderFrames(benchmark::State& state, int width, int height, int turnEvery, bool cutOut) {
     setUp(width, height);
     eng::Scene* scene = busyScene(300, turnEvery, cutOut);
@@ -41,49 +44,10 @@ void renderFrames(benchmark::State& state, int width, int height, int turnEvery,
     eng::AutoreleasePool::drain();
 }
 
-// The same scene at the design size and on two tablet screens: ten of the
-// 300 sprites turned (pointing hands, a tilted brush).
-void BM_RenderFrame768x1024(benchmark::State& state) {
-    renderFrames(state, 768, 1024, 30, false);
-}
-BENCHMARK(BM_RenderFrame768x1024)->Unit(benchmark::kMillisecond);
-
-void BM_RenderFrame1536x2048(benchmark::State& state) {
-    renderFrames(state, 1536, 2048, 30, false);
-}
-BENCHMARK(BM_RenderFrame1536x2048)->Unit(benchmark::kMillisecond);
-
-void BM_RenderFrame2048x2732(benchmark::State& state) {
-    renderFrames(state, 2048, 2732, 30, false);
-}
-BENCHMARK(BM_RenderFrame2048x2732)->Unit(benchmark::kMillisecond);
-
-// The same with cut-out sprites, blended at their edges as real art is.
-void BM_RenderFrame768x1024_Translucent(benchmark::State& state) {
-    renderFrames(state, 768, 1024, 30, true);
-}
-BENCHMARK(BM_RenderFrame768x1024_Translucent)->Unit(benchmark::kMillisecond);
-
-void BM_RenderFrame1536x2048_Translucent(benchmark::State& state) {
-    renderFrames(state, 1536, 2048, 30, true);
-}
-BENCHMARK(BM_RenderFrame1536x2048_Translucent)->Unit(benchmark::kMillisecond);
-
-void BM_RenderFrame2048x2732_Translucent(benchmark::State& state) {
-    renderFrames(state, 2048, 2732, 30, true);
-}
-BENCHMARK(BM_RenderFrame2048x2732_Translucent)->Unit(benchmark::kMillisecond);
-
-// The worst case: a third of the sprites turned, every one of them filtered.
-void BM_RenderFrame768x1024_ThirdTurned(benchmark::State& state) {
-    renderFrames(state, 768, 1024, 3, true);
-}
-BENCHMARK(BM_RenderFrame768x1024_ThirdTurned)->Unit(benchmark::kMillisecond);
-
-// The floor: one pixman OVER of a full 768 x 1024 translucent ARGB picture
-// onto an ARGB frame, no transform, no mask; no renderer can draw a frame
-// of pictures for less. The larger two show how the raw composite itself
-// grows with the frame on this machine (caches, memory bandwidth).
+// The floor: one pixman OVER of a full translucent ARGB picture of the frame's
+// size onto an ARGB frame, no transform, no mask; no renderer can draw a
+// frame of pictures for less. Beside the frames of each size, since the raw
+// composite itself grows with the frame (caches, memory bandwidth).
 void floorOverFullFrame(benchmark::State& state, int w, int h) {
     std::vector<std::uint32_t> src(std::size_t(w) * h), dst(std::size_t(w) * h, 0xff000000u);
     for (std::size_t i = 0; i < src.size(); ++i) {
@@ -101,15 +65,74 @@ void floorOverFullFrame(benchmark::State& state, int w, int h) {
     pixman_image_unref(d);
 }
 
+// The same scene at the design size and on two tablet screens: ten of the
+// 300 sprites turned (pointing hands, a tilted brush).
+void BM_RenderFrame768x1024(benchmark::State& state) {
+    renderFrames(state, 768, 1024, 30, false);
+}
+BENCHMARK(BM_RenderFrame768x1024)->Unit(benchmark::kMillisecond);
+
+// The same with cut-out sprites, blended at their edges as real art is.
+void BM_RenderFrame768x1024_Translucent(benchmark::State& state) {
+    renderFrames(state, 768, 1024, 30, true);
+}
+BENCHMARK(BM_RenderFrame768x1024_Translucent)->Unit(benchmark::kMillisecond);
+
+// The worst case: a third of the sprites turned, every one of them filtered.
+void BM_RenderFrame768x1024_ThirdTurned(benchmark::State& state) {
+    renderFrames(state, 768, 1024, 3, true);
+}
+BENCHMARK(BM_RenderFrame768x1024_ThirdTurned)->Unit(benchmark::kMillisecond);
+
+// The busy scene drawn again with nothing changed: what an idle screen costs
+// (the scene visited and its commands compared, nothing drawn).
+void BM_UnchangedFrame768x1024(benchmark::State& state) {
+    setUp(768, 1024);
+    eng::Renderer::instance().setFullRedraw(false);
+    eng::Scene* scene = busyScene(300, 30, false);
+    eng::director().runWithScene(scene);
+    eng::director().runFrame();
+    eng::Renderer::instance().drawScene();
+    for (auto _ : state) {
+        eng::Renderer::instance().drawScene();
+        benchmark::ClobberMemory();
+    }
+    if (!eng::Renderer::instance().changedRows().empty()) state.SkipWithError("the unchanged frame changed rows");
+    eng::Director::reset();
+    scene->release();
+    eng::AutoreleasePool::drain();
+}
+BENCHMARK(BM_UnchangedFrame768x1024)->Unit(benchmark::kMillisecond);
+
 void BM_FloorOverFullFrame768x1024(benchmark::State& state) {
     floorOverFullFrame(state, 768, 1024);
 }
 BENCHMARK(BM_FloorOverFullFrame768x1024)->Unit(benchmark::kMillisecond);
 
+void BM_RenderFrame1536x2048(benchmark::State& state) {
+    renderFrames(state, 1536, 2048, 30, false);
+}
+BENCHMARK(BM_RenderFrame1536x2048)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFrame1536x2048_Translucent(benchmark::State& state) {
+    renderFrames(state, 1536, 2048, 30, true);
+}
+BENCHMARK(BM_RenderFrame1536x2048_Translucent)->Unit(benchmark::kMillisecond);
+
 void BM_FloorOverFullFrame1536x2048(benchmark::State& state) {
     floorOverFullFrame(state, 1536, 2048);
 }
 BENCHMARK(BM_FloorOverFullFrame1536x2048)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFrame2048x2732(benchmark::State& state) {
+    renderFrames(state, 2048, 2732, 30, false);
+}
+BENCHMARK(BM_RenderFrame2048x2732)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFrame2048x2732_Translucent(benchmark::State& state) {
+    renderFrames(state, 2048, 2732, 30, true);
+}
+BENCHMARK(BM_RenderFrame2048x2732_Translucent)->Unit(benchmark::kMillisecond);
 
 void BM_FloorOverFullFrame2048x2732(benchmark::State& state) {
     floorOverFullFrame(state, 2048, 2732);

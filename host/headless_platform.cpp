@@ -5,6 +5,7 @@
 #include "engine/director.h"
 #include "engine/renderer.h"
 #include "host/platform.h"
+#include "host/runner.h"
 
 namespace runner {
 
@@ -12,10 +13,11 @@ namespace {
 
 class HeadlessPlatform : public Platform {
 public:
-    bool open(const Options&) override {
+    bool open(const Options& o) override {
         // Render-texture work is carried out every frame; the screen is drawn
         // only when a screenshot asks for it.
         eng::Renderer::instance().attachToDirector(false);
+        eng::Renderer::instance().setFullRedraw(o.fullRedraw);
         return true;
     }
     void beforeFrame() override {}

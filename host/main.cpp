@@ -1,5 +1,5 @@
 // runner run --seconds N | script FILE | play --dish pizza|tiramisu|arancini
-//        [--size WxH] [--out DIR] [--writable DIR] [--assets DIR] [--online] [--scene NAME]
+//        [--size WxH] [--out DIR] [--writable DIR] [--assets DIR] [--online] [--full-redraw] [--scene NAME]
 // runner storm --scene NAME|all --events N --seed S (host/storm.h)
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +29,7 @@ void usage(std::FILE* to) {
                  "         --writable DIR  the game's writable directory (default: a fresh temporary one)\n"
                  "         --assets DIR    where the art and sounds are\n"
                  "         --online        the host's online check answers true (default: offline)\n"
+                 "         --full-redraw   draw every frame in full instead of only what changed\n"
                  "         --timeout S     play: give up after S game seconds (default 1800)\n"
                  "         --scene NAME    go to the scene NAME once launched\n"
                  "script steps: tap X Y | tap NAME | drag X1 Y1 X2 Y2 SECONDS | key [CODE] | wait SECONDS |\n"

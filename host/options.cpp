@@ -39,6 +39,8 @@ OptionRead readSharedOption(const std::string& option, const std::function<const
         o.assetsDir = value("a directory");
     } else if (option == "--online") {
         o.online = true;
+    } else if (option == "--full-redraw") {
+        o.fullRedraw = true;
     } else {
         return OptionRead::NotShared;
     }

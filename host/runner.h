@@ -30,6 +30,7 @@ struct Options {
     std::string writableDir;      // empty: a fresh temporary directory, removed at exit
     std::string assetsDir;        // empty: the source tree's assets/ when present
     bool online = false;          // what the host's online check answers
+    bool fullRedraw = false;      // every frame drawn in full (no damage tracking)
     double playTimeout = 1800.0;  // play: game seconds before giving up
     double sceneTimeout = 120.0;  // play: game seconds a scene may take to move on
     std::string startScene;       // --scene: the scene to go to once launched

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/GameState.h"
 #include "engine/director.h"
@@ -27,6 +29,7 @@
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/node.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/ui.h"
 #include "host/autopilot.h"
@@ -290,8 +293,10 @@ public:
                 return kExitEnded;
             }
             if (!checkLock(i)) return kExitFailed;
+            if ((i + 1) % kRedrawCheckEvents == 0 && !checkRedraw(i)) return kExitFailed;
             ++done_;
         }
+        if (!checkRedraw(total - 1)) return kExitFailed;
         // Whatever the storm left down is lifted, as a phone does when the
         // app closes.
         liftAll();
@@ -301,6 +306,37 @@ public:
     }
 
 private:
+    // Every so many events the frame is drawn where it changed since the
+    // last check (the damage of all the frames between) and then in full;
+    // the two must be the same pixels.
+    static constexpr long kRedrawCheckEvents = 250;
+    bool checkRedraw(long i) {
+        eng::Renderer& r = eng::Renderer::instance();
+        const bool was = r.fullRedraw();
+        r.setFullRedraw(false);
+        r.drawScene();
+        eng::Renderer::ScreenPixels changed = r.screenPixels();
+        redrawCopy_.assign(changed.data, changed.data + std::size_t(changed.width) * std::size_t(changed.height));
+        r.setFullRedraw(true);
+        r.drawScene();
+        eng::Renderer::ScreenPixels full = r.screenPixels();
+        r.setFullRedraw(was);
+        const std::size_t n = std::size_t(full.width) * std::size_t(full.height);
+        if (full.width == changed.width && full.height == changed.height &&
+            std::equal(redrawCopy_.begin(), redrawCopy_.end(), full.data))
+            return true;
+        std::size_t at = 0;
+        while (at < n && at < redrawCopy_.size() && redrawCopy_[at] == full.data[at]) ++at;
+        const int w = std::max(1, full.width);
+        std::fprintf(stderr,
+                     "storm: DRAWING in %s after event %ld: the frame redrawn where it changed differs from the "
+                     "full redraw (first at %zu,%zu)\n",
+                     runner_.sceneName().c_str(), i + 1, at % std::size_t(w), at / std::size_t(w));
+        printLastLog();
+        return false;
+    }
+    std::vector<std::uint32_t> redrawCopy_;
+
     void writeLog(const std::string& line) {
         std::string l = line + "\n";
         // Unbuffered, so that the log is whole up to the event that crashes.

@@ -95,6 +95,9 @@ struct Group;
 struct Command {
     enum class Kind { Quad, Triangles, Custom, Group } kind = Kind::Custom;
     float globalZ = 0.f;
+    // The screen pixels it may write (set while a frame's damage is found):
+    // commands outside the damage are not carried out.
+    pixman_box32_t box{0, 0, 0, 0};
     QuadCommand quad;
     std::unique_ptr<TrianglesCommand> triangles;
     std::function<void()> fn;
@@ -107,6 +110,9 @@ struct Group {
     // Its callbacks only narrow the clip: they neither read nor write
     // pixels, so quads before and inside it may be drawn together.
     bool clipOnly = false;
+    // A clip's rectangle (0,0,clipSize) under clipToWorld.
+    Affine clipToWorld;
+    Size clipSize;
 };
 
 // Fills w x h packed pixels (rows w apart) with one value: pixman's fill is
@@ -417,11 +423,133 @@ struct Composite {
     // Every pixel of the region comes out as an opaque source pixel,
     // whatever lay under it.
     bool replaces = false;
+    // Drawn through the resampling kernel instead of pixman (src is null):
+    // the whole quad at once, or nothing when its region is wholly hidden.
+    struct Resampled {
+        std::uint32_t* dst = nullptr;
+        int dw = 0, dh = 0;
+        const std::uint32_t* src = nullptr;
+        int srcStride = 0, sw = 0, sh = 0;
+        Aff m;
+        bool turned = false, add = false;
+        Color3B tint;
+        std::uint8_t opacity = 255;
+    };
+    bool resampled = false;
+    Resampled kernel;
 };
 
-// Targets at least this large are drawn in bands of about kBandBytes.
-constexpr std::size_t kBandedPixels = std::size_t(1) << 18;
-constexpr std::size_t kBandBytes = std::size_t(128) << 10;
+// What a command drawn onto the screen depends on, compared between frames:
+// two commands with equal keys come out the same on every pixel. Only POD
+// fields without padding, so that keys compare and hash as words.
+struct DrawKey {
+    std::uint64_t serial = 0;   // the texture's
+    std::uint64_t written = 0;  // the texture's content generation
+    std::uint64_t context = 0;  // the clips it is drawn inside
+    std::uint64_t extra = 0;    // triangles: their vertices and indices
+    std::uint64_t bits = 0;     // kind, opacity, flips, tint, blend
+    float f[12] = {};           // source rect, quad size, transform
+};
+static_assert(sizeof(DrawKey) == 88, "DrawKey has no padding");
+
+inline std::uint64_t mixWord(std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    return h ^ (h >> 29);
+}
+
+std::uint64_t hashWords(const void* data, std::size_t bytes, std::uint64_t h = 0) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = mixWord(h, w);
+    }
+    std::uint64_t tail = 0;
+    if (bytes > i) std::memcpy(&tail, p + i, bytes - i);
+    return mixWord(h, tail ^ (std::uint64_t(bytes) << 56));
+}
+
+struct DrawSig {
+    DrawKey key;
+    pixman_box32_t box{0, 0, 0, 0};
+    bool operator==(const DrawSig& o) const { return std::memcmp(&key, &o.key, sizeof(DrawKey)) == 0; }
+};
+
+// Commands of two frames matched in order (a common subsequence, found
+// greedily with a short look-ahead); the boxes of every command left
+// unmatched on either side are handed to `damage`. Where no unmatched
+// command of either frame reaches a pixel, the same commands reach it in the
+// same order in both, so it comes out the same.
+template <class Damage>
+void diffFrames(const std::vector<DrawSig>& was, const std::vector<DrawSig>& now, const Damage& damage) {
+    constexpr std::size_t kLookAhead = 16;
+    std::size_t i = 0, j = 0;
+    while (i < was.size() && j < now.size()) {
+        if (was[i] == now[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        std::size_t k = 1, l = 1;
+        while (k <= kLookAhead && i + k < was.size() && !(was[i + k] == now[j])) ++k;
+        while (l <= kLookAhead && j + l < now.size() && !(now[j + l] == was[i])) ++l;
+        bool removed = k <= kLookAhead && i + k < was.size();
+        bool added = l <= kLookAhead && j + l < now.size();
+        if (removed && (!added || k <= l)) {
+            for (std::size_t n = 0; n < k; ++n) damage(was[i + n].box);
+            i += k;
+        } else if (added) {
+            for (std::size_t n = 0; n < l; ++n) damage(now[j + n].box);
+            j += l;
+        } else {
+            damage(was[i++].box);
+            damage(now[j++].box);
+        }
+    }
+    for (; i < was.size(); ++i) damage(was[i].box);
+    for (; j < now.size(); ++j) damage(now[j].box);
+}
+
+// Pixels of the target outside a damage region, kept while a command that
+// cannot be clipped draws over them and put back afterwards.
+struct OutsideDamage {
+    std::vector<pixman_box32_t> boxes;
+    std::vector<std::uint32_t> pixels;
+
+    // False when the box lies wholly inside the damage (nothing to keep).
+    bool save(const std::uint32_t* data, int stride, const pixman_box32_t& box, pixman_region32_t* damage) {
+        boxes.clear();
+        pixels.clear();
+        if (box.x2 <= box.x1 || box.y2 <= box.y1) return false;
+        pixman_region32_t out;
+        pixman_region32_init_rect(&out, box.x1, box.y1, unsigned(box.x2 - box.x1), unsigned(box.y2 - box.y1));
+        pixman_region32_subtract(&out, &out, damage);
+        int n = 0;
+        const pixman_box32_t* r = pixman_region32_rectangles(&out, &n);
+        boxes.assign(r, r + n);
+        pixman_region32_fini(&out);
+        for (const auto& b : boxes)
+            for (int y = b.y1; y < b.y2; ++y) {
+                const std::uint32_t* row = data + std::size_t(y) * std::size_t(stride);
+                pixels.insert(pixels.end(), row + b.x1, row + b.x2);
+            }
+        return !boxes.empty();
+    }
+    void restore(std::uint32_t* data, int stride) const {
+        std::size_t at = 0;
+        for (const auto& b : boxes)
+            for (int y = b.y1; y < b.y2; ++y) {
+                std::size_t n = std::size_t(b.x2 - b.x1);
+                std::memcpy(data + std::size_t(y) * std::size_t(stride) + std::size_t(b.x1), &pixels[at], n * 4);
+                at += n;
+            }
+    }
+};
+
+// Quads onto targets at least this large are held back and drawn together,
+// after the parts of them that later quads hide are cut away.
+constexpr std::size_t kDeferredPixels = std::size_t(1) << 18;
 
 struct Renderer::Impl {
     Group root;
@@ -453,6 +581,216 @@ struct Renderer::Impl {
     std::vector<Composite> deferred;
     pixman_image_t* deferredTarget = nullptr;
     int deferredW = 0, deferredH = 0;
+
+    // ---- what changed between frames ----
+    bool fullRedraw = false;  // every frame drawn in full
+    bool inScene = false;     // carrying out drawScene's commands
+    // Something drew onto the kept screen outside drawScene.
+    bool screenWrittenOutside = false;
+    // This frame's damage, while drawScene carries out its commands.
+    bool damageActive = false;
+    pixman_region32_t damage;
+    std::vector<pixman_box32_t> damageBoxes;
+    // The commands of the last frame drawn, and of this one; `lastValid`
+    // when every one of them was understood.
+    std::vector<DrawSig> lastSigs, sigs;
+    bool lastValid = false;
+    Vec2 lastOrigin;
+    int changedTop = 0, changedBottom = 0;
+    std::uint64_t screenDraws = 0;
+    OutsideDamage outside;
+
+    // The damage of the screen when `t` is the screen and the frame has one.
+    pixman_region32_t* screenDamage(const Target& t) {
+        return damageActive && t.data == screen.data() ? &damage : nullptr;
+    }
+    bool outsideDamage(const pixman_box32_t& b) {
+        return b.x2 <= b.x1 || b.y2 <= b.y1 ||
+               pixman_region32_contains_rectangle(&damage, const_cast<pixman_box32_t*>(&b)) == PIXMAN_REGION_OUT;
+    }
+    void wrote(const Target& t) {
+        if (!inScene && t.data && t.data == screen.data()) screenWrittenOutside = true;
+    }
+
+    // The screen pixels within `margin` of the corners of (0,0,w,h) under
+    // `m`, clipped to `within` (the whole screen for a non-finite corner).
+    pixman_box32_t boundsOf(const Aff& m, double w, double h, int margin, const pixman_box32_t& within) const {
+        const double x0 = m.tx, x1 = m.a * w + m.tx, x2 = m.a * w + m.c * h + m.tx, x3 = m.c * h + m.tx;
+        const double y0 = m.ty, y1 = m.b * w + m.ty, y2 = m.b * w + m.d * h + m.ty, y3 = m.d * h + m.ty;
+        // Not finite (NaN included): anywhere.
+        if (!(std::fabs(x0 + x1 + x2 + x3 + y0 + y1 + y2 + y3) < 1e300)) return within;
+        return clampBox(std::min(std::min(x0, x1), std::min(x2, x3)), std::min(std::min(y0, y1), std::min(y2, y3)),
+                        std::max(std::max(x0, x1), std::max(x2, x3)), std::max(std::max(y0, y1), std::max(y2, y3)),
+                        margin, within);
+    }
+    static pixman_box32_t clampBox(double minX, double minY, double maxX, double maxY, int margin,
+                                   const pixman_box32_t& within) {
+        auto bounded = [](double v) { return v < -1e9 ? -1e9 : v > 1e9 ? 1e9 : v; };
+        auto lo = [&](double v, int a, int b) { return std::clamp(floorOf(bounded(v)) - margin, a, b); };
+        auto hi = [&](double v, int a, int b) { return std::clamp(ceilOf(bounded(v)) + margin, a, b); };
+        pixman_box32_t r{lo(minX, within.x1, within.x2), lo(minY, within.y1, within.y2), hi(maxX, within.x1, within.x2),
+                         hi(maxY, within.y1, within.y2)};
+        if (r.x2 <= r.x1 || r.y2 <= r.y1) r = {0, 0, 0, 0};
+        return r;
+    }
+
+    static void sortByZ(Group& g) {
+        auto byZ = [](const Command& l, const Command& r) { return l.globalZ < r.globalZ; };
+        // Most frames are queued in order already.
+        if (!std::is_sorted(g.commands.begin(), g.commands.end(), byZ))
+            std::stable_sort(g.commands.begin(), g.commands.end(), byZ);
+    }
+
+    // The keys (and with `boxes` the screen boxes) of a group's commands in
+    // drawing order, appended to `sigs`; false for a command whose effect is
+    // not known (custom commands, render-texture and layer groups).
+    bool describe(Group& g, std::uint64_t context, const pixman_box32_t& within, const Aff& toScreen, bool boxes) {
+        sortByZ(g);
+        for (auto& c : g.commands) {
+            DrawSig& s = sigs.emplace_back();
+            s.key.context = context;
+            auto blendBits = [](BlendFunc b) { return (std::uint64_t(b.src) << 48) | (std::uint64_t(b.dst) << 56); };
+            auto tintBits = [](Color3B t) {
+                return (std::uint64_t(t.r) << 24) | (std::uint64_t(t.g) << 32) | (std::uint64_t(t.b) << 40);
+            };
+            auto putAffine = [](float* f, const Affine& m) {
+                f[0] = m.a;
+                f[1] = m.b;
+                f[2] = m.c;
+                f[3] = m.d;
+                f[4] = m.tx;
+                f[5] = m.ty;
+            };
+            switch (c.kind) {
+                case Command::Kind::Quad: {
+                    const QuadCommand& q = c.quad;
+                    if (!q.texture) return false;
+                    s.key.serial = q.texture->serial();
+                    s.key.written = q.texture->contentGeneration();
+                    s.key.bits = 1 | (std::uint64_t(q.opacity) << 8) | (std::uint64_t(q.flipX) << 16) |
+                                 (std::uint64_t(q.flipY) << 17) | tintBits(q.tint) | blendBits(q.blend);
+                    s.key.f[0] = q.source.origin.x;
+                    s.key.f[1] = q.source.origin.y;
+                    s.key.f[2] = q.source.size.width;
+                    s.key.f[3] = q.source.size.height;
+                    s.key.f[4] = q.quad.width;
+                    s.key.f[5] = q.quad.height;
+                    putAffine(s.key.f + 6, q.toWorld);
+                    // Filtering reaches a pixel past the corners, whole-pixel
+                    // placement half a pixel.
+                    if (boxes)
+                        s.box = boundsOf(toScreen * Aff::from(q.toWorld), q.quad.width, q.quad.height, 2, within);
+                    break;
+                }
+                case Command::Kind::Triangles: {
+                    if (!c.triangles) return false;
+                    const TrianglesCommand& t = *c.triangles;
+                    if (!t.texture) return false;
+                    s.key.serial = t.texture->serial();
+                    s.key.written = t.texture->contentGeneration();
+                    s.key.bits = 2 | (std::uint64_t(t.opacity) << 8) | tintBits(t.tint) | blendBits(t.blend);
+                    s.key.extra = hashWords(t.indices.data(), t.indices.size() * sizeof(std::uint32_t),
+                                            hashWords(t.vertices.data(), t.vertices.size() * sizeof(TexturedVertex)));
+                    putAffine(s.key.f, t.toWorld);
+                    if (!boxes) break;
+                    Aff m = toScreen * Aff::from(t.toWorld);
+                    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+                    for (const TexturedVertex& v : t.vertices) {
+                        auto [x, y] = m.apply(v.position.x, v.position.y);
+                        // The vertices the drawing leaves out.
+                        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) >= 1e7 || std::fabs(y) >= 1e7)
+                            continue;
+                        minX = std::min(minX, x);
+                        maxX = std::max(maxX, x);
+                        minY = std::min(minY, y);
+                        maxY = std::max(maxY, y);
+                    }
+                    s.box = maxX >= minX ? clampBox(minX, minY, maxX, maxY, 2, within) : pixman_box32_t{0, 0, 0, 0};
+                    break;
+                }
+                case Command::Kind::Group: {
+                    if (!c.group || !c.group->clipOnly) return false;
+                    const Group& cg = *c.group;
+                    s.key.bits = 3;
+                    putAffine(s.key.f, cg.clipToWorld);
+                    s.key.f[6] = cg.clipSize.width;
+                    s.key.f[7] = cg.clipSize.height;
+                    pixman_box32_t clip = boxes ? boundsOf(toScreen * Aff::from(cg.clipToWorld), cg.clipSize.width,
+                                                           cg.clipSize.height, 1, within)
+                                                : within;
+                    c.box = clip;
+                    // Its commands are keyed with the clip, so that a command
+                    // that moves into or out of a clip, or whose clip
+                    // changes, counts as changed.
+                    std::uint64_t inner = hashWords(&s.key, sizeof(DrawKey), context);
+                    sigs.pop_back();
+                    if (!describe(*c.group, inner, clip, toScreen, boxes)) return false;
+                    continue;
+                }
+                case Command::Kind::Custom:
+                    return false;
+            }
+            c.box = s.box;
+        }
+        return true;
+    }
+
+    // Finds what this frame changes against the last one drawn. False when
+    // nothing changed; otherwise the commands are to be carried out, with
+    // the damage as their clip when `damageActive`.
+    bool planDamage(bool drawAll) {
+        sigs.clear();
+        Vec2 origin = director().getVisibleOrigin();
+        Aff toScreen{1, 0, 0, -1, -origin.x, double(screenH) + origin.y};
+        const pixman_box32_t all{0, 0, screenW, screenH};
+        bool described = describe(root, 0, all, toScreen, false);
+        bool full = drawAll || fullRedraw || !described || !lastValid || screenWrittenOutside || !maskAll() ||
+                    origin.x != lastOrigin.x || origin.y != lastOrigin.y;
+        // The same commands as last time (an idle screen): the last frame's
+        // keys, boxes found, stand for this one too.
+        if (!full && sigs.size() == lastSigs.size() && std::equal(sigs.begin(), sigs.end(), lastSigs.begin())) {
+            changedTop = changedBottom = 0;
+            damageActive = false;
+            return false;
+        }
+        if (described) {
+            // Boxes only for frames that are drawn.
+            sigs.clear();
+            describe(root, 0, all, toScreen, true);
+        }
+        damageBoxes.clear();
+        if (!full) diffFrames(lastSigs, sigs, [this](const pixman_box32_t& b) {
+            if (b.x2 > b.x1 && b.y2 > b.y1) damageBoxes.push_back(b);
+        });
+        lastSigs.swap(sigs);
+        lastValid = described;
+        lastOrigin = origin;
+        screenWrittenOutside = false;
+        damageActive = false;
+        changedTop = 0;
+        changedBottom = screenH;
+        if (full) return true;
+        if (damageBoxes.empty()) {
+            changedBottom = 0;
+            return false;
+        }
+        pixman_region32_init_rects(&damage, damageBoxes.data(), int(damageBoxes.size()));
+        const pixman_box32_t e = *pixman_region32_extents(&damage);
+        changedTop = e.y1;
+        changedBottom = e.y2;
+        if (pixman_region32_n_rects(&damage) == 1 && e.x1 == 0 && e.y1 == 0 && e.x2 == screenW && e.y2 == screenH) {
+            pixman_region32_fini(&damage);  // all of it: drawn unclipped
+            return true;
+        }
+        damageActive = true;
+        return true;
+    }
+
+    void endDamage() {
+        if (!damageActive) return;
+        pixman_region32_fini(&damage);
+        damageActive = false;
+    }
 
     Group& current() { return *open.back(); }
 
@@ -547,15 +885,26 @@ struct Renderer::Impl {
         flushDeferred();
         if (!clearPending) return;
         clearPending = false;
+        if (damageActive) {
+            int n = 0;
+            const pixman_box32_t* r = pixman_region32_rectangles(&damage, &n);
+            for (int i = 0; i < n; ++i)
+                if (!pixman_fill(screen.data(), screenW, 32, r[i].x1, r[i].y1, r[i].x2 - r[i].x1, r[i].y2 - r[i].y1,
+                                 0xff000000u))
+                    for (int y = r[i].y1; y < r[i].y2; ++y)
+                        std::fill_n(screen.data() + std::size_t(y) * std::size_t(screenW) + std::size_t(r[i].x1),
+                                    r[i].x2 - r[i].x1, 0xff000000u);
+            return;
+        }
         fillPixels(screen.data(), screenW, screenH, 0xff000000u);
     }
 
     void execute(Group& g) {
-        auto byZ = [](const Command& l, const Command& r) { return l.globalZ < r.globalZ; };
-        // Most frames are queued in order already.
-        if (!std::is_sorted(g.commands.begin(), g.commands.end(), byZ))
-            std::stable_sort(g.commands.begin(), g.commands.end(), byZ);
+        sortByZ(g);
         for (auto& c : g.commands) {
+            // Wholly outside this frame's damage: what it drew last frame is
+            // still there.
+            if (damageActive && c.kind != Command::Kind::Custom && outsideDamage(c.box)) continue;
             switch (c.kind) {
                 case Command::Kind::Quad:
                     drawQuadNow(c.quad);
@@ -605,7 +954,9 @@ struct Renderer::Impl {
     // The cached copy of the sub-picture (sx0, sy0, sw, sh) of `tex` at the
     // axis-aligned scale of `m`.
     const ScaledPicture* scaledPicture(const Texture& tex, int sx0, int sy0, int sw, int sh, const Aff& m) {
-        std::uint64_t now = director().frameCount();
+        // Counted in screen frames drawn: a runner drawing only its
+        // screenshots keeps them from shot to shot.
+        std::uint64_t now = screenDraws;
         auto same = [](double x, double y) { return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x)); };
         auto it = std::find_if(scaled.begin(), scaled.end(), [&](const ScaledPicture& e) {
             return e.serial == tex.serial() && e.sx0 == sx0 && e.sy0 == sy0 && e.sw == sw && e.sh == sh &&
@@ -632,6 +983,22 @@ struct Renderer::Impl {
         std::size_t n = std::size_t(w) * std::size_t(h);
         // Over the bound the copy is made for this draw only: a picture must
         // come out the same whatever was drawn before it.
+        if (scaledPixels + n > kMaxScaledPixels) {
+            // Room made from the copies drawn longest ago, none of this
+            // frame's.
+            std::size_t at = std::size_t(it - scaled.begin());
+            std::vector<std::size_t> order;
+            for (std::size_t i = 0; i < scaled.size(); ++i)
+                if (i != at && scaled[i].lastFrame < now && !scaled[i].pixels.empty()) order.push_back(i);
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t l, std::size_t r) { return scaled[l].lastFrame < scaled[r].lastFrame; });
+            for (std::size_t i : order) {
+                if (scaledPixels + n <= kMaxScaledPixels) break;
+                scaledPixels -= scaled[i].pixels.size();
+                std::vector<std::uint32_t>().swap(scaled[i].pixels);
+                scaled[i].lastFrame = 0;  // dropped at the end of the frame
+            }
+        }
         ScaledPicture* into = &*it;
         if (scaledPixels + n > kMaxScaledPixels) {
             scratchScaled = *it;
@@ -670,11 +1037,13 @@ struct Renderer::Impl {
         return into;
     }
 
-    // Drops the scaled copies not drawn in this frame or the one before.
+    // Drops the scaled copies not drawn in the last kKeepScaledDraws screen
+    // frames (and those given up for room).
+    static constexpr std::uint64_t kKeepScaledDraws = 600;
     void evictScaled() {
-        std::uint64_t now = director().frameCount();
+        std::uint64_t now = screenDraws;
         auto stale = std::remove_if(scaled.begin(), scaled.end(), [&](const ScaledPicture& e) {
-            if (e.lastFrame + 1 >= now && e.lastFrame <= now) return false;
+            if (!e.pixels.empty() && e.lastFrame + kKeepScaledDraws >= now && e.lastFrame <= now) return false;
             scaledPixels -= e.pixels.size();
             return true;
         });
@@ -686,6 +1055,7 @@ struct Renderer::Impl {
         if (!tex) return;
         Target& t = target();
         if (!t.image || t.w <= 0 || t.h <= 0) return;
+        wrote(t);
         int tw = tex->pixelsWide(), th = tex->pixelsHigh();
         if (tw <= 0 || th <= 0 || !(q.quad.width > 0.f) || !(q.quad.height > 0.f)) return;
         int sx0 = std::clamp(int(std::lround(q.source.minX())), 0, tw);
@@ -726,14 +1096,26 @@ struct Renderer::Impl {
                                integral(m.tx) && integral(m.ty);
             bool overOrAdd = steps.size() == 1 && !steps[0].selfMask &&
                              (steps[0].op == PIXMAN_OP_OVER || steps[0].op == PIXMAN_OP_ADD);
-            if (tinted && !wholePixels && overOrAdd && maskAll() && !activeClip() && tex != t.texture) {
-                bool turned = !((near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0)));
+            bool turned = !((near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0)));
+            // Tinted pictures, and turned ones (pixman's general affine path
+            // is several times slower than the kernel).
+            if ((tinted || turned) && !wholePixels && overOrAdd && maskAll() && !activeClip() && tex != t.texture &&
+                resamplable(m)) {
                 const std::uint32_t* src =
                     tex->premultiplied().data() + std::size_t(sy0) * std::size_t(tw) + std::size_t(sx0);
-                settleClear();  // drawn at once: what comes before it must be there
-                if (drawTintedResampled(t.data, t.w, t.h, src, tw, sw, sh, m, turned, q.tint, q.opacity,
-                                        steps[0].op == PIXMAN_OP_ADD))
+                if (std::size_t(t.w) * std::size_t(t.h) >= kDeferredPixels) {
+                    deferResampled(t, src, tw, sw, sh, m, turned, q.tint, q.opacity, steps[0].op == PIXMAN_OP_ADD);
                     return;
+                }
+                settleClear();  // drawn at once: what comes before it must be there
+                // It cannot be clipped: what it draws outside the damage is
+                // put back.
+                pixman_region32_t* dmg = screenDamage(t);
+                bool keep = dmg && outside.save(t.data, t.w, boundsOf(m, sw, sh, 2, {0, 0, t.w, t.h}), dmg);
+                bool drawn = drawTintedResampled(t.data, t.w, t.h, src, tw, sw, sh, m, turned, q.tint, q.opacity,
+                                                 steps[0].op == PIXMAN_OP_ADD);
+                if (keep) outside.restore(t.data, t.w);
+                if (drawn) return;
             }
         }
 
@@ -742,7 +1124,7 @@ struct Renderer::Impl {
         // pixels. Pictures saved from render textures stay exactly placed.
         const ScaledPicture* prescaled = nullptr;
         if (near(m.b, 0) && near(m.c, 0) && !(near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1)) &&
-            !tex->key().empty() && t.data == screen.data() && !screen.empty())
+            !tex->key().empty() && tex->contentGeneration() == 0 && t.data == screen.data() && !screen.empty())
             prescaled = scaledPicture(*tex, sx0, sy0, sw, sh, m);
         if (prescaled) {
             auto [xa, ya] = m.apply(0, 0);
@@ -786,6 +1168,14 @@ struct Renderer::Impl {
                 clearPending = false;
             else
                 settleClear();
+        }
+        if (pixman_region32_t* dmg = screenDamage(t)) {
+            pixman_region32_intersect(&region, &region, dmg);
+            box = *pixman_region32_extents(&region);
+            if (box.x2 <= box.x1 || box.y2 <= box.y1 || !pixman_region32_not_empty(&region)) {
+                pixman_region32_fini(&region);
+                return;
+            }
         }
 
         // The picture as pixman source; a picture drawn into itself (a
@@ -889,7 +1279,7 @@ struct Renderer::Impl {
         c.srcY = srcY;
         c.copy = std::move(copy);  // the buffer src reads stays where it is
         c.replaces = replaces;
-        if (maskAll() && std::size_t(t.w) * std::size_t(t.h) >= kBandedPixels) {
+        if (maskAll() && std::size_t(t.w) * std::size_t(t.h) >= kDeferredPixels) {
             if (deferredTarget != t.image) flushDeferred();
             deferredTarget = t.image;
             deferredW = t.w;
@@ -908,63 +1298,89 @@ struct Renderer::Impl {
                             t.data + std::size_t(box.y1 + y) * std::size_t(t.w) + std::size_t(box.x1),
                             std::size_t(bw) * 4);
         }
-        composite(t.image, c, nullptr);
+        composite(t.image, c);
         if (masked) applyMask(t, box, before);
         release(c);
     }
 
-    // Carries out one quad's pixman work, all of it or (with `band`) the
-    // part inside a band of target rows.
-    static void composite(pixman_image_t* dst, const Composite& c, const pixman_box32_t* band) {
-        pixman_region32_t banded;
-        const pixman_region32_t* region = &c.region;
-        pixman_box32_t e = c.box;
-        if (band) {
-            if (c.box.y2 <= band->y1 || c.box.y1 >= band->y2) return;
-            pixman_region32_init_rect(&banded, band->x1, band->y1, unsigned(band->x2 - band->x1),
-                                      unsigned(band->y2 - band->y1));
-            pixman_region32_intersect(&banded, &banded, &c.region);
-            if (!pixman_region32_not_empty(&banded)) {
-                pixman_region32_fini(&banded);
-                return;
-            }
-            region = &banded;
-            e = *pixman_region32_extents(&banded);
-        }
-        // Source and self-mask move with the part's corner.
-        int sx = c.srcX + (e.x1 - c.box.x1), sy = c.srcY + (e.y1 - c.box.y1);
-        pixman_image_set_clip_region32(dst, const_cast<pixman_region32_t*>(region));
+    // Carries out one quad's pixman work inside its region.
+    static void composite(pixman_image_t* dst, const Composite& c) {
+        if (!pixman_region32_not_empty(&c.region)) return;  // all of it hidden
+        const pixman_box32_t& e = c.box;
+        pixman_image_set_clip_region32(dst, const_cast<pixman_region32_t*>(&c.region));
         for (const auto& s : c.steps) {
             pixman_image_t* maskImage = s.selfMask ? c.src : c.opacityMask;
-            int mx = s.selfMask ? sx : 0, my = s.selfMask ? sy : 0;
-            pixman_image_composite32(s.op, c.src, maskImage, dst, sx, sy, mx, my, e.x1, e.y1, e.x2 - e.x1, e.y2 - e.y1);
+            int mx = s.selfMask ? c.srcX : 0, my = s.selfMask ? c.srcY : 0;
+            pixman_image_composite32(s.op, c.src, maskImage, dst, c.srcX, c.srcY, mx, my, e.x1, e.y1, e.x2 - e.x1,
+                                     e.y2 - e.y1);
         }
         pixman_image_set_clip_region32(dst, nullptr);
-        if (band) pixman_region32_fini(&banded);
     }
 
     static void release(Composite& c) {
         pixman_region32_fini(&c.region);
         if (c.opacityMask) pixman_image_unref(c.opacityMask);
-        pixman_image_unref(c.src);
+        if (c.src) pixman_image_unref(c.src);
     }
 
-    // Carries out the deferred quads band by band: each band of the target
-    // stays in the processor's cache while every quad over it is drawn, where
-    // one quad after the other would stream the whole frame through memory
-    // once per layer. Every pixel still sees the quads in their order.
+    // Within what the kernel draws (it refuses transforms too extreme for
+    // its fixed point).
+    static bool resamplable(const Aff& m) {
+        const Aff inv = m.inverse();
+        for (double k : {inv.a, inv.b, inv.c, inv.d, inv.tx, inv.ty})
+            if (!(std::fabs(k) < 1e9)) return false;
+        return true;
+    }
+
+    // A quad for the kernel, held back with the pixman ones: its region
+    // (the box it may draw in) takes part in the hidden-picture pass.
+    void deferResampled(Target& t, const std::uint32_t* src, int srcStride, int sw, int sh, const Aff& m, bool turned,
+                        Color3B tint, std::uint8_t opacity, bool add) {
+        pixman_box32_t box = boundsOf(m, sw, sh, 2, {0, 0, t.w, t.h});
+        if (box.x2 <= box.x1 || box.y2 <= box.y1) return;
+        Composite c;
+        pixman_region32_init_rect(&c.region, box.x1, box.y1, unsigned(box.x2 - box.x1), unsigned(box.y2 - box.y1));
+        if (pixman_region32_t* dmg = screenDamage(t)) {
+            pixman_region32_intersect(&c.region, &c.region, dmg);
+            if (!pixman_region32_not_empty(&c.region)) {
+                pixman_region32_fini(&c.region);
+                return;
+            }
+        }
+        if (clearPending && targets.size() == 1 && t.data == screen.data()) settleClear();
+        c.box = box;
+        c.resampled = true;
+        c.kernel = {t.data, t.w, t.h, src, srcStride, sw, sh, m, turned, add, tint, opacity};
+        if (deferredTarget != t.image) flushDeferred();
+        deferredTarget = t.image;
+        deferredW = t.w;
+        deferredH = t.h;
+        deferred.push_back(std::move(c));
+    }
+
+    void drawResampled(const Composite& c) {
+        if (!pixman_region32_not_empty(&c.region)) return;  // hidden by later quads
+        const Composite::Resampled& k = c.kernel;
+        // It cannot be clipped: what it draws outside the damage is put
+        // back. Drawn whole, the part that later quads replace does not show.
+        pixman_region32_t* dmg = damageActive && k.dst == screen.data() ? &damage : nullptr;
+        bool keep = dmg && outside.save(k.dst, k.dw, c.box, dmg);
+        drawTintedResampled(k.dst, k.dw, k.dh, k.src, k.srcStride, k.sw, k.sh, k.m, k.turned, k.tint, k.opacity, k.add);
+        if (keep) outside.restore(k.dst, k.dw);
+    }
+
+    // Carries out the deferred quads in their order, one after the other.
+    // Drawing them band by band of rows (each band kept in the cache through
+    // all of its quads) was measured slower here at every screen size, by
+    // 8-30%: the cut of every region into bands costs more than it saves.
     void flushDeferred() {
         if (deferred.empty()) return;
         dropHidden();
-        int y0 = deferredH, y1 = 0;
         for (const auto& c : deferred) {
-            y0 = std::min(y0, c.box.y1);
-            y1 = std::max(y1, c.box.y2);
-        }
-        int rows = std::max(16, int(kBandBytes / (std::size_t(deferredW) * 4)));
-        for (int y = y0; y < y1; y += rows) {
-            pixman_box32_t band{0, y, deferredW, std::min(y1, y + rows)};
-            for (const auto& c : deferred) composite(deferredTarget, c, &band);
+            if (c.resampled)
+                drawResampled(c);
+            else
+                composite(deferredTarget, c);
         }
         for (auto& c : deferred) release(c);
         deferred.clear();
@@ -995,6 +1411,7 @@ struct Renderer::Impl {
         if (!tex || q.vertices.empty() || q.indices.size() < 3) return;
         Target& t = target();
         if (!t.image || t.w <= 0 || t.h <= 0) return;
+        wrote(t);
         int tw = tex->pixelsWide(), th = tex->pixelsHigh();
         if (tw <= 0 || th <= 0) return;
         std::vector<BlendStep> steps;
@@ -1052,6 +1469,10 @@ struct Renderer::Impl {
         std::uint32_t* into = direct ? t.data : layer.data();
         const int intoX = direct ? 0 : all.x1, intoY = direct ? 0 : all.y1, intoW = direct ? t.w : aw;
         std::vector<pixman_box32_t> covered;
+        // Drawn straight onto the screen, it cannot be clipped: what it draws
+        // outside the damage is put back.
+        pixman_region32_t* dmg = screenDamage(t);
+        const bool keep = direct && dmg && outside.save(t.data, t.w, all, dmg);
         for (const Tri& tri : tris) {
             const auto &a = at[tri.i[0]], &b = at[tri.i[1]], &c = at[tri.i[2]];
             // Target point onto texel: u = mu.x * x + mu.y * y + mu0.
@@ -1083,16 +1504,23 @@ struct Renderer::Impl {
             });
         }
 
-        if (direct) return;
+        if (direct) {
+            if (keep) outside.restore(t.data, t.w);
+            return;
+        }
 
         // Where the operator would reach past the triangles, the clip keeps
         // it to the pixels they cover.
         pixman_region32_t region;
         pixman_region32_t* clip = activeClip();
-        bool regionUsed = !bounded;
+        bool regionUsed = !bounded || dmg;
         if (regionUsed) {
-            pixman_region32_init_rects(&region, covered.data(), int(covered.size()));
+            if (!bounded)
+                pixman_region32_init_rects(&region, covered.data(), int(covered.size()));
+            else
+                pixman_region32_init_rect(&region, all.x1, all.y1, unsigned(aw), unsigned(ah));
             if (clip) pixman_region32_intersect(&region, &region, clip);
+            if (dmg) pixman_region32_intersect(&region, &region, dmg);
             clip = &region;
         }
         if (clip) {
@@ -1128,6 +1556,7 @@ struct Renderer::Impl {
     void clearTarget(float r, float g, float b, float a) {
         Target& t = target();
         if (!t.data) return;
+        wrote(t);
         auto ch = [](float v) { return std::uint32_t(std::lround(std::clamp(double(v), 0.0, 1.0) * 255.0)); };
         std::uint32_t value = (ch(a) << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
         std::size_t n = std::size_t(t.w) * std::size_t(t.h);
@@ -1159,6 +1588,7 @@ struct Renderer::Impl {
         Target layer = targets.back();
         targets.pop_back();
         Target& below = target();
+        wrote(below);
         pixman_image_t* maskImage = nullptr;
         if (opacity < 255) {
             pixman_color_t c = pixmanColor(0, 0, 0, opacity / 255.0);
@@ -1174,6 +1604,7 @@ struct Renderer::Impl {
     void fillOverlay(std::uint8_t alpha) {
         Target& t = target();
         if (!t.image || alpha == 0) return;
+        wrote(t);
         pixman_color_t c = pixmanColor(0, 0, 0, alpha / 255.0);
         pixman_image_t* black = pixman_image_create_solid_fill(&c);
         pixman_image_composite32(PIXMAN_OP_OVER, black, nullptr, t.image, 0, 0, 0, 0, 0, 0, t.w, t.h);
@@ -1267,7 +1698,10 @@ void Renderer::endGroup() {
 void Renderer::beginClip(const Affine& nodeToWorld, Size size, float globalZ) {
     beginGroup(
         globalZ, [this, nodeToWorld, size] { impl_->pushClipNow(nodeToWorld, size); }, [this] { impl_->popClipNow(); });
-    impl_->open.back()->clipOnly = true;
+    Group* g = impl_->open.back();
+    g->clipOnly = true;
+    g->clipToWorld = nodeToWorld;
+    g->clipSize = size;
 }
 
 void Renderer::flush() {
@@ -1320,7 +1754,10 @@ ColorMask Renderer::colorMask() const {
 
 void Renderer::drawScene() {
     Impl& d = *impl_;
+    bool fresh = d.screen.empty();
+    int wasW = d.screenW, wasH = d.screenH;
     d.screenTarget();  // sizes the screen to the visible size
+    bool resized = fresh || wasW != d.screenW || wasH != d.screenH;
     d.clearPending = true;
     Scene* running = director().getRunningScene();
     Scene* outgoing = director().getOutgoingScene();
@@ -1339,8 +1776,19 @@ void Renderer::drawScene() {
     } else if (running) {
         running->visit(*this, Affine::identity());
     }
-    flush();
-    d.settleClear();
+    // A transition changes the whole screen.
+    d.inScene = true;
+    if (d.planDamage(outgoing != nullptr || resized)) {
+        flush();
+        d.settleClear();
+    } else {
+        // Nothing changed: the screen already shows this frame.
+        d.root.commands.clear();
+        d.clearPending = false;
+    }
+    d.endDamage();
+    d.inScene = false;
+    ++d.screenDraws;
     d.screenDrawn = true;
     d.screenFrame = director().frameCount();
 }
@@ -1384,10 +1832,29 @@ Image* Renderer::renderNode(Node* node, int width, int height) {
 Image* Renderer::screenshot() {
     Impl& d = *impl_;
     if (!d.screenDrawn || d.screenFrame != director().frameCount()) drawScene();
-    Texture* tmp = newTexture(d.screenW, d.screenH, "");
-    tmp->premultiplied() = d.screen;
-    Image* img = tmp->newImage();
-    tmp->release();
+    // Straight from the screen (no copy of it first): at tablet sizes a
+    // shot's buffers are megabytes.
+    Image* img = Image::create(d.screenW, d.screenH);
+    if (!img) return nullptr;
+    auto& px = img->pixels();
+    for (std::size_t i = 0; i < d.screen.size(); ++i) {
+        std::uint32_t v = d.screen[i], a = v >> 24;
+        std::uint8_t* out = &px[i * 4];
+        if (a == 255) {
+            out[0] = std::uint8_t(v >> 16);
+            out[1] = std::uint8_t(v >> 8);
+            out[2] = std::uint8_t(v);
+            out[3] = 255;
+            continue;
+        }
+        auto un = [a](std::uint32_t c) -> std::uint8_t {
+            return a == 0 ? 0 : std::uint8_t(std::min<std::uint32_t>((c * 255 + a / 2) / a, 255));
+        };
+        out[0] = un((v >> 16) & 0xff);
+        out[1] = un((v >> 8) & 0xff);
+        out[2] = un(v & 0xff);
+        out[3] = std::uint8_t(a);
+    }
     return img;
 }
 
@@ -1398,8 +1865,15 @@ Renderer::ScreenPixels Renderer::screenPixels() {
 }
 
 Renderer::ChangedRows Renderer::changedRows() const {
-    // Every frame is drawn in full, so any row may have changed.
-    return {0, impl_->screenH};
+    return {impl_->changedTop, impl_->changedBottom};
+}
+
+void Renderer::setFullRedraw(bool on) {
+    impl_->fullRedraw = on;
+}
+
+bool Renderer::fullRedraw() const {
+    return impl_->fullRedraw;
 }
 
 bool Renderer::saveScreenshot(const std::string& path) {
@@ -1448,6 +1922,8 @@ void Renderer::pushTarget(RenderTexture* rt) {
     }
     t.bottomUp = true;
     t.texture = tex;
+    // Its pictures change: where they are shown changes too.
+    if (tex) tex->contentChanged();
     d.targets.push_back(t);
 }
 
@@ -1478,6 +1954,11 @@ void Renderer::reset() {
     d.warnedBlends.clear();
     d.scaled.clear();
     d.scaledPixels = 0;
+    d.fullRedraw = false;
+    d.screenWrittenOutside = false;
+    d.lastSigs.clear();
+    d.lastValid = false;
+    d.changedTop = d.changedBottom = 0;
 }
 
 void Renderer::clearCurrentTarget(float r, float g, float b, float a) {

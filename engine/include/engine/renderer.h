@@ -5,13 +5,19 @@
 // blend) except the channel write mask, which is global state read when a
 // command is carried out. Unscaled, unturned pictures land on whole pixels;
 // scaled or turned ones are filtered bilinearly and clamped at their edges.
+// Tinted and turned pictures are sampled, tinted and blended in one pass by
+// the renderer's own resampler.
 // A picture of the texture cache drawn upright onto the screen at the same
 // scale again (art scaled by the screen ratio) is drawn from a copy filtered
-// once at that scale, kept while it is drawn in every frame, and lands on
-// whole pixels.
-// Large targets are drawn in bands of rows, every band through all of its
-// quads in order; the screen's clear is skipped when the first quad replaces
-// every pixel with an opaque one.
+// once at that scale, kept across screen frames (within a memory bound) and
+// lands on whole pixels.
+// On large targets quads are held back and drawn together, each without what
+// later opaque quads hide; the screen's clear is skipped when the first quad
+// replaces every pixel with an opaque one.
+// The screen is kept between frames: a frame redraws only the screen boxes
+// of the commands that differ from the last frame drawn (custom commands,
+// render-texture work and transitions redraw it all), with the same pixels
+// as a full redraw.
 // Blend factor pairs with a Porter-Duff equivalent on premultiplied pixels
 // are exact (and SRC_ALPHA ones through a self-mask); others are drawn as
 // premultiplied alpha with one warning.
@@ -114,6 +120,13 @@ public:
         bool empty() const { return bottom <= top; }
     };
     ChangedRows changedRows() const;
+    // Off by default: drawScene() finds what changed since the frame it drew
+    // last (commands added, removed, reordered or changed; pictures drawn
+    // into) and redraws only there, clipped, over the kept screen; frames it
+    // was not asked to draw add to the change. On: every frame is drawn in
+    // full (the same pixels, at a full frame's cost).
+    void setFullRedraw(bool on);
+    bool fullRedraw() const;
     // screenshot() written as an RGB PNG file (the screen is opaque); false
     // (with a log line) on failure.
     bool saveScreenshot(const std::string& path);

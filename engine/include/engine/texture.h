@@ -82,6 +82,11 @@ public:
     // Never the same for two textures, nor for one texture once its pixels
     // are made anew: what caches of pictures derived from it key on.
     std::uint64_t serial() const { return serial_; }
+    // Counts the changes made to its pixels in place (a render texture
+    // drawn into, or any writer that calls contentChanged() after writing
+    // premultiplied()): the renderer redraws where a changed picture is shown.
+    std::uint64_t contentGeneration() const { return generation_; }
+    void contentChanged() { ++generation_; }
 
 private:
     static std::uint64_t nextSerial();
@@ -95,6 +100,7 @@ private:
     bool opaque_ = false;
     std::vector<std::uint32_t> data_;
     std::uint64_t serial_ = nextSerial();
+    std::uint64_t generation_ = 0;
 };
 
 // Loads pictures by asset name (through the asset search path) or by a path
