@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,9 +74,11 @@ public:
         // frames of game time (which stands still while the game is
         // paused); 0: never.
         std::uint64_t quitAfterFrames = 0;
+        // The program that opens web addresses (DesktopServices).
+        std::string opener = "xdg-open";
     };
-    WindowPlatform() = default;
-    explicit WindowPlatform(Settings settings) : settings_(settings) {}
+    WindowPlatform() : WindowPlatform(Settings{}) {}
+    explicit WindowPlatform(Settings settings) : settings_(std::move(settings)), services_(settings_.opener) {}
     ~WindowPlatform() override;
 
     bool open(const runner::Options& options) override;
