@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "engine/application.h"
@@ -25,6 +27,22 @@ constexpr SDL_TouchID kPushedTouchDevice = 1;
 constexpr Uint32 kPushedMouse = 0x70757368;
 constexpr std::int64_t kMouseSource = -1;
 constexpr const char* kOneText = "(Ljava/lang/String;)V";
+
+// The name of the renderer's OpenGL when it rasterises on the processor;
+// empty for a graphics driver or a renderer of another kind.
+std::string softwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return {};
+    const std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (gl.find(software) != std::string::npos) return gl;
+    return {};
+}
 
 }  // namespace
 
@@ -160,8 +178,20 @@ bool WindowPlatform::open(const runner::Options& options) {
         SDL_SetWindowIcon(window_, s);
         SDL_FreeSurface(s);
     }
-    // The best the machine has (SDL_RENDER_DRIVER chooses another).
+    // The best the machine has (SDL_RENDER_DRIVER chooses another). An
+    // OpenGL that draws on the processor (no graphics driver: a virtual
+    // machine, a remote or virtual display) costs several times the game's
+    // own drawing to show a frame; SDL's software path straight into the
+    // window's own pixels costs almost nothing.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        if (const std::string gl = softwareOpenGl(renderer_); !gl.empty()) {
+            SDL_DestroyRenderer(renderer_);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            eng::log("play: OpenGL draws in software here (%s): frames go through SDL's software path", gl.c_str());
+        }
+    }
     if (!renderer_) {
         std::fprintf(stderr, "play: cannot draw into the window: %s\n", SDL_GetError());
         return false;
@@ -295,6 +325,7 @@ bool WindowPlatform::upload() {
         textureW_ = px.width;
         textureH_ = px.height;
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        SDL_GetTextureScaleMode(texture_, &scaleMode_);
     }
     const std::uint64_t frame = eng::director().frameCount();
     const eng::Renderer::ChangedRows changed = renderer.changedRows();
@@ -314,11 +345,20 @@ bool WindowPlatform::upload() {
 
 bool WindowPlatform::composite() {
     if (!renderer_ || !texture_) return false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const Fit f = outputFit();
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const Fit f = fitInto(game_, float(outW), float(outH));
     const SDL_Rect dst{int(std::lround(f.x)), int(std::lround(f.y)), int(std::lround(game_.width * f.scale)),
                        int(std::lround(game_.height * f.scale))};
+    // Bars beside the picture only where it leaves room for them.
+    if (dst.x > 0 || dst.y > 0 || dst.w < outW || dst.h < outH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    // Pixel for pixel, a texel is a pixel: no filtering (the cheaper draw
+    // on a renderer that samples in software).
+    const SDL_ScaleMode mode = dst.w == textureW_ && dst.h == textureH_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (mode != scaleMode_ && SDL_SetTextureScaleMode(texture_, mode) == 0) scaleMode_ = mode;
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     return true;
 }

@@ -141,6 +141,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
+    SDL_ScaleMode scaleMode_ = SDL_ScaleModeLinear;
     std::optional<std::uint64_t> uploadedFrame_;  // the frame the texture holds
     bool repaint_ = true;                         // the window lost its picture (exposed, resized)
     bool hidden_ = false;
