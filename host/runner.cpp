@@ -94,7 +94,8 @@ bool Runner::start() {
                 std::printf("%s\n", line.c_str());
                 std::fflush(stdout);
             }
-            if (!options_.outDir.empty()) index_.traceLine(line, double(e.frame) * eng::director().getAnimationInterval());
+            if (!options_.outDir.empty())
+                index_.traceLine(line, double(e.frame) * eng::director().getAnimationInterval());
         });
 
     // Where the game may write.

@@ -86,8 +86,8 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
                 step.numbers.push_back(eng::kKeyBack);
             else if (!numbers(1) || !(step.numbers[0] >= 0 && step.numbers[0] <= kMaxKeyCode) ||
                      step.numbers[0] != std::floor(step.numbers[0]))
-                return bad("key takes an optional key code (a whole number, 0 to " +
-                           std::to_string(int(kMaxKeyCode)) + ")");
+                return bad("key takes an optional key code (a whole number, 0 to " + std::to_string(int(kMaxKeyCode)) +
+                           ")");
         } else if (c == "wait") {
             if (!numbers(1) || !seconds(step.numbers[0])) return bad("wait takes SECONDS" + times);
         } else if (c == "shot") {

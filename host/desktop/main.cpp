@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     // Played by hand, the game keeps its settings and first-visit counters
     // from one launch to the next; the autopilot and scripts replay the
     // runner's runs, which are first launches.
-    if (o.writableDir.empty() && !fresh && !autopilot && steps.empty()) {
+    if (o.writableDir.empty() && !fresh && !autopilot && o.scriptFile.empty()) {
         const std::string folder = desktop::dataFolder(std::getenv("XDG_DATA_HOME"), desktop::homeFolder());
         std::string error;
         if (folder.empty()) {

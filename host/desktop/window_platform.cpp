@@ -113,9 +113,12 @@ std::vector<std::uint32_t> iconPicture(int side) {
                     bl += rgb & 0xff;
                 }
             if (covered == 0) continue;
-            const auto mean = [covered](unsigned sum) { return std::uint32_t((sum + unsigned(covered) / 2) / unsigned(covered)); };
+            const auto mean = [covered](unsigned sum) {
+                return std::uint32_t((sum + unsigned(covered) / 2) / unsigned(covered));
+            };
             const std::uint32_t alpha = std::uint32_t((covered * 255 + kSub * kSub / 2) / (kSub * kSub));
-            px[std::size_t(y) * std::size_t(side) + std::size_t(x)] = alpha << 24 | mean(r) << 16 | mean(g) << 8 | mean(bl);
+            px[std::size_t(y) * std::size_t(side) + std::size_t(x)] =
+                alpha << 24 | mean(r) << 16 | mean(g) << 8 | mean(bl);
         }
     return px;
 }

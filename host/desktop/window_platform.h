@@ -149,7 +149,7 @@ private:
     std::unique_ptr<SdlAudio> audio_;
     DesktopServices services_;
     bool servicesInstalled_ = false;
-    eng::FakeHost* host_ = nullptr;  // whose store links the window opens
+    eng::FakeHost* host_ = nullptr;                        // whose store links the window opens
     std::map<Source, std::pair<int, eng::Vec2>> touches_;  // source -> game's id, last place
     std::deque<eng::Vec2> pushedPlaces_;                   // of pointer events pushed, oldest first
     bool background_ = false;

@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A relative data home is not one (it would depend on where play starts).
                       FolderCase{"RelativeDataHome", "data", "/home/ann", "/home/ann/.local/share/cooking-game"},
                       FolderCase{"RootHome", nullptr, "/", "/.local/share/cooking-game"},
-                      FolderCase{"NoHome", nullptr, nullptr, ""},
-                      FolderCase{"RelativeHome", nullptr, "ann", ""}),
+                      FolderCase{"NoHome", nullptr, nullptr, ""}, FolderCase{"RelativeHome", nullptr, "ann", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class MakeDataFolder : public ::testing::Test {

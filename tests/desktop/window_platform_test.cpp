@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "engine/action.h"
 #include "engine/application.h"
 #include "engine/events.h"
@@ -31,7 +32,6 @@
 #include "host/desktop/window_platform.h"
 #include "host/runner.h"
 #include "support/engine_fixture.h"
-#include "allocation_counter.h"
 
 namespace {
 
@@ -94,12 +94,18 @@ INSTANTIATE_TEST_SUITE_P(
     Displays, FirstWindowTable,
     ::testing::Values(
         // A laptop: a 27-pixel panel on top, a 30-pixel title bar, 1-pixel frame.
-        FirstWindowCase{"LaptopWithPanelAndTitleBar", {768, 1024}, {0, 27, 1366, 741}, {30, 1, 1, 1}, {416, 57, 533, 710}},
+        FirstWindowCase{
+            "LaptopWithPanelAndTitleBar", {768, 1024}, {0, 27, 1366, 741}, {30, 1, 1, 1}, {416, 57, 533, 710}},
         FirstWindowCase{"LargeDisplay", {768, 1024}, {0, 0, 1920, 2160}, {30, 1, 1, 1}, {576, 582, 768, 1024}},
         FirstWindowCase{"NoDecorations", {768, 1024}, {0, 0, 1280, 1024}, {}, {256, 0, 768, 1024}},
-        FirstWindowCase{"SecondDisplayToTheRight", {1024, 768}, {1920, 0, 1280, 720}, {24, 0, 0, 0}, {2096, 24, 928, 696}},
+        FirstWindowCase{
+            "SecondDisplayToTheRight", {1024, 768}, {1920, 0, 1280, 720}, {24, 0, 0, 0}, {2096, 24, 928, 696}},
         // Nothing known of the display: the game's size, centred by the system.
-        FirstWindowCase{"UnknownDisplay", {384, 512}, {0, 0, 0, 0}, {}, {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), 384, 512}}),
+        FirstWindowCase{"UnknownDisplay",
+                        {384, 512},
+                        {0, 0, 0, 0},
+                        {},
+                        {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), 384, 512}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowLimits, TheLeastWindowShowsTheGameAtAReadableSizeUnlessTheFirstIsSmaller) {
@@ -149,17 +155,16 @@ TEST_P(UploadTable, OnlyTheChangedRowsOfTheNextFrame) {
     EXPECT_EQ(u.bottom, c.expected.bottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, UploadTable,
-    ::testing::Values(UploadCase{"FirstFrame", 1, std::nullopt, 100, 120, {0, 512}},
-                      UploadCase{"NextFrame", 8, 7, 100, 120, {100, 120}},
-                      UploadCase{"NothingChanged", 8, 7, 0, 0, {0, 0}},
-                      UploadCase{"SameFrameAgain", 7, 7, 0, 512, {0, 0}},
-                      // The rows are against the frame before: after a missed
-                      // frame they do not say what the texture lacks.
-                      UploadCase{"AfterAMissedFrame", 9, 7, 100, 120, {0, 512}},
-                      UploadCase{"RowsPastTheScreen", 8, 7, -5, 900, {0, 512}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, UploadTable,
+                         ::testing::Values(UploadCase{"FirstFrame", 1, std::nullopt, 100, 120, {0, 512}},
+                                           UploadCase{"NextFrame", 8, 7, 100, 120, {100, 120}},
+                                           UploadCase{"NothingChanged", 8, 7, 0, 0, {0, 0}},
+                                           UploadCase{"SameFrameAgain", 7, 7, 0, 512, {0, 0}},
+                                           // The rows are against the frame before: after a missed
+                                           // frame they do not say what the texture lacks.
+                                           UploadCase{"AfterAMissedFrame", 9, 7, 100, 120, {0, 512}},
+                                           UploadCase{"RowsPastTheScreen", 8, 7, -5, 900, {0, 512}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Counts the life-cycle hooks the window calls.
 class HookCounter : public eng::Application {
@@ -471,8 +476,8 @@ TEST_F(WindowTest, F11AndAltEnterToggleFullScreenAndPlainEnterDoesNot) {
     auto full = [this] { return (SDL_GetWindowFlags(window_->window()) & SDL_WINDOW_FULLSCREEN) != 0; };
     ASSERT_FALSE(full());
     const std::vector<std::pair<SDL_Event, bool>> steps = {
-        {keyDown(SDLK_F11, KMOD_NONE), true},     {keyDown(SDLK_F11, KMOD_NONE), false},
-        {keyDown(SDLK_RETURN, KMOD_LALT), true},  {keyDown(SDLK_RETURN, KMOD_NONE), true},
+        {keyDown(SDLK_F11, KMOD_NONE), true},       {keyDown(SDLK_F11, KMOD_NONE), false},
+        {keyDown(SDLK_RETURN, KMOD_LALT), true},    {keyDown(SDLK_RETURN, KMOD_NONE), true},
         {keyDown(SDLK_KP_ENTER, KMOD_RALT), false},
     };
     for (const auto& [event, fullAfter] : steps) {
@@ -546,7 +551,8 @@ TEST_F(LinkWindowTest, StorePagesOpenThroughTheLinkOpenerAndOnlyWebAddresses) {
     EXPECT_TRUE(eng::hostLink().callStaticVoid("Host", "showMoreApps", sig, {"https://store.example.com/search?q=p"}));
     EXPECT_TRUE(eng::hostLink().callStaticVoid("Host", "showMoreApps", sig, {"market://details?id=x"}));
     eng::openURL("https://example.com/privacy");
-    EXPECT_EQ(opened(2), (std::vector<std::string>{"https://store.example.com/search?q=p", "https://example.com/privacy"}));
+    EXPECT_EQ(opened(2),
+              (std::vector<std::string>{"https://store.example.com/search?q=p", "https://example.com/privacy"}));
     EXPECT_EQ(loggedCount("not opened"), 1u);
     // Still traced as the host call it is.
     EXPECT_EQ(traced("host").size(), 2u);
