@@ -49,14 +49,16 @@ double Pilot::gameTime() const {
     return runner_.gameTime();
 }
 
+// Frames of game time: while the game is paused from outside (the window
+// lost the focus) the loop goes on and the pilot waits; a pause the pilot's
+// own steps asked for (a script's background) counts, or nothing would end it.
 void Pilot::frames(int n) {
-    if (turnShot_.empty()) {
-        runner_.frames(n);
-    } else {
-        for (int i = 0; i < n && !runner_.ended(); ++i) {
-            runner_.frame();
-            turnFrame();
-        }
+    for (int done = 0; done < n && !runner_.ended();) {
+        const std::uint64_t before = runner_.gameFrames();
+        runner_.frame();
+        if (runner_.gameFrames() == before && !runner_.held()) continue;
+        ++done;
+        turnFrame();
     }
     if (runner_.ended()) throw Stuck("the game ended its main loop");
 }

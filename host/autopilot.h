@@ -58,6 +58,9 @@ public:
     double gameTime() const;
 
     // ---- time ----------------------------------------------------------------------
+    // All in game time: a pause from outside (the window lost the focus) is
+    // waited through, not counted. While the runner's own background() holds
+    // the game, frames of the loop count instead.
     void frames(int n = 1);
     void wait(double seconds);
     // Frames until `done()` holds; false when `timeout` game seconds passed first.

@@ -15,8 +15,9 @@
 #include "engine/geometry.h"
 
 namespace eng {
+class FakeHost;
 class Image;
-}
+}  // namespace eng
 
 namespace runner {
 
@@ -28,6 +29,9 @@ public:
     // Sets up the screen for the visible size already set on the director;
     // false with a message on standard error.
     virtual bool open(const Options& options) = 0;
+    // The in-process host the game calls is installed: a backend may answer
+    // some of its methods itself (the desktop opens store links).
+    virtual void hostInstalled(eng::FakeHost& /*host*/) {}
     // Before each frame: delivers the input that arrived since the last one.
     virtual void beforeFrame() = 0;
     // After each frame: shows it and keeps the pace.

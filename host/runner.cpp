@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -13,6 +14,7 @@
 #include "engine/director.h"
 #include "engine/events.h"
 #include "engine/files.h"
+#include "engine/host_link.h"
 #include "engine/log.h"
 #include "engine/ref.h"
 #include "engine/renderer.h"
@@ -88,9 +90,12 @@ bool Runner::start() {
         eng::trace::setSink([this](const eng::trace::Event& e) {
             const std::string line = lineOf(e);
             std::lock_guard lock(printMutex());
-            std::printf("%s\n", line.c_str());
-            std::fflush(stdout);
-            if (!options_.outDir.empty()) index_.traceLine(line, double(e.frame) * eng::director().getAnimationInterval());
+            if (options_.traceAll || e.kind == "scene") {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            }
+            if (!options_.outDir.empty())
+                index_.traceLine(line, double(e.frame) * eng::director().getAnimationInterval());
         });
 
     // Where the game may write.
@@ -143,6 +148,7 @@ bool Runner::start() {
     director.setSceneStartHook([this](eng::Scene* s) { onSceneStart(s); });
 
     installRunnerHost(options_.online);
+    if (auto* host = dynamic_cast<eng::FakeHost*>(&eng::hostLink())) platform_->hostInstalled(*host);
 
     eng::engineLoad();
     if (!eng::Application::current()) {
@@ -160,7 +166,6 @@ bool Runner::start() {
 void Runner::frame() {
     platform_->beforeFrame();
     eng::director().runFrame();
-    ++framesRun_;
     platform_->afterFrame();
     takePendingShot(false);
     progress(false);
@@ -172,7 +177,10 @@ void Runner::frames(int n) {
 
 int Runner::framesFor(double seconds) const {
     if (!(seconds > 0.0)) return 0;
-    return int(std::ceil(seconds / eng::director().getAnimationInterval() - 1e-6));
+    const double frames = std::ceil(seconds / eng::director().getAnimationInterval() - 1e-6);
+    // Past what an int holds the wait is endless for every purpose.
+    if (!(frames < double(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+    return int(frames);
 }
 
 void Runner::runFor(double seconds) {
@@ -180,7 +188,11 @@ void Runner::runFor(double seconds) {
 }
 
 double Runner::gameTime() const {
-    return double(framesRun_) * eng::director().getAnimationInterval();
+    return double(gameFrames()) * eng::director().getAnimationInterval();
+}
+
+std::uint64_t Runner::gameFrames() const {
+    return eng::director().frameCount();
 }
 
 bool Runner::ended() const {
@@ -216,10 +228,12 @@ void Runner::key(int keyCode) {
 }
 
 void Runner::background() {
+    held_ = true;
     platform_->background();
 }
 
 void Runner::foreground() {
+    held_ = false;
     platform_->foreground();
 }
 
@@ -276,11 +290,14 @@ void Runner::takePendingShot(bool force) {
 
 void Runner::progress(bool force) {
     if (options_.quiet && !force) return;
+    // Every 5 s of game time, which stands still while the game is paused.
     const int every = framesFor(5.0);
-    if (!force && (every <= 0 || framesRun_ % std::uint64_t(every) != 0)) return;
+    const std::uint64_t frame = gameFrames();
+    if (!force && (every <= 0 || frame % std::uint64_t(every) != 0 || frame == progressFrame_)) return;
+    progressFrame_ = frame;
     std::lock_guard lock(printMutex());
-    std::fprintf(stderr, "progress: %.1f s, frame %llu, scene %s\n", gameTime(),
-                 static_cast<unsigned long long>(framesRun_), sceneName().c_str());
+    std::fprintf(stderr, "progress: %.1f s, frame %llu, scene %s\n", gameTime(), static_cast<unsigned long long>(frame),
+                 sceneName().c_str());
 }
 
 }  // namespace runner

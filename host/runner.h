@@ -33,6 +33,7 @@ struct Options {
     bool fullRedraw = false;      // every frame drawn in full (no damage tracking)
     double playTimeout = 1800.0;  // play: game seconds before giving up
     double sceneTimeout = 120.0;  // play: game seconds a scene may take to move on
+    bool traceAll = true;         // false: only scene changes of the trace on standard output
     std::string startScene;       // --scene: the scene to go to once launched
     bool quiet = false;           // no trace on standard output, no progress line
 };
@@ -63,8 +64,15 @@ public:
     void frames(int n);
     // Whole frames covering `seconds` of the frame interval.
     void runFor(double seconds);
+    // Whole frames covering `seconds` (the largest int for longer times).
     int framesFor(double seconds) const;
+    // Game time: the game's own clock, which stands still while the game is
+    // paused (in the background).
     double gameTime() const;
+    std::uint64_t gameFrames() const;
+    // The game was sent to the background by background() and not brought
+    // back yet: frames stand for time then though the game's clock stands.
+    bool held() const { return held_; }
     // The main loop was ended (the host's endGame or a closed app).
     bool ended() const;
 
@@ -110,7 +118,8 @@ private:
     std::vector<std::string> history_;
     std::string pendingShot_;
     int shotCount_ = 0;
-    std::uint64_t framesRun_ = 0;
+    std::uint64_t progressFrame_ = std::uint64_t(-1);  // the game frame of the last progress line
+    bool held_ = false;
     ShotIndex index_;
 };
 

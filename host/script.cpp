@@ -20,6 +20,20 @@ bool number(const std::string& word, double& out) {
     return in && in.eof() && std::isfinite(out);
 }
 
+// What a script may ask for: places near the screen, times up to a day of
+// game time, key codes that are codes. Past these a number is a mistake
+// (and frame counts would overflow).
+constexpr double kMaxCoordinate = 100000;
+constexpr double kMaxSeconds = 86400;
+constexpr double kMaxKeyCode = 65535;
+
+bool coordinate(double v) {
+    return std::fabs(v) <= kMaxCoordinate;
+}
+bool seconds(double v) {
+    return v >= 0 && v <= kMaxSeconds;
+}
+
 }  // namespace
 
 bool parseScript(const std::string& text, const std::string& fileName, std::vector<ScriptStep>& steps,
@@ -52,22 +66,30 @@ bool parseScript(const std::string& text, const std::string& fileName, std::vect
             return true;
         };
         const std::string& c = step.command;
+        const std::string places = " (each within " + std::to_string(int(kMaxCoordinate)) + " of 0)";
+        const std::string times = " (0 to " + std::to_string(int(kMaxSeconds)) + ")";
         if (c == "tap") {
             double unused = 0;
             if (w.size() == 2 && !number(w[1], unused))
                 step.name = w[1];
             else if (!numbers(2))
                 return bad("tap takes X Y or a node name");
+            else if (!coordinate(step.numbers[0]) || !coordinate(step.numbers[1]))
+                return bad("tap takes X Y" + places);
         } else if (c == "drag") {
             if (!numbers(5)) return bad("drag takes X1 Y1 X2 Y2 SECONDS");
-            if (step.numbers[4] < 0) return bad("drag time must not be negative");
+            for (int i = 0; i < 4; ++i)
+                if (!coordinate(step.numbers[std::size_t(i)])) return bad("drag takes X1 Y1 X2 Y2" + places);
+            if (!seconds(step.numbers[4])) return bad("drag takes SECONDS" + times);
         } else if (c == "key") {
             if (w.size() == 1)
                 step.numbers.push_back(eng::kKeyBack);
-            else if (!numbers(1))
-                return bad("key takes an optional key code");
+            else if (!numbers(1) || !(step.numbers[0] >= 0 && step.numbers[0] <= kMaxKeyCode) ||
+                     step.numbers[0] != std::floor(step.numbers[0]))
+                return bad("key takes an optional key code (a whole number, 0 to " + std::to_string(int(kMaxKeyCode)) +
+                           ")");
         } else if (c == "wait") {
-            if (!numbers(1) || step.numbers[0] < 0) return bad("wait takes SECONDS (not negative)");
+            if (!numbers(1) || !seconds(step.numbers[0])) return bad("wait takes SECONDS" + times);
         } else if (c == "shot") {
             if (w.size() != 2) return bad("shot takes one NAME");
             step.name = w[1];

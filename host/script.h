@@ -9,6 +9,9 @@
 //   wait SECONDS
 //   shot NAME                    screenshot <out>/NAME.png (needs --out)
 //   background | foreground      the app leaves / comes back to the screen
+//
+// Coordinates lie within 100000 of 0, times from 0 to 86400 s (a day), key
+// codes are whole numbers from 0 to 65535; other numbers are refused.
 #pragma once
 
 #include <string>

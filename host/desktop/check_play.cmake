@@ -10,7 +10,7 @@ execute_process(COMMAND ${RUNNER} script ${SCRIPT} --size ${_size} --out ${OUT}/
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "runner failed (${_rc}):\n${_headless_err}")
 endif()
-execute_process(COMMAND ${PLAY} --script ${SCRIPT} --size ${_size} --out ${OUT}/window --shot ${OUT}/window/last.png
+execute_process(COMMAND ${PLAY} --script ${SCRIPT} --trace --size ${_size} --out ${OUT}/window --shot ${OUT}/window/last.png
   RESULT_VARIABLE _rc OUTPUT_VARIABLE _window ERROR_VARIABLE _window_err)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "play failed (${_rc}):\n${_window_err}")

@@ -1,5 +1,6 @@
-// play [--size WxH] [--assets DIR] [--writable DIR] [--online] [--seconds S]
-//      [--shot FILE] [--out DIR] [--script FILE | --autopilot --dish DISH]
+// play [--size WxH] [--assets DIR] [--writable DIR | --fresh] [--online]
+//      [--seconds S] [--shot FILE] [--out DIR] [--trace] [--fast]
+//      [--script FILE | --autopilot --dish DISH]
 //
 // The game in a window: the same game, engine and fixed clock as the
 // runner's, on the windowed backend of the platform layer.
@@ -14,12 +15,16 @@
 #include "engine/director.h"
 #include "engine/texture.h"
 #include "host/autopilot.h"
+#include "host/desktop/data_folder.h"
 #include "host/desktop/window_platform.h"
 #include "host/options.h"
 #include "host/runner.h"
 #include "host/script.h"
 
 namespace {
+
+// Longer runs are a mistake (and would not fit the frame counter's arithmetic).
+constexpr double kMaxSeconds = 1e6;
 
 void usage(std::FILE* to) {
     std::fprintf(to,
@@ -29,13 +34,19 @@ void usage(std::FILE* to) {
                  "       play --script FILE                  the runner's script steps as window events\n"
                  "options: --size WxH      the game's size (default 768x1024), scaled to fit the display\n"
                  "         --assets DIR    where the art and sounds are\n"
-                 "         --writable DIR  the game's writable directory (default: a fresh temporary one)\n"
+                 "         --writable DIR  the game's writable folder (default: $XDG_DATA_HOME/cooking-game,\n"
+                 "                         else ~/.local/share/cooking-game; with --autopilot or --script\n"
+                 "                         a fresh temporary one)\n"
+                 "         --fresh         a first launch: a fresh temporary writable folder\n"
                  "         --online        the host's online check answers true (default: offline)\n"
-                 "         --seconds S     quit after S seconds of game time\n"
+                 "         --seconds S     quit after S seconds of game time (the clock stops while paused)\n"
                  "         --shot FILE     save the window's last picture as a PNG when quitting\n"
                  "         --out DIR       screenshots of the autopilot and of script 'shot' steps\n"
                  "         --timeout S     autopilot: give up after S game seconds (default 1800)\n"
-                 "keys: Escape or Backspace is the back key; the mouse is a finger.\n");
+                 "         --trace         the whole trace on standard output (default: scene changes)\n"
+                 "         --fast          frames as fast as the machine draws them (no pacing)\n"
+                 "keys: Escape or Backspace is the back key; F11 or Alt+Enter toggles full screen;\n"
+                 "      the mouse is a finger.\n");
 }
 
 }  // namespace
@@ -45,7 +56,7 @@ int main(int argc, char** argv) {
     Options o;
     o.mode = "window";
     double seconds = 0;
-    bool autopilot = false;
+    bool autopilot = false, fresh = false, trace = false, fast = false;
     std::string shotFile;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -63,8 +74,8 @@ int main(int argc, char** argv) {
             usage(stdout);
             return kExitOk;
         } else if (a == "--seconds") {
-            if (!parseNumber(value("a number of seconds"), seconds) || !(seconds > 0)) {
-                std::fprintf(stderr, "play: --seconds needs a positive number of seconds\n");
+            if (!parseNumber(value("a number of seconds"), seconds) || !(seconds > 0) || seconds > kMaxSeconds) {
+                std::fprintf(stderr, "play: --seconds needs a positive number of seconds (at most %g)\n", kMaxSeconds);
                 return kExitUsage;
             }
         } else if (a == "--timeout") {
@@ -84,6 +95,12 @@ int main(int argc, char** argv) {
             o.scriptFile = value("a FILE");
         } else if (a == "--shot") {
             shotFile = value("a FILE");
+        } else if (a == "--fresh") {
+            fresh = true;
+        } else if (a == "--trace") {
+            trace = true;
+        } else if (a == "--fast") {
+            fast = true;
         } else {
             std::fprintf(stderr, "play: unknown option '%s'\n", a.c_str());
             usage(stderr);
@@ -102,6 +119,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "play: --script and --autopilot do not go together\n");
         return kExitUsage;
     }
+    if (fresh && !o.writableDir.empty()) {
+        std::fprintf(stderr, "play: --fresh and --writable do not go together\n");
+        return kExitUsage;
+    }
     std::vector<ScriptStep> steps;
     if (!o.scriptFile.empty()) {
         std::string error;
@@ -112,8 +133,25 @@ int main(int argc, char** argv) {
         o.mode = "script";
     }
     if (autopilot) o.mode = "autopilot";
+    // Played by hand, the game keeps its settings and first-visit counters
+    // from one launch to the next; the autopilot and scripts replay the
+    // runner's runs, which are first launches.
+    if (o.writableDir.empty() && !fresh && !autopilot && o.scriptFile.empty()) {
+        const std::string folder = desktop::dataFolder(std::getenv("XDG_DATA_HOME"), desktop::homeFolder());
+        std::string error;
+        if (folder.empty()) {
+            std::fprintf(stderr, "play: no home folder to keep the game's files in; this is a first launch\n");
+        } else if (!desktop::makeDataFolder(folder, error)) {
+            std::fprintf(stderr, "play: %s\n", error.c_str());
+            return kExitFailed;
+        } else {
+            o.writableDir = folder;
+        }
+    }
+    o.traceAll = trace;
 
     desktop::WindowPlatform::Settings settings;
+    settings.paced = !fast;
     if (seconds > 0) {
         settings.quitAfterFrames = std::uint64_t(std::ceil(seconds / eng::director().getAnimationInterval() - 1e-6));
     }

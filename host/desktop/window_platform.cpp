@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
 
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/events.h"
+#include "engine/host_link.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
@@ -19,7 +23,26 @@ namespace {
 
 // The finger device of input pushed through the platform interface.
 constexpr SDL_TouchID kPushedTouchDevice = 1;
+// The mouse of input pushed through the platform interface.
+constexpr Uint32 kPushedMouse = 0x70757368;
 constexpr std::int64_t kMouseSource = -1;
+constexpr const char* kOneText = "(Ljava/lang/String;)V";
+
+// The name of the renderer's OpenGL when it rasterises on the processor;
+// empty for a graphics driver or a renderer of another kind.
+std::string softwareOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return {};
+    const std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (gl.find(software) != std::string::npos) return gl;
+    return {};
+}
 
 }  // namespace
 
@@ -32,7 +55,87 @@ Fit fitInto(eng::Size game, float areaWidth, float areaHeight) {
     return f;
 }
 
+SDL_Rect firstWindow(eng::Size game, SDL_Rect usable, Borders b) {
+    const int gameW = std::max(1, int(std::lround(game.width)));
+    const int gameH = std::max(1, int(std::lround(game.height)));
+    const int areaW = usable.w - b.left - b.right;
+    const int areaH = usable.h - b.top - b.bottom;
+    if (areaW <= 0 || areaH <= 0) return {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), gameW, gameH};
+    const float scale = std::min(1.f, fitInto(game, float(areaW), float(areaH)).scale);
+    // Rounded, but never past the area (a title bar pushed off the display).
+    const int w = std::clamp(int(std::lround(game.width * scale)), 1, areaW);
+    const int h = std::clamp(int(std::lround(game.height * scale)), 1, areaH);
+    return {usable.x + b.left + (areaW - w) / 2, usable.y + b.top + (areaH - h) / 2, w, h};
+}
+
+SDL_Point minimumWindow(eng::Size game, SDL_Point first) {
+    const float shortSide = std::min(game.width, game.height);
+    if (!(shortSide > 0)) return first;
+    const float scale = float(kMinimumSide) / shortSide;
+    return {std::min(first.x, std::max(1, int(std::lround(game.width * scale)))),
+            std::min(first.y, std::max(1, int(std::lround(game.height * scale))))};
+}
+
+std::vector<std::uint32_t> iconPicture(int side) {
+    // A pizza seen from above: crust, cheese, five slices of sausage. Each
+    // pixel is 4 x 4 samples, so the rim is smooth on any side.
+    struct Disc {
+        float x, y, r;
+        std::uint32_t rgb;
+    };
+    static constexpr Disc kDiscs[] = {
+        {0.50f, 0.50f, 0.47f, 0xc8843a}, {0.50f, 0.50f, 0.39f, 0xf6c95a}, {0.36f, 0.34f, 0.08f, 0xb8321f},
+        {0.64f, 0.38f, 0.08f, 0xb8321f}, {0.50f, 0.57f, 0.08f, 0xb8321f}, {0.32f, 0.64f, 0.07f, 0xb8321f},
+        {0.68f, 0.66f, 0.07f, 0xb8321f},
+    };
+    std::vector<std::uint32_t> px(std::size_t(std::max(side, 0)) * std::size_t(std::max(side, 0)), 0);
+    constexpr int kSub = 4;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            int covered = 0;
+            unsigned r = 0, g = 0, bl = 0;
+            for (int sy = 0; sy < kSub; ++sy)
+                for (int sx = 0; sx < kSub; ++sx) {
+                    const float u = (float(x) + (float(sx) + 0.5f) / kSub) / float(side);
+                    const float v = (float(y) + (float(sy) + 0.5f) / kSub) / float(side);
+                    std::uint32_t rgb = 0;
+                    bool in = false;
+                    for (const Disc& d : kDiscs) {
+                        if ((u - d.x) * (u - d.x) + (v - d.y) * (v - d.y) <= d.r * d.r) {
+                            rgb = d.rgb;  // later discs lie on top
+                            in = true;
+                        }
+                    }
+                    if (!in) continue;
+                    ++covered;
+                    r += (rgb >> 16) & 0xff;
+                    g += (rgb >> 8) & 0xff;
+                    bl += rgb & 0xff;
+                }
+            if (covered == 0) continue;
+            const auto mean = [covered](unsigned sum) {
+                return std::uint32_t((sum + unsigned(covered) / 2) / unsigned(covered));
+            };
+            const std::uint32_t alpha = std::uint32_t((covered * 255 + kSub * kSub / 2) / (kSub * kSub));
+            px[std::size_t(y) * std::size_t(side) + std::size_t(x)] =
+                alpha << 24 | mean(r) << 16 | mean(g) << 8 | mean(bl);
+        }
+    return px;
+}
+
+Upload rowsToUpload(std::uint64_t frame, std::optional<std::uint64_t> uploaded, int changedTop, int changedBottom,
+                    int height) {
+    if (uploaded && *uploaded == frame) return {};
+    // The renderer's rows are against the frame before this one only.
+    if (!uploaded || *uploaded + 1 != frame) return {0, height};
+    const int top = std::clamp(changedTop, 0, height);
+    const int bottom = std::clamp(changedBottom, 0, height);
+    if (bottom <= top) return {};
+    return {top, bottom};
+}
+
 WindowPlatform::~WindowPlatform() {
+    if (host_ && static_cast<eng::HostLink*>(host_) == &eng::hostLink()) host_->define("showMoreApps", kOneText);
     if (servicesInstalled_) eng::setPlatformBackend(nullptr);
     if (audio_) eng::Audio::instance().setBackend(nullptr);
     if (texture_) SDL_DestroyTexture(texture_);
@@ -58,26 +161,47 @@ bool WindowPlatform::open(const runner::Options& options) {
     }
     sdlStarted_ = true;
 
-    // As large as the game asks for, smaller when the display is smaller.
-    float scale = 1.f;
+    // As large as the game asks for, smaller when the display is smaller;
+    // the decorations are known only once the window is shown (refitted then).
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        scale = std::min(1.f, fitInto(game_, float(usable.w), float(usable.h)).scale);
-    }
-    const int w = std::max(1, int(std::lround(game_.width * scale)));
-    const int h = std::max(1, int(std::lround(game_.height * scale)));
-    window_ =
-        SDL_CreateWindow("Cooking game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    firstWindow_ = firstWindow(game_, usable, {});
+    window_ = SDL_CreateWindow("Cooking game", firstWindow_.x, firstWindow_.y, firstWindow_.w, firstWindow_.h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
         std::fprintf(stderr, "play: cannot open a window: %s\n", SDL_GetError());
         return false;
     }
-    // The best the machine has (SDL_RENDER_DRIVER chooses another).
+    const SDL_Point least = minimumWindow(game_, {firstWindow_.w, firstWindow_.h});
+    SDL_SetWindowMinimumSize(window_, least.x, least.y);
+    constexpr int kIconSide = 64;
+    std::vector<std::uint32_t> icon = iconPicture(kIconSide);
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), kIconSide, kIconSide, 32, kIconSide * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+    }
+    // The best the machine has (SDL_RENDER_DRIVER chooses another). An
+    // OpenGL that draws on the processor (no graphics driver: a virtual
+    // machine, a remote or virtual display) costs several times the game's
+    // own drawing to show a frame; SDL's software path straight into the
+    // window's own pixels costs almost nothing.
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        if (const std::string gl = softwareOpenGl(renderer_); !gl.empty()) {
+            SDL_DestroyRenderer(renderer_);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            eng::log("play: OpenGL draws in software here (%s): frames go through SDL's software path", gl.c_str());
+        }
+    }
     if (!renderer_) {
         std::fprintf(stderr, "play: cannot draw into the window: %s\n", SDL_GetError());
         return false;
     }
+    SDL_ShowWindow(window_);
+    fitUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    refitToBorders();
 
     // Every frame is drawn: the window shows each one.
     eng::Renderer::instance().attachToDirector(true);
@@ -95,8 +219,42 @@ bool WindowPlatform::open(const runner::Options& options) {
     services_.setWindow(window_);
     eng::setPlatformBackend(&services_);
     servicesInstalled_ = true;
-    nextFrameAt_ = SDL_GetPerformanceCounter();
+    firstFrame_ = eng::director().frameCount();
+    nextFrameAt_ = std::chrono::steady_clock::now();
     return true;
+}
+
+void WindowPlatform::hostInstalled(eng::FakeHost& host) {
+    host_ = &host;
+    // More games and Rate: their store pages open as every other link does.
+    host.defineWithArgs("showMoreApps", kOneText, [this](const std::vector<std::string>& args) {
+        if (!args.empty()) services_.openURL(args.front());
+        return true;
+    });
+}
+
+// Once the window manager has put its decorations around the first window,
+// the window and its decorations are made to fit the usable area (unless
+// the person has changed the window's size meanwhile).
+void WindowPlatform::refitToBorders() {
+    if (fitted_ || !window_) return;
+    if (std::chrono::steady_clock::now() > fitUntil_) {
+        fitted_ = true;
+        return;
+    }
+    Borders b;
+    if (SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) != 0) return;
+    if (b.top <= 0 && b.left <= 0 && b.bottom <= 0 && b.right <= 0) return;  // not known yet
+    fitted_ = true;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != firstWindow_.w || h != firstWindow_.h) return;
+    SDL_Rect usable{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    const SDL_Rect r = firstWindow(game_, usable, b);
+    if (r.w != w || r.h != h) SDL_SetWindowSize(window_, r.w, r.h);
+    SDL_SetWindowPosition(window_, r.x, r.y);
 }
 
 // ---- the frame loop -------------------------------------------------------------
@@ -104,29 +262,45 @@ bool WindowPlatform::open(const runner::Options& options) {
 void WindowPlatform::beforeFrame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    if (!fitted_) refitToBorders();
 }
 
 void WindowPlatform::afterFrame() {
-    // In the background the loop stands still and nothing new is shown.
-    if (!background_) draw();
-    if (renderer_ && !background_) SDL_RenderPresent(renderer_);
-    ++frames_;
-    if (settings_.quitAfterFrames != 0 && frames_ >= settings_.quitAfterFrames && !timeUp_) {
+    if (!hidden_) show();
+    if (settings_.quitAfterFrames != 0 && !timeUp_ &&
+        eng::director().frameCount() - firstFrame_ >= settings_.quitAfterFrames) {
         timeUp_ = true;
         eng::director().end();
     }
+    pace();
+}
+
+// Sleeps to the next frame's time. Events wake the wait and are handled at
+// once (they would be at the start of the next frame anyway); the last
+// millisecond or two, which an event wait cannot time, is slept precisely.
+void WindowPlatform::pace() {
     if (!settings_.paced) return;
-    const std::uint64_t perSecond = SDL_GetPerformanceFrequency();
-    nextFrameAt_ += std::uint64_t(double(perSecond) * eng::director().getAnimationInterval());
-    const std::uint64_t now = SDL_GetPerformanceCounter();
+    using Clock = std::chrono::steady_clock;
+    nextFrameAt_ += std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(eng::director().getAnimationInterval()));
+    Clock::time_point now = Clock::now();
     if (nextFrameAt_ <= now) {
         // A slow frame: the next one starts now; game time never jumps.
         nextFrameAt_ = now;
         return;
     }
-    const std::uint64_t ms = (nextFrameAt_ - now) * 1000 / perSecond;
-    if (ms > 1) SDL_Delay(Uint32(ms - 1));
-    while (SDL_GetPerformanceCounter() < nextFrameAt_) {
+    while (now < nextFrameAt_) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrameAt_ - now).count();
+        if (ms < 2) {
+            std::this_thread::sleep_until(nextFrameAt_);
+            return;
+        }
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, int(ms - 1)) == 1) {
+            handle(e);
+            while (SDL_PollEvent(&e)) handle(e);
+        }
+        now = Clock::now();
     }
 }
 
@@ -136,35 +310,79 @@ Fit WindowPlatform::outputFit() const {
     return fitInto(game_, float(w), float(h));
 }
 
-// The renderer's screen uploaded and drawn into the window's back buffer.
-void WindowPlatform::draw() {
-    if (!renderer_) return;
-    eng::Image* frame = eng::Renderer::instance().screenshot();
-    if (!frame || frame->width() == 0 || frame->height() == 0) return;
-    if (!texture_ || textureW_ != frame->width() || textureH_ != frame->height()) {
+bool WindowPlatform::upload() {
+    auto& renderer = eng::Renderer::instance();
+    const eng::Renderer::ScreenPixels px = renderer.screenPixels();
+    if (!px.data || px.width <= 0 || px.height <= 0) return false;
+    if (!texture_ || textureW_ != px.width || textureH_ != px.height) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame->width(),
-                                     frame->height());
+        uploadedFrame_.reset();
+        textureW_ = textureH_ = 0;
+        // The screen is opaque, so its premultiplied words are the straight
+        // ARGB the texture takes: no conversion.
+        texture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, px.width, px.height);
         if (!texture_) {
             eng::log("play: cannot make the window's picture: %s", SDL_GetError());
-            return;
+            return false;
         }
-        textureW_ = frame->width();
-        textureH_ = frame->height();
+        textureW_ = px.width;
+        textureH_ = px.height;
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        SDL_GetTextureScaleMode(texture_, &scaleMode_);
     }
-    SDL_UpdateTexture(texture_, nullptr, frame->pixels().data(), frame->width() * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const Fit f = outputFit();
+    const std::uint64_t frame = eng::director().frameCount();
+    const eng::Renderer::ChangedRows changed = renderer.changedRows();
+    const Upload rows = rowsToUpload(frame, uploadedFrame_, changed.top, changed.bottom, px.height);
+    uploadedFrame_ = frame;
+    if (rows.bottom <= rows.top) return false;
+    const SDL_Rect area{0, rows.top, px.width, rows.bottom - rows.top};
+    if (SDL_UpdateTexture(texture_, &area, px.data + std::size_t(rows.top) * std::size_t(px.width), px.width * 4) !=
+        0) {
+        eng::log("play: cannot update the window's picture: %s", SDL_GetError());
+        uploadedFrame_.reset();
+        return false;
+    }
+    rowsUploaded_ += std::uint64_t(rows.bottom - rows.top);
+    return true;
+}
+
+bool WindowPlatform::composite() {
+    if (!renderer_ || !texture_) return false;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const Fit f = fitInto(game_, float(outW), float(outH));
     const SDL_Rect dst{int(std::lround(f.x)), int(std::lround(f.y)), int(std::lround(game_.width * f.scale)),
                        int(std::lround(game_.height * f.scale))};
+    // Bars beside the picture only where it leaves room for them.
+    if (dst.x > 0 || dst.y > 0 || dst.w < outW || dst.h < outH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    // Pixel for pixel, a texel is a pixel: no filtering (the cheaper draw
+    // on a renderer that samples in software).
+    const SDL_ScaleMode mode = dst.w == textureW_ && dst.h == textureH_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    if (mode != scaleMode_ && SDL_SetTextureScaleMode(texture_, mode) == 0) scaleMode_ = mode;
     SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    return true;
+}
+
+// A new picture only when the frame changed something or the window lost
+// what it showed.
+void WindowPlatform::show() {
+    if (!renderer_) return;
+    const bool changed = upload();
+    if (!changed && !repaint_) return;
+    if (!composite()) return;
+    SDL_RenderPresent(renderer_);
+    repaint_ = false;
+    ++presents_;
 }
 
 eng::Image* WindowPlatform::picture() {
     if (!renderer_) return nullptr;
-    draw();
+    upload();
+    if (!composite()) return nullptr;
     const Fit f = outputFit();
     const SDL_Rect area{int(std::lround(f.x)), int(std::lround(f.y)), int(std::lround(game_.width * f.scale)),
                         int(std::lround(game_.height * f.scale))};
@@ -249,9 +467,13 @@ void WindowPlatform::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             touch(e.type == SDL_MOUSEBUTTONDOWN ? kBegan : kEnded, {kMouseSource, 0},
-                  toView(float(e.button.x), float(e.button.y)));
+                  e.button.which == kPushedMouse ? pushedPlace() : toView(float(e.button.x), float(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
+            if (e.motion.which == kPushedMouse) {
+                touch(kMoved, {kMouseSource, 0}, pushedPlace());
+                break;
+            }
             // Moving over the window without the button is no touch.
             if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
             touch(kMoved, {kMouseSource, 0}, toView(float(e.motion.x), float(e.motion.y)));
@@ -262,9 +484,18 @@ void WindowPlatform::handle(const SDL_Event& e) {
             // Finger places are fractions of the window.
             int w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
-            const eng::Vec2 view = toView(e.tfinger.x * float(w), e.tfinger.y * float(h));
+            const eng::Vec2 view = e.tfinger.touchId == kPushedTouchDevice
+                                       ? pushedPlace()
+                                       : toView(e.tfinger.x * float(w), e.tfinger.y * float(h));
             const int phase = e.type == SDL_FINGERDOWN ? kBegan : e.type == SDL_FINGERUP ? kEnded : kMoved;
             touch(phase, {std::int64_t(e.tfinger.touchId), std::int64_t(e.tfinger.fingerId)}, view);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const SDL_Keycode sym = e.key.keysym.sym;
+            const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+            if (sym == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))) toggleFullscreen();
             break;
         }
         case SDL_KEYUP:
@@ -286,12 +517,33 @@ void WindowPlatform::handle(const SDL_Event& e) {
                     break;
                 }
                 case SDL_WINDOWEVENT_MINIMIZED:
+                    hidden_ = true;
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    hidden_ = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     enterBackground();
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
+                    hidden_ = false;
+                    repaint_ = true;
+                    enterForeground();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    hidden_ = false;
+                    repaint_ = true;
+                    break;
+                // The window's picture was lost or is at another size: the
+                // last frame is shown again (also while the game is paused).
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    repaint_ = true;
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     eng::director().end();
@@ -300,15 +552,47 @@ void WindowPlatform::handle(const SDL_Event& e) {
                     break;
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+            uploadedFrame_.reset();
+            repaint_ = true;
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // The texture is gone with the device: made again at the next frame.
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+            uploadedFrame_.reset();
+            repaint_ = true;
+            break;
         default:
             break;
     }
 }
 
+void WindowPlatform::toggleFullscreen() {
+    if (!window_) return;
+    // The person chose the window's size: no refit to the decorations.
+    fitted_ = true;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        eng::log("play: cannot %s full screen: %s", full ? "leave" : "go", SDL_GetError());
+    repaint_ = true;
+}
+
 // ---- input given through the interface: into the window's event queue ------------
 
-void WindowPlatform::push(SDL_Event event) {
-    if (SDL_PushEvent(&event) < 0) eng::log("play: an event was lost: %s", SDL_GetError());
+bool WindowPlatform::push(SDL_Event event) {
+    if (SDL_PushEvent(&event) == 1) return true;
+    eng::log("play: an event was lost: %s", SDL_GetError());
+    return false;
+}
+
+// The event's own place is whole window pixels; the game gets the place as
+// given (the autopilot's taps land where they do in the headless runner).
+eng::Vec2 WindowPlatform::pushedPlace() {
+    if (pushedPlaces_.empty()) return {};
+    const eng::Vec2 at = pushedPlaces_.front();
+    pushedPlaces_.pop_front();
+    return at;
 }
 
 // Touch id 0 is the mouse; others are fingers of one touch device.
@@ -318,12 +602,14 @@ void WindowPlatform::pushPointer(int phase, eng::Vec2 view, int id) {
     if (id == 0) {
         if (phase == kMoved) {
             e.type = SDL_MOUSEMOTION;
+            e.motion.which = kPushedMouse;
             e.motion.windowID = SDL_GetWindowID(window_);
             e.motion.state = SDL_BUTTON_LMASK;
             e.motion.x = int(std::lround(at.x));
             e.motion.y = int(std::lround(at.y));
         } else {
             e.type = phase == kBegan ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.which = kPushedMouse;
             e.button.windowID = SDL_GetWindowID(window_);
             e.button.button = SDL_BUTTON_LEFT;
             e.button.state = phase == kBegan ? SDL_PRESSED : SDL_RELEASED;
@@ -342,7 +628,8 @@ void WindowPlatform::pushPointer(int phase, eng::Vec2 view, int id) {
         e.tfinger.pressure = phase == kEnded ? 0.f : 1.f;
         e.tfinger.windowID = SDL_GetWindowID(window_);
     }
-    push(e);
+    pushedPlaces_.push_back(view);
+    if (!push(e)) pushedPlaces_.pop_back();
 }
 
 void WindowPlatform::press(eng::Vec2 view, int id) {
