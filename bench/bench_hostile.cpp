@@ -188,6 +188,29 @@ void BM_JpegOf10000Scans(benchmark::State& state) {
 BENCHMARK(BM_JpegOf10000Scans)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The costliest picture within the bounds: 4096 x 4096 of noise, progressive,
+// Frames of one particle system of `file` in the middle of the screen,
+// once it has filled its pool.
+void drawParticleFrames(benchmark::State& state, const char* file) {
+    Meter meter;
+    eng::Scene* scene = eng::Scene::create();
+    scene->retain();
+    eng::ParticleSystem* ps = eng::ParticleSystem::create(file);
+    ps->setPosition(384, 512);
+    scene->addChild(ps);
+    eng::director().runWithScene(scene);
+    eng::director().runFrame();
+    eng::director().runFrame();
+    state.counters["particles"] = double(ps->particleCount());
+    for (auto _ : state) {
+        eng::director().runFrame();
+        eng::Renderer::instance().drawScene();
+        benchmark::ClobberMemory();
+    }
+    state.counters["engine_peak_MB"] = meter.mb();
+    eng::Director::reset();
+    scene->release();
+}
+
 // the last scan repeated as often as the picture cap leaves room for.
 void BM_JpegAtItsBounds(benchmark::State& state) {
     bench::setUp();
@@ -224,24 +247,7 @@ void BM_ParticlesOf4096PointsFrame(benchmark::State& state) {
     f.write("hostile.plist", plist);
     state.counters["plist_bytes"] = double(plist.size());
     drop(plist);
-    Meter meter;
-    eng::Scene* scene = eng::Scene::create();
-    scene->retain();
-    eng::ParticleSystem* ps = eng::ParticleSystem::create("hostile.plist");
-    ps->setPosition(384, 512);
-    scene->addChild(ps);
-    eng::director().runWithScene(scene);
-    eng::director().runFrame();
-    eng::director().runFrame();
-    state.counters["particles"] = double(ps->particleCount());
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
-    eng::Director::reset();
-    scene->release();
+    drawParticleFrames(state, "hostile.plist");
 }
 BENCHMARK(BM_ParticlesOf4096PointsFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -259,24 +265,7 @@ void BM_ParticlesOf1PointFrame(benchmark::State& state) {
 <key>sourcePositionVariancey</key><real>512</real>
 <key>startColorAlpha</key><real>1</real><key>finishColorAlpha</key><real>1</real>
 </dict></plist>)");
-    Meter meter;
-    eng::Scene* scene = eng::Scene::create();
-    scene->retain();
-    eng::ParticleSystem* ps = eng::ParticleSystem::create("dust.plist");
-    ps->setPosition(384, 512);
-    scene->addChild(ps);
-    eng::director().runWithScene(scene);
-    eng::director().runFrame();
-    eng::director().runFrame();
-    state.counters["particles"] = double(ps->particleCount());
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
-    eng::Director::reset();
-    scene->release();
+    drawParticleFrames(state, "dust.plist");
 }
 BENCHMARK(BM_ParticlesOf1PointFrame)->Unit(benchmark::kMillisecond);
 
