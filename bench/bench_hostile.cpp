@@ -188,6 +188,26 @@ void BM_JpegOf10000Scans(benchmark::State& state) {
 BENCHMARK(BM_JpegOf10000Scans)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The costliest picture within the bounds: 4096 x 4096 of noise, progressive,
+// the last scan repeated as often as the picture cap leaves room for.
+void BM_JpegAtItsBounds(benchmark::State& state) {
+    bench::setUp();
+    Folder f;
+    std::string jpeg = repeatedScanJpeg(4096, 8, true);
+    f.write("noise.jpg", jpeg);
+    state.counters["file_bytes"] = double(jpeg.size());
+    drop(jpeg);
+    Meter meter;
+    for (auto _ : state) {
+        eng::Texture* t = eng::TextureCache::instance().get("noise.jpg");
+        benchmark::DoNotOptimize(t);
+        state.counters["decoded"] = t && !t->isPlaceholder() ? 1 : 0;
+        eng::TextureCache::instance().removeAll();
+        eng::AutoreleasePool::drain();
+    }
+    state.counters["engine_peak_MB"] = meter.mb();
+}
+BENCHMARK(BM_JpegAtItsBounds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Frames of one particle system of `file` in the middle of the screen,
 // once it has filled its pool.
 void drawParticleFrames(benchmark::State& state, const char* file) {
@@ -210,26 +230,6 @@ void drawParticleFrames(benchmark::State& state, const char* file) {
     eng::Director::reset();
     scene->release();
 }
-
-// the last scan repeated as often as the picture cap leaves room for.
-void BM_JpegAtItsBounds(benchmark::State& state) {
-    bench::setUp();
-    Folder f;
-    std::string jpeg = repeatedScanJpeg(4096, 8, true);
-    f.write("noise.jpg", jpeg);
-    state.counters["file_bytes"] = double(jpeg.size());
-    drop(jpeg);
-    Meter meter;
-    for (auto _ : state) {
-        eng::Texture* t = eng::TextureCache::instance().get("noise.jpg");
-        benchmark::DoNotOptimize(t);
-        state.counters["decoded"] = t && !t->isPlaceholder() ? 1 : 0;
-        eng::TextureCache::instance().removeAll();
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
-}
-BENCHMARK(BM_JpegAtItsBounds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ParticlesOf4096PointsFrame(benchmark::State& state) {
     bench::setUp();
