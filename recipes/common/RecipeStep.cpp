@@ -108,6 +108,10 @@ void RecipeStep::addHands() {
 // ---- input -------------------------------------------------------------------
 
 void RecipeStep::TouchStatus(bool on) {
+    // A lock holds until the unlock its own flow schedules. A hint's unlock
+    // still on its way (a spoon picked up and let go right after its scoop,
+    // a target hit as soon as it was armed) would otherwise land inside it.
+    if (!on) cancelPendingUnlock();
     const bool live = on && !dialogUp();
     if (touchListener) touchListener->setEnabled(live);
     if (stepMenu) stepMenu->setEnabled(live);
@@ -129,14 +133,10 @@ bool RecipeStep::inputEnabled() const {
 void RecipeStep::checkSchedule() {
     if (RingIndex == kPopupClosed) {
         RingIndex = kPopupIdle;
+        TouchStatus(true);
         if (!toolsStarted) {
-            // The first close is the recipe card's. Input stays off here: the
-            // hand-over that follows on the next frame turns it on only once the
-            // first tool is armed, so no back key can slip into the frame between.
             toolsStarted = true;
             onFirstPopupClosed();
-        } else {
-            TouchStatus(true);
         }
     }
     onEveryFrame();
@@ -154,7 +154,9 @@ void RecipeStep::ToolEntry() {
 }
 
 void RecipeStep::HandIndication() {
-    runAction(act::sequence({act::delay(params_.hintDelay), callTouchStatus(true)}));
+    Action* unlock = act::sequence({act::delay(params_.hintDelay), callTouchStatus(true)});
+    unlock->setTag(kHintUnlockTag);
+    runAction(unlock);
     for (const Arming& row : armingTable) {
         if (row.toolIndex != toolIndex) continue;
         ArrowMove(row.hintSprite ? row.hintSprite : hintHand(), row.hand.at, row.hand.rotation, row.hand.type);
@@ -162,6 +164,10 @@ void RecipeStep::HandIndication() {
         break;
     }
     onHandIndication();
+}
+
+void RecipeStep::cancelPendingUnlock() {
+    while (getActionByTag(kHintUnlockTag)) stopActionByTag(kHintUnlockTag);
 }
 
 void RecipeStep::ToolTapCommon() {

@@ -122,6 +122,8 @@ protected:
         RingIndex = kPopupClosed;
         AlertIndexEx = kNoExtraPopup;
         dialog->removeFromParent();
+        // The close frame gives input back, the hand-over takes it again.
+        frames(2);
         for (int i = 0; i < 120 && !step->inputEnabled(); ++i) frames(1);
         ASSERT_TRUE(step->inputEnabled());
     }

@@ -174,7 +174,7 @@ TEST_F(ToolTurns, ReleaseFliesTheToolBackAndArmsItAgain) {
     }
 }
 
-TEST_F(ToolTurns, SpoonScoopsOnTheFirstTapWithInputLocked) {
+TEST_F(ToolTurns, SpoonScoopsOnTheFirstTapWithInputOn) {
     reachTurn(2);
     Sprite* spoon = step->measuringSpoon;
     const Vec2 ready = spoon->getPosition();
@@ -188,22 +188,16 @@ TEST_F(ToolTurns, SpoonScoopsOnTheFirstTapWithInputLocked) {
     EXPECT_EQ(spoon->getOpacity(), recipe::opacityMark);
     EXPECT_FALSE(step->handPointer[1]->isVisible());
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"add butter.mp3"});
-    EXPECT_FALSE(inputOn()) << "the scoop must lock input";
+    EXPECT_TRUE(inputOn()) << "input is not locked during the scoop";
     release(dough::worldCentre(spoon));
     frames(1);
-
-    // Nothing can open over the scoop: not the exit prompt, not the board.
-    key();
-    tapNode(step->notesIcon);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
-    EXPECT_FALSE(step->ingredientsBoard->isVisible());
 
     frames(framesOf(0.5) - 1 - since());
     EXPECT_EQ(step->yeastLoad->getOpacity(), 0);
     frames(1);
     EXPECT_EQ(step->yeastLoad->getOpacity(), 255);
     EXPECT_NEAR(spoon->getRotation(), -15.f, 1e-3);
-    EXPECT_FALSE(inputOn());
+    EXPECT_TRUE(inputOn());
     framesUntil([&] { return spoon->getTag() == recipe::armedTag; }, 2.0);
     EXPECT_EQ(since(), framesOf(1.0));
     EXPECT_EQ(spoon->getPosition(), ready);
@@ -218,6 +212,30 @@ TEST_F(ToolTurns, SpoonScoopsOnTheFirstTapWithInputLocked) {
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_pick_up.mp3"});
     EXPECT_EQ(spoon->getOpacity(), recipe::opacityMark);
     EXPECT_EQ(step->handPointer[1]->getPosition(), step->t(384, 700));
+}
+
+// The scoop's own unlock is still on its way when the loaded spoon can be
+// carried: picked up and let go at once, the spoon flies home with input off
+// until the release's own hint, not the scoop's.
+TEST_F(ToolTurns, AScoopsUnlockNeverLandsInTheReleaseFlightThatFollows) {
+    reachTurn(2);
+    Sprite* spoon = step->measuringSpoon;
+    tapNode(spoon);
+    framesUntil([&] { return spoon->getTag() == recipe::armedTag; }, 2.0);
+    ASSERT_EQ(spoon->getOpacity(), recipe::opacityMark);
+    press(dough::worldCentre(spoon));
+    ASSERT_EQ(step->dragging, 1);
+    frames(1);
+    release(step->s(100, 300));
+    ASSERT_FALSE(inputOn());
+    // The flight home takes 0.3 s, then the hint's 0.3 s.
+    for (int f = 1; f < framesOf(0.6); ++f) {
+        frames(1);
+        ASSERT_FALSE(inputOn()) << "unlocked " << f << " frames into the release";
+    }
+    framesUntil([&] { return inputOn(); }, 0.2);
+    EXPECT_TRUE(inputOn());
+    EXPECT_EQ(spoon->getPosition(), step->t(690, 800));
 }
 
 TEST_F(ToolTurns, LoadedSpoonLetGoIsPickedUpWithoutScoopingAgain) {
