@@ -30,6 +30,9 @@ bool RecipeStep::init() {
     touchListener->onBegan = [this](const std::vector<Touch>& touches) { onTouchesBegan(touches); };
     touchListener->onMoved = [this](const std::vector<Touch>& touches) { onTouchesMoved(touches); };
     touchListener->onEnded = [this](const std::vector<Touch>& touches) { onTouchesEnded(touches); };
+    // A touch the system takes away (a finger dragged out of the window) ends
+    // a carry as a lift does, or the tool would stay where the finger left it.
+    touchListener->onCancelled = [this](const std::vector<Touch>& touches) { onTouchesEnded(touches); };
     director().dispatcher().add(touchListener.get(), this);
 
     if (params_.banner == recipe::Banner::Show) {
