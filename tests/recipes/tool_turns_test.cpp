@@ -52,6 +52,78 @@ protected:
     }
 };
 
+// Every turn from its hand-over: the voice 0.2 s in (the water's 0.7 s in),
+// the tool at its ready spot and armed when its move ends, the hint hand at
+// the turn's own point, input 0.3 s later.
+TEST_F(ToolTurns, EveryTurnBringsItsToolToItsSpotAndPointsAtItsHint) {
+    struct Row {
+        int turn;
+        const char* voice;  // "" none
+        double voiceAt;
+        Vec2 ready;  // design units, on the table
+        double armedAt;
+        Vec2 hint;
+        int tag;
+    };
+    const Row rows[] = {
+        {1, "Add flour.mp3", 0.2, {652, 750}, 0.75, {620, 950}, 10},
+        {2, "add yeast.mp3", 0.2, {690, 800}, 0.75, {650, 900}, 10},
+        {3, "add salt.mp3", 0.2, {660, 725}, 0.75, {650, 900}, 10},
+        {4, "add sugar.mp3", 0.2, {690, 800}, 0.75, {650, 900}, 20},
+        {5, "add egg.mp3", 0.2, {650, 740}, 0.75, {650, 900}, 10},
+        {6, "add water.mp3", 0.7, {655, 750}, 1.25, {620, 950}, 10},
+        {7, "", 0.0, {380, 650}, 1.4, {335, 660}, 10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("turn " + std::to_string(row.turn));
+        TearDown();
+        SetUp();
+        throughCard();
+        dough::Playbook book = playbook();
+        for (int earlier = 1; earlier < row.turn; ++earlier) ASSERT_TRUE(book.playTurn(earlier)) << book.failure();
+        framesUntil([&] { return step->toolIndex == row.turn; }, 20.0);
+        ASSERT_EQ(step->toolIndex, row.turn);
+        clearTrace();
+        Node* tool = turnTool(row.turn);
+        int at = 0;  // frames since the hand-over
+        auto until = [&](double seconds) {
+            frames(framesOf(seconds) - at);
+            at = framesOf(seconds);
+        };
+        if (*row.voice) {
+            until(row.voiceAt - 1.0 / 60.0);
+            EXPECT_EQ(count("sound", row.voice), 0);
+            until(row.voiceAt);
+            EXPECT_EQ(count("sound", row.voice), 1);
+        }
+        until(row.armedAt - 1.0 / 60.0);
+        EXPECT_NE(tool->getTag(), row.tag);
+        EXPECT_NE(tool->getPosition(), step->t(row.ready.x, row.ready.y));
+        EXPECT_FALSE(inputOn());
+        until(row.armedAt);
+        EXPECT_EQ(tool->getTag(), row.tag);
+        EXPECT_EQ(tool->getPosition(), step->t(row.ready.x, row.ready.y));
+        Node* hand = step->handPointer[1];
+        EXPECT_TRUE(hand->isVisible());
+        EXPECT_EQ(hand->getPosition(), step->t(row.hint.x, row.hint.y));
+        EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
+        until(row.armedAt + 0.3 - 1.0 / 60.0);
+        EXPECT_FALSE(inputOn());
+        until(row.armedAt + 0.3);
+        EXPECT_TRUE(inputOn());
+        if (row.turn == 2 || row.turn == 4) {
+            Node* bowl = row.turn == 2 ? static_cast<Node*>(step->yeastBowl) : step->sugarBowl;
+            EXPECT_EQ(bowl->getPosition(), step->t(655, 745)) << "its bowl came in with the spoon";
+        }
+        if (row.turn == 6) {
+            EXPECT_EQ(step->eggBowl->getPosition(), step->t(1418, 740)) << "the egg bowl has left";
+        }
+        if (row.turn == 7) {
+            EXPECT_EQ(step->stirZone->getPosition(), step->t(384, 410));
+        }
+    }
+}
+
 TEST_F(ToolTurns, EachDropRunsItsActionAndArmsTheNextTool) {
     struct Row {
         int turn;
