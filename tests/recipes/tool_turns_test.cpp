@@ -3,6 +3,8 @@
 // scoop and both eggs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,172 @@ TEST_F(ToolTurns, EachDropRunsItsActionAndArmsTheNextTool) {
         EXPECT_FALSE(inputOn());
         frames(framesOf(0.3));
         EXPECT_TRUE(inputOn());
+    }
+}
+
+// Each pour from its drop, checked at both sides of every edge its timeline
+// has: where the tool stands and how it is turned, when the stream shows and
+// hides, when the layer starts to fade in and when it is full, when the loop
+// stops, and the salt shaker's two jumps of 15.
+TEST_F(ToolTurns, EachPourKeepsItsTimeline) {
+    struct Mark {
+        double at;  // seconds after the drop
+        const char* what;
+        std::function<void(Pizza_Level1&)> check;
+    };
+    constexpr double e = 2.0 / 60.0;  // two frames either side of an edge
+    auto at = [](Node* node, float x, float y, Pizza_Level1& s) {
+        EXPECT_NEAR(node->getPositionX(), s.t(x, y).x, 0.5f);
+        EXPECT_NEAR(node->getPositionY(), s.t(x, y).y, 0.5f);
+    };
+    auto turned = [](Node* node, float degrees) { EXPECT_NEAR(node->getRotation(), degrees, 0.01f); };
+    auto shown = [](Node* node, bool on) { EXPECT_EQ(node->isVisible(), on); };
+    auto opacity = [](Node* node, int lo, int hi) {
+        EXPECT_GE(int(node->getOpacity()), lo);
+        EXPECT_LE(int(node->getOpacity()), hi);
+    };
+    auto looping = [](bool on) { EXPECT_EQ(Audio::instance().playingEffects().empty(), !on); };
+    struct Row {
+        int turn;
+        std::vector<Mark> marks;
+    };
+    using S = Pizza_Level1;
+    const std::vector<Row> rows = {
+        {1,
+         {{0.3 - e, "bag on its way", [&](S& s) { EXPECT_GT(s.flourBag->getPosition().distance(s.t(640, 680)), 1.f); }},
+          {0.3 + e, "bag at the pour point", [&](S& s) { at(s.flourBag, 640, 680, s); }},
+          {0.5, "bag tilted", [&](S& s) { turned(s.flourBag, -50.f); }},
+          {0.5 - e, "stream not yet", [&](S& s) { shown(s.flourStream, false); }},
+          {0.5 + e, "stream on", [&](S& s) { shown(s.flourStream, true); }},
+          {0.5 + e, "powder loop", [&](S&) { looping(true); }},
+          {0.5 - e, "layer not yet", [&](S& s) { opacity(s.flourLayer, 0, 0); }},
+          {0.5 + 2 * e, "layer fading in", [&](S& s) { opacity(s.flourLayer, 1, 20); }},
+          {4.5 - e, "layer nearly full", [&](S& s) { opacity(s.flourLayer, 200, 254); }},
+          {4.5 - e, "stream still on", [&](S& s) { shown(s.flourStream, true); }},
+          {4.5 - e, "loop still on", [&](S&) { looping(true); }},
+          {4.5 + e, "layer full", [&](S& s) { opacity(s.flourLayer, 255, 255); }},
+          {4.5 + e, "stream off", [&](S& s) { shown(s.flourStream, false); }},
+          {4.5 + e, "loop stopped", [&](S&) { looping(false); }},
+          {4.7 + e, "bag upright", [&](S& s) { turned(s.flourBag, 0.f); }},
+          {5.2 + e, "bag back over the table", [&](S& s) { at(s.flourBag, 652, 750, s); }},
+          {5.4 - e, "bag waits", [&](S& s) { at(s.flourBag, 652, 750, s); }},
+          {5.7 + e, "bag gone", [&](S& s) { at(s.flourBag, 1420, 750, s); }}}},
+        {2,
+         {{0.2 + e, "spoon at the pour point", [&](S& s) { at(s.measuringSpoon, 395, 700, s); }},
+          {0.4 + e, "spoon tilted", [&](S& s) { turned(s.measuringSpoon, 15.f); }},
+          {0.4 - e, "stream not yet", [&](S& s) { shown(s.yeastStream, false); }},
+          {0.4 + e, "stream on", [&](S& s) { shown(s.yeastStream, true); }},
+          {0.4 + e, "sugar loop", [&](S&) { looping(true); }},
+          {0.4 - e, "layer not yet", [&](S& s) { opacity(s.yeastLayer, 0, 0); }},
+          {3.4 - e, "layer nearly full", [&](S& s) { opacity(s.yeastLayer, 200, 254); }},
+          {3.4 - e, "stream still on", [&](S& s) { shown(s.yeastStream, true); }},
+          {3.4 + e, "layer full", [&](S& s) { opacity(s.yeastLayer, 255, 255); }},
+          {3.4 + e, "stream off", [&](S& s) { shown(s.yeastStream, false); }},
+          {3.4 + e, "loop stopped", [&](S&) { looping(false); }},
+          {3.6 + e, "spoon level", [&](S& s) { turned(s.measuringSpoon, 0.f); }},
+          {4.1 + e, "spoon over its bowl", [&](S& s) { at(s.measuringSpoon, 690, 800, s); }},
+          {4.3 - e, "bowl still there", [&](S& s) { at(s.yeastBowl, 655, 745, s); }},
+          {4.8 + e, "bowl gone", [&](S& s) { at(s.yeastBowl, 1423, 745, s); }},
+          {4.8 + e, "spoon gone", [&](S& s) { at(s.measuringSpoon, 1458, 800, s); }}}},
+        {3,
+         {{0.5 - e, "shaker on its way", [&](S& s) { EXPECT_GT(s.saltShaker->getRotation(), -120.f); }},
+          {0.5 + e, "shaker over the bowl, upside down", [&](S& s) {
+               at(s.saltShaker, 560, 765, s);
+               turned(s.saltShaker, -120.f);
+           }},
+          {0.5 + e, "pouring picture", [&](S& s) { EXPECT_EQ(s.saltShaker->pictureName(), "pizza_salt3.png"); }},
+          {1.6 - e, "stream not yet", [&](S& s) { shown(s.saltStream, false); }},
+          {1.6 + e, "stream on", [&](S& s) { shown(s.saltStream, true); }},
+          {1.6 + e, "powder loop", [&](S&) { looping(true); }},
+          {1.7 - e, "layer not yet", [&](S& s) { opacity(s.saltLayer, 0, 0); }},
+          {1.7 + 2 * e, "layer fading in", [&](S& s) { opacity(s.saltLayer, 1, 40); }},
+          {2.7 - e, "layer nearly full", [&](S& s) { opacity(s.saltLayer, 200, 254); }},
+          {2.7 + e, "layer full", [&](S& s) { opacity(s.saltLayer, 255, 255); }},
+          {3.0 - e, "stream still on", [&](S& s) { shown(s.saltStream, true); }},
+          {3.0 + e, "stream off", [&](S& s) { shown(s.saltStream, false); }},
+          {3.0 + e, "loop stopped", [&](S&) { looping(false); }},
+          {3.1 - e, "still pouring", [&](S& s) { EXPECT_EQ(s.saltShaker->pictureName(), "pizza_salt3.png"); }},
+          {3.1 + e, "held picture", [&](S& s) { EXPECT_EQ(s.saltShaker->pictureName(), "pizza_salt1.png"); }},
+          {3.6 + e, "upright", [&](S& s) { turned(s.saltShaker, 0.f); }},
+          {4.1 + e, "back over the table", [&](S& s) { at(s.saltShaker, 660, 725, s); }},
+          {4.6 - e, "waits", [&](S& s) { at(s.saltShaker, 660, 725, s); }},
+          {5.1 + e, "gone", [&](S& s) { at(s.saltShaker, 1428, 725, s); }}}},
+        {4,
+         {{0.2 + e, "spoon at the sugar's pour point", [&](S& s) { at(s.measuringSpoon, 595, 685, s); }},
+          {0.4 - e, "stream not yet", [&](S& s) { shown(s.sugarStream, false); }},
+          {0.4 + e, "stream on", [&](S& s) { shown(s.sugarStream, true); }},
+          {0.4 - e, "layer not yet", [&](S& s) { opacity(s.sugarLayer, 0, 0); }},
+          {3.4 - e, "layer nearly full", [&](S& s) { opacity(s.sugarLayer, 200, 254); }},
+          {3.4 + e, "layer full", [&](S& s) { opacity(s.sugarLayer, 255, 255); }},
+          {3.4 + e, "stream off", [&](S& s) { shown(s.sugarStream, false); }},
+          {4.3 - e, "bowl still there", [&](S& s) { at(s.sugarBowl, 655, 745, s); }},
+          {4.8 + e, "bowl gone", [&](S& s) { at(s.sugarBowl, 1423, 745, s); }}}},
+        {6,
+         {{0.0 + e, "jug placed at once", [&](S& s) { at(s.waterJug, 500, 700, s); }},
+          {0.5 - e, "jug turning", [&](S& s) { EXPECT_GT(s.waterJug->getRotation(), -60.f); }},
+          {0.5 + e, "jug tilted, pouring picture", [&](S& s) {
+               turned(s.waterJug, -60.f);
+               EXPECT_EQ(s.waterJug->pictureName(), "pizza_water_jug2.png");
+           }},
+          {1.2 - e, "stream not yet", [&](S& s) { shown(s.waterStream, false); }},
+          {1.2 + e, "stream on", [&](S& s) { shown(s.waterStream, true); }},
+          {1.2 + e, "juice loop", [&](S&) { looping(true); }},
+          {1.2 - e, "layer not yet", [&](S& s) { opacity(s.waterLayer, 0, 0); }},
+          {6.2 - e, "layer nearly full", [&](S& s) { opacity(s.waterLayer, 200, 254); }},
+          {6.2 - e, "stream still on", [&](S& s) { shown(s.waterStream, true); }},
+          {6.2 + e, "layer full", [&](S& s) { opacity(s.waterLayer, 255, 255); }},
+          {6.2 + e, "stream off", [&](S& s) { shown(s.waterStream, false); }},
+          {6.2 + e, "loop stopped", [&](S&) { looping(false); }},
+          {6.4 - e, "no burst yet", [&](S& s) { EXPECT_EQ(s.mixingBowl->getChildByName("successBurst"), nullptr); }},
+          {6.4 + e, "burst in the bowl", [&](S& s) { EXPECT_NE(s.mixingBowl->getChildByName("successBurst"), nullptr); }},
+          {6.4 + e, "jug level, held picture", [&](S& s) {
+               turned(s.waterJug, 0.f);
+               EXPECT_EQ(s.waterJug->pictureName(), "pizza_water_jug1.png");
+           }},
+          {6.9, "jug back, resting picture", [&](S& s) {
+               at(s.waterJug, 655, 750, s);
+               EXPECT_EQ(s.waterJug->pictureName(), "pizza_water_jug.png");
+           }},
+          {7.4 + e, "jug gone", [&](S& s) { at(s.waterJug, 1423, 750, s); }}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("turn " + std::to_string(row.turn));
+        TearDown();
+        SetUp();
+        reachTurn(row.turn);
+        const Carried c = carried(row.turn);
+        pickUp(row.turn);
+        move(zoneCentre() - c.offset);
+        ASSERT_EQ(c.tool->getTag(), recipe::usedTag);
+        std::vector<Mark> marks = row.marks;
+        std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.at < b.at; });
+        int done = 0;
+        const float baseY = step->t(560, 765).y;
+        float highest = 0.f;
+        int landings = 0;
+        bool up = false;
+        for (const Mark& mark : marks) {
+            const int target = framesOf(mark.at);
+            while (done < target) {
+                frames(1);
+                ++done;
+                if (row.turn == 3 && done > framesOf(0.6) && done <= framesOf(1.6)) {
+                    const float lift = step->saltShaker->getPositionY() - baseY;
+                    highest = std::max(highest, lift);
+                    if (lift > 1.f) up = true;
+                    if (up && lift < 0.5f) {
+                        ++landings;
+                        up = false;
+                    }
+                }
+            }
+            SCOPED_TRACE(mark.what);
+            mark.check(*step);
+        }
+        if (row.turn == 3) {
+            EXPECT_NEAR(highest, 15.f, 0.6f) << "the jump's height";
+            EXPECT_EQ(landings, 2) << "two jumps";
+        }
     }
 }
 
