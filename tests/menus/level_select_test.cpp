@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -235,6 +236,7 @@ TEST_P(DishTap, RecordsTheChoiceAndLeavesTwoSecondsLater) {
     tapDish(c.index);
     const double tappedAt = now();
     EXPECT_EQ(loadingScreenTag, c.tag);
+    EXPECT_EQ(LevelNumber, c.tag) << "the card page the switch may replace";
     EXPECT_EQ(FoodIndex, c.food);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{c.voice});
     eng::Node* burst = find("selectionBurst");
@@ -345,6 +347,46 @@ TEST_F(LevelSelectTest, MenuSlidesHomeAndSoundOutAndBack) {
     tapNode(home);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"button.mp3"});
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onSplash"});
+}
+
+// More games rocks by 8 degrees each way, 0.3 s a leg, forever; the menu's
+// tap pulses reach their own sizes.
+TEST_F(LevelSelectTest, MoreGamesRocksAndTheMenuButtonsPulseByTheirNumbers) {
+    enter(5);
+    eng::Node* more = find("moreGamesButton");
+    float lo = 1e9f, hi = -1e9f, atLeg = 0.f;
+    const float start = more->getRotation();
+    for (int f = 1; f <= 72; ++f) {
+        frames(1);
+        lo = std::min(lo, more->getRotation());
+        hi = std::max(hi, more->getRotation());
+        if (f == 18) atLeg = more->getRotation();
+    }
+    EXPECT_NEAR(hi, 8.f, 0.05f);
+    EXPECT_NEAR(lo, -8.f, 0.05f);
+    EXPECT_NEAR(std::abs(atLeg - start), 8.f, 8.f * 0.2f) << "a leg takes 0.3 s";
+    EXPECT_NEAR(more->getRotation(), start, 0.05f) << "a swing takes 1.2 s";
+
+    const float rm = 1.f;
+    struct Pulse {
+        const char* name;
+        float to;
+        int halfFrames;
+    };
+    const Pulse pulses[] = {{"menuButton", 1.05f, 6}, {"moreGamesButton", 0.9f, 12}};
+    for (const Pulse& p : pulses) {
+        SCOPED_TRACE(p.name);
+        eng::Node* button = find(p.name);
+        press(worldCenter(button));
+        release(worldCenter(button));
+        float extreme = rm;
+        for (int f = 0; f < 2 * p.halfFrames + 2; ++f) {
+            frames(1);
+            extreme = p.to > 1.f ? std::max(extreme, button->getScale()) : std::min(extreme, button->getScale());
+        }
+        EXPECT_NEAR(extreme, p.to * rm, 1e-3f);
+        EXPECT_NEAR(button->getScale(), rm, 1e-3f);
+    }
 }
 
 }  // namespace
