@@ -122,6 +122,8 @@ TEST_P(LevelSelectLayout, BuildsTheStripTheDishesAndTheMenu) {
         EXPECT_EQ(b->getParent(), list()->getInnerContainer());
         EXPECT_EQ(b->getTag(), tags[i]);
         expectAt(b, {xs[i] * rmin, 290.f * ry}, "dish " + std::to_string(i));
+        // On screen: the list's lower-left corner is its place.
+        EXPECT_NEAR(worldCenter(b).y, 130.f * ry + 290.f * ry, 1.f) << "dish " << i;
         EXPECT_NEAR(b->getScale(), 0.9f * rmin, 1e-4);
     }
 
@@ -144,6 +146,15 @@ TEST_P(LevelSelectLayout, BuildsTheStripTheDishesAndTheMenu) {
     seconds(0.3);
     expectAt(find("homeButton"), {178.f * rx, 960.f * ry}, "home open");
     expectAt(find("soundButton"), {288.f * rx, 960.f * ry}, "sound open");
+    // And folds back in 0.2 s, the buttons hidden once there.
+    tapNode(find("menuButton"));
+    seconds(0.2 - 2.0 / 60.0);
+    EXPECT_TRUE(find("homeButton")->isVisible());
+    EXPECT_GT(find("homeButton")->getPositionX(), 68.f * rx + 1e-3f);
+    seconds(2.0 / 60.0 + 1.0 / 60.0);
+    expectAt(find("homeButton"), {68.f * rx, 960.f * ry}, "home folded");
+    EXPECT_FALSE(find("homeButton")->isVisible());
+    EXPECT_FALSE(find("soundButton")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LevelSelectLayout,
