@@ -238,4 +238,79 @@ TEST_F(SplashNumbers, ArmingStarsThenThePlayTapsFireworkPulseCheerAndSwitch) {
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onLevelSelect"});
 }
 
+TEST_F(SplashNumbers, LayersAndTheAnchorOfThePlayButton) {
+    const struct {
+        const char* name;
+        int z;
+    } layers[] = {{"background", 0}, {"table", 2}, {"titleSprite", 3}, {"splashItems0", 5}, {"splashItems2", 5},
+                  {"titleGirl", 0}, {"titleBoy", 0}, {"playSprite", 11}, {"menu", 5}};
+    for (const auto& l : layers) {
+        ASSERT_NE(find(l.name), nullptr) << l.name;
+        EXPECT_EQ(find(l.name)->getLocalZOrder(), l.z) << l.name;
+    }
+    // The characters stand in front of the background, added after it.
+    const auto& children = splash->getChildren();
+    const auto at = [&](const char* name) { return std::find(children.begin(), children.end(), find(name)) - children.begin(); };
+    EXPECT_LT(at("background"), at("titleGirl"));
+    EXPECT_LT(at("background"), at("titleBoy"));
+    EXPECT_EQ(find("menu")->getPosition(), eng::Vec2(0.f, 0.f));
+    EXPECT_EQ(playSprite()->getAnchorPoint(), eng::Vec2(0.5f, 1.f));
+    EXPECT_FLOAT_EQ(playSprite()->getScale(), 0.f) << "it grows in from nothing";
+}
+
+// The items' one jump of 50 (scaled) each onto the table, half a second
+// apart; the play button's two jumps of 50 (unscaled) in a second, then its
+// own jumps every 3 s (a second of jumping, two of rest).
+TEST_F(SplashNumbers, JumpHeightsAndCounts) {
+    struct Lift {
+        float highest = 0.f;
+        int landings = 0;
+        bool up = false;
+        void add(float lift) {
+            highest = std::max(highest, lift);
+            if (lift > 1.f) up = true;
+            if (up && lift < 0.25f) {
+                ++landings;
+                up = false;
+            }
+        }
+    };
+    const float t1y = 227.f * rm, t2y = 250.f * rm;
+    Lift first, second;
+    while (now() - start - 0.01 < 1.0 + kEdge) {
+        frames(1);
+        const double t = now() - start - 0.01;
+        if (t <= 0.5 + kEdge) first.add(item(0)->getPositionY() - t1y);
+        if (t >= 0.5 - kEdge && t <= 1.0 + kEdge) second.add(item(1)->getPositionY() - t2y);
+        if (t < 0.5 - kEdge) {
+            EXPECT_EQ(item(1)->getPositionY(), t2y) << "the second waits half a second";
+        }
+    }
+    EXPECT_NEAR(first.highest, 50.f * rm, 0.5f);
+    EXPECT_EQ(first.landings, 1);
+    EXPECT_NEAR(second.highest, 50.f * rm, 0.5f);
+    EXPECT_EQ(second.landings, 1);
+
+    const float tableOffset = (1920.f / 1024.f - rm) * 175.f;
+    const float base = 600.f * rm + tableOffset;
+    until(3.4);
+    Lift intro, own, resting, again;
+    while (now() - start - 0.01 < 8.5 + kEdge) {
+        frames(1);
+        const double t = now() - start - 0.01;
+        const float lift = playSprite()->getPositionY() - base;
+        if (t <= 4.5) intro.add(lift);
+        else if (t <= 5.5) own.add(lift);
+        else if (t <= 7.5) resting.add(lift);
+        else again.add(lift);
+    }
+    EXPECT_NEAR(intro.highest, 50.f, 0.5f);
+    EXPECT_EQ(intro.landings, 2);
+    EXPECT_NEAR(own.highest, 50.f, 0.5f);
+    EXPECT_EQ(own.landings, 2);
+    EXPECT_LT(resting.highest, 0.5f) << "two seconds of rest";
+    EXPECT_NEAR(again.highest, 50.f, 0.5f);
+    EXPECT_EQ(again.landings, 2);
+}
+
 }  // namespace
