@@ -443,6 +443,30 @@ TEST_F(PaintingCheese, PlacingTheGraterMovesTheZoneAndArmsTheCheese) {
     frames(1);
 }
 
+// Both tests run in the event that places the grater: a cheese block that
+// already lies where the zone moves to drops in that same event.
+TEST_F(PaintingCheese, ACheeseBlockAlreadyOverTheZoneDropsInTheEventThatPlacesTheGrater) {
+    step->cheeseBlock->setPosition(step->t(500, 520));
+    press(EngineFixture::worldCenter(step->grater));
+    frames(1);
+    clearTrace();
+    move(zone());
+    EXPECT_EQ(step->subCount, 1) << "the grater is placed";
+    EXPECT_EQ(step->grater->getPosition(), step->t(500, 520));
+    EXPECT_EQ(step->cheeseBlock->getTag(), recipe::usedTag) << "and the cheese dropped with it";
+    EXPECT_FALSE(step->cheeseBlock->isVisible());
+    EXPECT_TRUE(step->graterPiece->isVisible());
+    EXPECT_EQ(step->dragging, 0);
+    EXPECT_FALSE(inputOn());
+    // Its bowl leaves in 0.5 s and the first stroke starts 0.5 s after the drop.
+    wait(0.5);
+    EXPECT_EQ(step->cheeseBowl->getPosition(), step->t(1403, 750));
+    framesUntil([&] { return played(traced("sound"), "buter.mp3"); }, 1.0);
+    EXPECT_TRUE(played(traced("sound"), "buter.mp3"));
+    release(zone());
+    frames(1);
+}
+
 TEST_F(PaintingCheese, FourStrokesGrateTheCheeseThenNextLeavesForTheToppings) {
     painting::Playbook book = playbook();
     ASSERT_TRUE(book.grate()) << book.failure();
