@@ -98,6 +98,10 @@ TEST_F(ToolTurns, EveryTurnBringsItsToolToItsSpotAndPointsAtItsHint) {
             until(row.voiceAt);
             EXPECT_EQ(count("sound", row.voice), 1);
         }
+        if (row.turn == 7) {
+            until(0.7);
+            EXPECT_EQ(tool->getPosition(), step->t(380, 750)) << "the spoon's first leg";
+        }
         until(row.armedAt - 1.0 / 60.0);
         EXPECT_NE(tool->getTag(), row.tag);
         EXPECT_NE(tool->getPosition(), step->t(row.ready.x, row.ready.y));
@@ -503,6 +507,70 @@ TEST_F(ToolTurns, SugarTurnBringsTheSpoonBackEmptyWithItsOwnTag) {
     wait(0.6);
     EXPECT_EQ(step->sugarLoad->getOpacity(), 255);
     EXPECT_EQ(step->yeastLoad->getOpacity(), 0);
+}
+
+// The first egg from its drop: 0.1 s still, 0.3 s to (20, 130), a jump of
+// 70 there in 0.5 s, the second picture, 0.2 s, 0.5 s to its slot, the
+// crack; and where each carried tool's probe rides on the finger.
+TEST_F(ToolTurns, TheEggsTimelineAndTheProbesOffsets) {
+    reachTurn(5);
+    Sprite* egg = step->crackedEgg[0];
+    const Vec2 slot = egg->getPosition();
+    ASSERT_EQ(slot, Vec2(155, 273));
+    press(dough::worldCentre(step->bowlEgg[0]));
+    frames(1);
+    clearTrace();
+    move(zoneCentre());
+    ASSERT_TRUE(egg->isVisible());
+    constexpr int e = 2;  // frames either side of an edge
+    int done = 0;
+    auto to = [&](double t, int shift) {
+        const int target = framesOf(t) + shift;
+        frames(target - done);
+        done = target;
+    };
+    to(0.1, -e);
+    EXPECT_EQ(egg->getPosition(), slot);
+    to(0.1, e);
+    EXPECT_NE(egg->getPosition(), slot);
+    to(0.4, 0);
+    EXPECT_NEAR(egg->getPositionX(), 20.f, 0.5f);
+    EXPECT_NEAR(egg->getPositionY(), 130.f, 0.5f);
+    float highest = 0.f;
+    while (done < framesOf(0.9)) {
+        frames(1);
+        ++done;
+        highest = std::max(highest, egg->getPositionY() - 130.f);
+    }
+    EXPECT_NEAR(highest, 70.f, 0.6f) << "one jump of 70";
+    EXPECT_NEAR(egg->getPositionY(), 130.f, 0.5f);
+    to(0.9, e);
+    EXPECT_EQ(egg->pictureName(), "pizza_egg_ani2.png");
+    to(1.1, -e);
+    EXPECT_NEAR(egg->getPositionY(), 130.f, 0.5f) << "it waits 0.2 s";
+    to(1.6, -e);
+    EXPECT_EQ(count("sound", "crack_egg.mp3"), 0);
+    to(1.6, e);
+    EXPECT_EQ(egg->getPosition(), slot);
+    EXPECT_EQ(count("sound", "crack_egg.mp3"), 1);
+    release(zoneCentre());
+
+    // The probes: the flour's at the finger, the spoon's 80 down and left.
+    TearDown();
+    SetUp();
+    reachTurn(1);
+    pickUp(1);
+    const Vec2 finger = step->s(200, 300);
+    move(finger);
+    EXPECT_EQ(step->flourProbe->getPosition(), finger);
+    release(finger);
+    TearDown();
+    SetUp();
+    reachTurn(2);
+    pickUp(2);
+    move(finger);
+    EXPECT_EQ(step->spoonProbe->getPosition(), finger + Vec2(-80.f * step->ratioX, -80.f * step->ratioMin));
+    release(finger);
 }
 
 TEST_F(ToolTurns, BothEggsCrackAndTheSecondEndsTheTurn) {
