@@ -178,6 +178,75 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PaintingScreens,
                          ::testing::Values(Screen{{768, 1024}, 768, 1024}, Screen{{600.6f, 1024.9f}, 600, 1024},
                                            Screen{{1024, 768}, 1024, 768}));
 
+// The stage as built, on a tall screen where every ratio differs: place,
+// scale, z-order and state of each sprite (the brush and the oil bowl are
+// already on their way in and are placed by the hand-over tests).
+class PaintingTall : public PaintingFixture {
+protected:
+    PaintingTall() : PaintingFixture({1080, 1920}) {}
+};
+
+TEST_F(PaintingTall, TheStageAsBuilt) {
+    const float rx = step->ratioX, ry = step->ratioY, rm = step->ratioMin;
+    ASSERT_NE(rx, ry);
+    EXPECT_FLOAT_EQ(step->tableOffset, (ry - rm) * 470.f);
+    struct Row {
+        const char* name;
+        Node* node;
+        bool placed;  // false: already moving
+        Vec2 at;
+        float sx, sy;
+        int z;
+        bool visible;
+        int opacity;
+    };
+    auto T = [&](float x, float y) { return step->t(x, y); };
+    const Row rows[] = {
+        {"background", step->background, true, step->s(384, 512), rx, ry, 0, true, 255},
+        {"table", step->table, true, step->s(384, 445), rx, ry, 0, true, 255},
+        {"sauceBowl", step->sauceBowl, true, T(1403, 750), rm, rm, 12, true, 255},
+        {"brush", step->brush, false, {}, 0.9f * rm, 0.9f * rm, 13, true, 255},
+        {"oilBowl", step->oilBowl, false, {}, rm, rm, 12, true, 255},
+        {"cheeseBowl", step->cheeseBowl, true, T(1403, 750), rm, rm, 12, true, 255},
+        {"cheeseBlock", step->cheeseBlock, true, T(1403, 750), rm, rm, 14, true, 255},
+        {"grater", step->grater, true, T(58064, 520), rm, rm, 13, true, 255},
+        {"graterPiece", step->graterPiece, true, {54, 116}, 0.9f, 0.9f, 0, false, 255},
+        {"cheeseLayer1", step->cheeseLayer[0], true, T(384, 470), rm, rm, 12, false, 255},
+        {"cheeseLayer4", step->cheeseLayer[3], true, T(384, 470), rm, rm, 12, false, 255},
+        {"doughPlate", step->doughPlate, true, T(384, 470), rm, rm, 0, true, 255},
+        {"plainDough", step->plainDough, true, T(384, 470), rm, rm, 0, true, 255},
+        {"oilLayer", step->oilLayer, true, T(384, 470), rm, rm, 0, false, 255},
+        {"sauceLayer", step->sauceLayer, true, T(384, 470), rm, rm, 0, false, 255},
+        {"dropZone", step->dropZone, true, T(550, 520), rm, rm, -10, true, 255},
+        {"tipProbe", step->tipProbe, true, step->s(512, 79), rm, rm, -50, true, 255},
+        {"coveragePoint1", step->coveragePoint[0], true, step->coveragePoint[0]->getPosition(), 1.3f * rm, 1.3f * rm,
+         11, false, 255},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.node, nullptr);
+        if (r.placed) {
+            EXPECT_NEAR(r.node->getPositionX(), r.at.x, 1e-2f);
+            EXPECT_NEAR(r.node->getPositionY(), r.at.y, 1e-2f);
+        }
+        EXPECT_NEAR(r.node->getScaleX(), r.sx, 1e-5f);
+        EXPECT_NEAR(r.node->getScaleY(), r.sy, 1e-5f);
+        EXPECT_EQ(r.node->getLocalZOrder(), r.z);
+        EXPECT_EQ(r.node->isVisible(), r.visible);
+        EXPECT_EQ(int(r.node->getOpacity()), r.opacity);
+    }
+    EXPECT_EQ(int(step->oilCoat->getOpacity()), 0);
+    EXPECT_EQ(int(step->sauceCoat->getOpacity()), 0);
+    EXPECT_EQ(step->oilCoat->getPosition(), RecipeStep::centreOf(step->brush));
+    // The z-order 0 sprites draw in the order they were made.
+    const auto& kids = step->getChildren();
+    auto at = [&](const Node* n) { return std::find(kids.begin(), kids.end(), n) - kids.begin(); };
+    EXPECT_LT(at(step->table), at(step->doughPlate));
+    EXPECT_LT(at(step->doughPlate), at(step->plainDough));
+    EXPECT_LT(at(step->plainDough), at(step->oilLayer));
+    EXPECT_LT(at(step->oilLayer), at(step->sauceLayer));
+}
+
 // ---- painting -------------------------------------------------------------------
 
 class PaintingLayers : public PaintingFixture {
@@ -482,6 +551,17 @@ TEST_F(PaintingCheese, FourStrokesGrateTheCheeseThenNextLeavesForTheToppings) {
     for (int f = 1; f <= total; ++f) {
         frames(1);
         for (std::size_t i = shownAt.size(); i < 4 && step->cheeseLayer[i]->isVisible(); ++i) shownAt.push_back(f);
+        // Two seconds into each of the first three strokes: the piece has
+        // shrunk to the row's size and the grater rests at the row's point.
+        for (int k = 0; k < 3; ++k) {
+            if (f != framesOf(0.5 + 2.7 * k + 2.0) - 2) continue;
+            SCOPED_TRACE("stroke " + std::to_string(k));
+            const float shrunk[] = {0.8f, 0.7f, 0.6f};
+            const Vec2 rest[] = {step->t(390, 445), step->t(285, 570), step->t(385, 610)};
+            EXPECT_NEAR(step->graterPiece->getScaleX(), shrunk[k], 1e-4f);
+            EXPECT_NEAR(step->grater->getPositionX(), rest[k].x, 0.01f);
+            EXPECT_NEAR(step->grater->getPositionY(), rest[k].y, 0.01f);
+        }
         if (f == framesOf(4.0)) {
             key();
             EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr) << "the back key does nothing while grating";
