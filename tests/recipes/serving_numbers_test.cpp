@@ -6,6 +6,7 @@
 // layers in, by a pixel where the plate lies on the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -205,6 +206,63 @@ TEST_F(ServingTall, EraserCropCustomerAndAgainButtonSitByTheirRatios) {
     ASSERT_GE(framesUntil([this] { return scene->customerSkeleton->getPositionX() < 0.f; }, 3.0), 0);
     // It had walked right off to 768 across before the next one came.
     EXPECT_EQ(scene->customerSkeleton->getPositionY(), 295.f * ry);
+}
+
+// Every dish by FoodIndex as built (off the left edge) and where it slides
+// to, on the tall screen; the backdrop; the arancini spoon's place, wait and
+// fade.
+TEST_F(ServingTall, DishesByFoodIndexFromTheirBuildToTheirPlaces) {
+    const float rx = 1080.f / 768.f, ry = 1920.f / 1024.f, rm = std::min(rx, ry);
+    struct Row {
+        int dish;
+        Vec2 plateBuilt, dishBuilt, plateAt, dishAt;
+    };
+    const Row rows[] = {
+        {kDishPizza, {-400 * rx, 333 * ry}, {-400 * rx, 333 * ry + 10 * rm}, {384 * rx, 330 * ry},
+         {384 * rx + 5 * rm, 330 * ry + 10 * rm}},
+        {kDishTiramisu, {-400 * rx, 270 * ry}, {-400 * rx, 270 * ry + 78 * rm}, {339 * rx, 270 * ry},
+         {339 * rx + 45 * rm, 270 * ry + 78 * rm}},
+        {kDishArancini, {-400 * rx, 270 * ry}, {-400 * rx, 270 * ry + 78 * rm}, {384 * rx, 308 * ry},
+         {384 * rx + rm, 308 * ry + 34 * rm}},
+    };
+    auto expectAt = [](const Node* n, Vec2 at, const char* what) {
+        EXPECT_NEAR(n->getPositionX(), at.x, 1e-2f) << what;
+        EXPECT_NEAR(n->getPositionY(), at.y, 1e-2f) << what;
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.dish);
+        resetGameState();
+        start(r.dish);
+        expectAt(scene->background, {384 * rx, 512 * ry}, "background");
+        EXPECT_FLOAT_EQ(scene->background->getScaleX(), rx);
+        EXPECT_FLOAT_EQ(scene->background->getScaleY(), ry);
+        expectAt(scene->table, {384 * rx, 273 * ry}, "table");
+        EXPECT_EQ(scene->table->getLocalZOrder(), 2);
+        EXPECT_EQ(scene->plate->getLocalZOrder(), 3);
+        EXPECT_EQ(scene->dish->getLocalZOrder(), 3);
+        expectAt(scene->plate, r.plateBuilt, "plate as built");
+        expectAt(scene->dish, r.dishBuilt, "dish as built");
+        EXPECT_FALSE(scene->plate->isVisible());
+        answerChoice(kEatMode);
+        frames(1);
+        if (r.dish == kDishArancini) {
+            Node* spoon = scene->getChildByName("spoon");
+            ASSERT_NE(spoon, nullptr);
+            EXPECT_EQ(spoon->getLocalZOrder(), 11);
+            expectAt(spoon, {384 * rx, 308 * ry + 37 * rm}, "spoon");
+            wait(2.0 - 3.0 / 60.0);
+            EXPECT_EQ(int(spoon->getOpacity()), 0) << "it waits 2 s";
+            wait(4.0 / 60.0);
+            EXPECT_GT(int(spoon->getOpacity()), 0);
+            EXPECT_LT(int(spoon->getOpacity()), 60);
+            wait(0.5);
+            EXPECT_EQ(int(spoon->getOpacity()), 255);
+        } else {
+            wait(2.0 + 2.0 / 60.0);
+        }
+        expectAt(scene->plate, r.plateAt, "plate in place");
+        expectAt(scene->dish, r.dishAt, "dish in place");
+    }
 }
 
 }  // namespace
