@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -245,6 +246,103 @@ TEST_F(PaintingTall, TheStageAsBuilt) {
     EXPECT_LT(at(step->doughPlate), at(step->plainDough));
     EXPECT_LT(at(step->plainDough), at(step->oilLayer));
     EXPECT_LT(at(step->oilLayer), at(step->sauceLayer));
+}
+
+// Each task's hand-over from its ToolEntry, every edge checked from both
+// sides: bowls in, the brush dipped and its coat faded in, the voices, the
+// arming, the hint point and its lift of 20, and input 0.2 s later.
+TEST_F(PaintingStep, EachTasksHandOverKeepsItsTimeline) {
+    struct Mark {
+        double at;
+        const char* what;
+        std::function<bool()> holds;  // false before `at`, true after
+    };
+    auto T = [&](float x, float y) { return step->t(x, y); };
+    auto near = [](const Node* n, Vec2 at) { return n->getPosition().distance(at) < 0.05f; };
+    auto heard = [&](const char* file) { return played(traced("sound"), file); };
+    struct Task {
+        int toolIndex;
+        std::vector<Mark> marks;
+        Node* armed;
+        int tag;
+        Vec2 hint;
+    };
+    const std::vector<Task> tasks = {
+        {1,
+         {{1.0, "oil bowl in", [&] { return near(step->oilBowl, T(635, 750)); }},
+          {1.5, "dipped", [&] { return heard("gel.mp3"); }},
+          {1.5, "oil coat fading in", [&] { return step->oilCoat->getOpacity() > 0; }},
+          {1.7, "the oil voice", [&] { return heard("apply oil.mp3"); }},
+          {2.0, "coat full", [&] { return step->oilCoat->getOpacity() == 255; }},
+          {2.5, "armed", [&] { return step->brush->getTag() == 10; }},
+          {2.7, "input", [&] { return inputOn(); }}},
+         step->brush, 10, T(620, 925)},
+        {2,
+         {{1.0, "sauce bowl in", [&] { return near(step->sauceBowl, T(635, 750)); }},
+          {1.0, "the sauce voice", [&] { return heard("apply sauce.mp3"); }},
+          {1.5, "dipped", [&] { return heard("gel.mp3"); }},
+          {2.0, "sauce coat full", [&] { return step->sauceCoat->getOpacity() == 255; }},
+          {2.2, "input", [&] { return inputOn(); }}},
+         step->brush, 10, T(620, 925)},
+        {3,
+         {{0.4, "the cheese voice", [&] { return heard("grater cheese.mp3"); }},
+          {1.0, "cheese bowl in", [&] { return near(step->cheeseBowl, T(635, 750)); }},
+          {1.0, "cheese in", [&] { return near(step->cheeseBlock, T(635, 750)); }},
+          {1.0, "grater in and armed", [&] { return step->grater->getTag() == 5; }},
+          {1.2, "input", [&] { return inputOn(); }}},
+         step->grater, 5, T(700, 650)},
+    };
+    painting::Playbook book = playbook();
+    for (const Task& task : tasks) {
+        SCOPED_TRACE("task " + std::to_string(task.toolIndex));
+        if (task.toolIndex == 2) {
+            ASSERT_TRUE(book.paintLayer("oil")) << book.failure();
+        }
+        if (task.toolIndex == 3) {
+            ASSERT_TRUE(book.paintLayer("sauce")) << book.failure();
+        }
+        // The frame of the hand-over (the build's first frame for the oil).
+        if (task.toolIndex > 1) {
+            framesUntil([&] { return step->toolIndex == task.toolIndex; }, 5.0);
+            clearTrace();
+        }
+        ASSERT_EQ(step->toolIndex, task.toolIndex);
+        if (task.toolIndex == 2) {
+            EXPECT_TRUE(std::all_of(step->coveragePoint.begin(), step->coveragePoint.end(),
+                                    [](const Node* p) { return p->getTag() == 9; }))
+                << "the points start unpainted";
+        }
+        std::vector<Mark> marks = task.marks;
+        std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.at < b.at; });
+        int done = task.toolIndex == 1 ? 1 : 0;
+        auto to = [&](int frame) {
+            if (frame > done) frames(frame - done);
+            done = std::max(done, frame);
+        };
+        // Marks of one moment are all checked before it, then all after it.
+        for (std::size_t i = 0; i < marks.size();) {
+            std::size_t j = i;
+            while (j < marks.size() && marks[j].at == marks[i].at) ++j;
+            to(framesOf(marks[i].at) - 2);
+            for (std::size_t k = i; k < j; ++k) EXPECT_FALSE(marks[k].holds()) << marks[k].what << ": already";
+            to(framesOf(marks[i].at) + 2);
+            for (std::size_t k = i; k < j; ++k) EXPECT_TRUE(marks[k].holds()) << marks[k].what << ": not yet";
+            i = j;
+        }
+        EXPECT_EQ(task.armed->getTag(), task.tag);
+        // The hint at its point, lifting 20 up and back, half a second a way.
+        Node* hand = step->handPointer[1];
+        EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
+        float lo = 1e9f, hi = -1e9f;
+        for (int f = 0; f < 60; ++f) {
+            frames(1);
+            EXPECT_EQ(hand->getPositionX(), task.hint.x);
+            lo = std::min(lo, hand->getPositionY());
+            hi = std::max(hi, hand->getPositionY());
+        }
+        EXPECT_NEAR(lo, task.hint.y, 0.05f);
+        EXPECT_NEAR(hi, task.hint.y + 20.f * step->ratioY, 0.05f);
+    }
 }
 
 // ---- painting -------------------------------------------------------------------
