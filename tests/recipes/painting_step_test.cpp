@@ -634,6 +634,75 @@ TEST_F(PaintingCheese, ACheeseBlockAlreadyOverTheZoneDropsInTheEventThatPlacesTh
     frames(1);
 }
 
+// What each pick does to the hint and the layers, and how the brush comes
+// back from a release: 0.5 s to its spot while it shrinks to 0.9, back at
+// z-order 13.
+TEST_F(PaintingStep, PicksPointTheHintAndLayerTheToolsAndTheBrushComesBackFromARelease) {
+    reachPaintTask(1);
+    press(EngineFixture::worldCenter(step->brush));
+    frames(1);
+    Node* hand = step->handPointer[1];
+    EXPECT_EQ(hand->getPositionX(), step->t(384, 775).x);
+    EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
+    EXPECT_EQ(step->brush->getLocalZOrder(), 20);
+    const Vec2 away = step->s(100, 150);
+    move(away);
+    frames(1);
+    release(away);
+    int done = 0;
+    auto to = [&](double t, int shift) {
+        const int target = framesOf(t) + shift;
+        frames(target - done);
+        done = target;
+    };
+    to(0.5, -2);
+    EXPECT_GT(step->brush->getPosition().distance(step->t(695, 870)), 0.05f);
+    EXPECT_EQ(step->brush->getLocalZOrder(), 20);
+    to(0.5, 2);
+    EXPECT_LT(step->brush->getPosition().distance(step->t(695, 870)), 0.05f);
+    EXPECT_NEAR(step->brush->getScale(), 0.9f * step->ratioMin, 1e-5f);
+    EXPECT_EQ(step->brush->getLocalZOrder(), 13);
+}
+
+TEST_F(PaintingCheese, PicksPointTheHintAndLayerTheGraterAndTheCheese) {
+    Node* hand = step->handPointer[1];
+    press(EngineFixture::worldCenter(step->grater));
+    frames(1);
+    EXPECT_EQ(hand->getPositionX(), step->t(500, 700).x);
+    EXPECT_EQ(step->cheeseBowl->getLocalZOrder(), 12);
+    EXPECT_EQ(step->cheeseBlock->getLocalZOrder(), 13);
+    EXPECT_EQ(step->grater->getLocalZOrder(), 14);
+    move(zone());
+    frames(1);
+    release(zone());
+    frames(1);
+    framesUntil([&] { return inputOn(); });
+    press(EngineFixture::worldCenter(step->cheeseBlock));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    EXPECT_EQ(hand->getPositionX(), step->t(500, 650).x);
+    EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
+    EXPECT_EQ(step->cheeseBowl->getLocalZOrder(), 12);
+    EXPECT_EQ(step->grater->getLocalZOrder(), 13);
+    EXPECT_EQ(step->cheeseBlock->getLocalZOrder(), 14);
+    // Dropped on the grater: the piece runs down its face in 0.7 s and
+    // back up in 0.3 s in every stroke.
+    move(zone());
+    frames(1);
+    ASSERT_EQ(step->cheeseBlock->getTag(), recipe::usedTag);
+    int down = -1, up = -1;
+    for (int f = 1; f <= framesOf(1.7); ++f) {
+        frames(1);
+        const Vec2 at = step->graterPiece->getPosition();
+        if (down < 0 && at.distance({58, 49}) < 0.05f) down = f;
+        if (down >= 0 && up < 0 && at.distance({54, 116}) < 0.05f) up = f;
+    }
+    EXPECT_NEAR(down, framesOf(0.5 + 0.7), 2) << "down the face";
+    EXPECT_NEAR(up - down, framesOf(0.3), 1) << "and back up";
+    release(zone());
+    frames(1);
+}
+
 TEST_F(PaintingCheese, FourStrokesGrateTheCheeseThenNextLeavesForTheToppings) {
     painting::Playbook book = playbook();
     ASSERT_TRUE(book.grate()) << book.failure();

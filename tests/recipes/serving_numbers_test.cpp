@@ -137,6 +137,41 @@ TEST_F(ServingNumbers, TheAgainButtonPulsesThenRisesAndTheServedCustomerWalksOff
     expectEdge(3.25, [&] { return inputOn(); }, "the next customer has arrived");
 }
 
+// Next: down to 0.9 in 0.2 s, back in 0.2 s, faded out in 0.5 s, then the
+// switch; its endless pulse between 0.95 and 1.05 before that.
+TEST_F(ServingNumbers, NextsPulsesAndFadeBeforeTheSwitch) {
+    start(kDishPizza);
+    choose(kEatMode);
+    finishMeal();
+    Node* next = scene->nextButton;
+    float lo = 1e9f, hi = -1e9f;
+    for (int f = 0; f < 60; ++f) {
+        frames(1);
+        lo = std::min(lo, next->getScale());
+        hi = std::max(hi, next->getScale());
+    }
+    EXPECT_NEAR(lo, 0.95f, 1e-3f);
+    EXPECT_NEAR(hi, 1.05f, 1e-3f);
+    clearTrace();
+    press(worldCenter(next));
+    release(worldCenter(next));
+    origin_ = 0;
+    float lowest = 1e9f;
+    for (int f = 0; f < framesOf(0.4); ++f) {
+        frames(1);
+        lowest = std::min(lowest, next->getScale());
+    }
+    origin_ = framesOf(0.4);
+    EXPECT_NEAR(lowest, 0.9f, 1e-3f);
+    EXPECT_NEAR(next->getScale(), 1.f, 1e-3f);
+    EXPECT_EQ(int(next->getOpacity()), 255);
+    advanceTo(0.65);
+    EXPECT_GT(int(next->getOpacity()), 0);
+    EXPECT_LT(int(next->getOpacity()), 255);
+    expectEdge(0.9, [&] { return !traced("switch").empty(); }, "the switch after the fade");
+    EXPECT_EQ(int(next->getOpacity()), 0);
+}
+
 // Layers where the plate lies on the table: the copy has the plate there
 // (background, table, plate, dish, in that order), not the table.
 TEST_F(ServingNumbers, TheFrozenCopyDrawsThePlateOverTheTable) {
