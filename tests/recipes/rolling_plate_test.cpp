@@ -2,6 +2,8 @@
 // the plate, after which the step turns the page by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,15 @@ TEST_F(RollingPlate, CarriedTheHintPointsAtThePlateReleasedTheBaseGoesBack) {
     EXPECT_TRUE(step->handPointer[1]->isVisible());
     EXPECT_NEAR(step->handPointer[1]->getPosition().x, step->s(230, 600).x, 0.01f);
     EXPECT_FLOAT_EQ(step->handPointer[1]->getRotation(), 210.f);
+    // It bobs 10 either side of its point.
+    float lo = 1e9f, hi = -1e9f;
+    for (int f = 0; f < 40; ++f) {
+        frames(1);
+        lo = std::min(lo, step->handPointer[1]->getPositionY());
+        hi = std::max(hi, step->handPointer[1]->getPositionY());
+    }
+    EXPECT_NEAR((lo + hi) * 0.5f, step->s(230, 600).y, 0.05f);
+    EXPECT_NEAR(hi - lo, 20.f, 0.05f);
 
     const Vec2 short_ = step->s(450, 300);
     move(short_);

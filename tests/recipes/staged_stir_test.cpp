@@ -140,6 +140,9 @@ TEST_F(Stirring, SoundAndRippleAtMostOncePerSecondAndTheTurnsWrap) {
         frames(1);
         EXPECT_EQ(step->mixGrid->getNumberOfRunningActions(), 1u) << f;
         EXPECT_TRUE(step->mixGrid->isDeforming()) << f;
+        // 5 waves of amplitude 5.
+        EXPECT_EQ(step->mixGrid->waveCount(), 5) << f;
+        EXPECT_FLOAT_EQ(step->mixGrid->waveAmplitude(), 5.f) << f;
     }
     EXPECT_EQ(playedCount("yogurt.mp3"), 5);
 }
