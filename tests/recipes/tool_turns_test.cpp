@@ -547,6 +547,7 @@ TEST_F(ToolTurns, TheEggsTimelineAndTheProbesOffsets) {
     to(0.9, e);
     EXPECT_EQ(egg->pictureName(), "pizza_egg_ani2.png");
     to(1.1, -e);
+    EXPECT_NEAR(egg->getPositionX(), 20.f, 0.05f) << "it jumped in place";
     EXPECT_NEAR(egg->getPositionY(), 130.f, 0.5f) << "it waits 0.2 s";
     to(1.6, -e);
     EXPECT_EQ(count("sound", "crack_egg.mp3"), 0);
