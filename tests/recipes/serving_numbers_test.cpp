@@ -127,9 +127,9 @@ TEST_F(ServingNumbers, TheAgainButtonPulsesThenRisesAndTheServedCustomerWalksOff
     EXPECT_NEAR(again->getScaleX(), 1.f, 0.01f);
     EXPECT_NEAR(again->getScaleY(), 1.f, 0.01f);
     advanceTo(1.75 - kEdge);
-    EXPECT_NEAR(scene->customerSkeleton->getPositionX(), 768.f - (768.f - standing) * 2.f / 60.f, 2.f)
+    EXPECT_NEAR(scene->customerSkeleton->getPositionX(), 768.f - (768.f - standing) * 2.f / 60.f, 0.2f)
         << "on its way to the right edge";
-    EXPECT_NEAR(again->getPositionY(), 1200.f - (1200.f - 355.f) * 2.f / 60.f, 1.f) << "the button rises in 1 s";
+    EXPECT_NEAR(again->getPositionY(), 1200.f - (1200.f - 355.f) * 2.f / 60.f, 0.2f) << "the button rises in 1 s";
     EXPECT_TRUE(again->isVisible());
     advanceTo(1.75 + kEdge);
     EXPECT_FALSE(again->isVisible());
