@@ -265,8 +265,15 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
         }
         c.expect();
     }
-    // The bursts are drawn over everything.
-    EXPECT_FLOAT_EQ(step->ovenDoor->getChildByName("successBurst")->getGlobalZOrder(), 1.f);
+    // The bursts are drawn over everything, both at (380, 630) on the door.
+    int bursts = 0;
+    for (Node* child : step->ovenDoor->getChildren()) {
+        if (child->getName() != "successBurst") continue;
+        ++bursts;
+        EXPECT_FLOAT_EQ(child->getGlobalZOrder(), 1.f);
+        EXPECT_EQ(child->getPosition(), Vec2(380.f, 630.f));
+    }
+    EXPECT_EQ(bursts, 2);
 }
 
 TEST_F(OvenFlow, TheDoorAnswersOnlyOnceArmedAndThePeelNotAfterTheDrop) {
