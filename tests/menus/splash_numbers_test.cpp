@@ -285,6 +285,12 @@ TEST_F(SplashNumbers, JumpHeightsAndCounts) {
         if (t < 0.5 - kEdge) {
             EXPECT_EQ(item(1)->getPositionY(), t2y) << "the second waits half a second";
         }
+        const float t3y = 150.f * rm - 500.f * (1920.f / 1024.f);
+        if (t < 1.0 - kEdge) {
+            EXPECT_EQ(item(2)->getPositionY(), t3y) << "the third waits a second";
+        } else if (t > 1.0 + kEdge && t < 1.5 - kEdge) {
+            EXPECT_GT(item(2)->getPositionY(), t3y) << "then jumps up";
+        }
     }
     EXPECT_NEAR(first.highest, 50.f * rm, 0.5f);
     EXPECT_EQ(first.landings, 1);
