@@ -193,6 +193,13 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
              EXPECT_LE(step->ovenPizzaBaked->getOpacity(), 1);
          },
          "raw pizza in the oven"},
+        {0.6,
+         [&] {
+             EXPECT_TRUE(step->ovenPizzaBaked->isVisible()) << "shown, then fading in";
+             EXPECT_GT(step->ovenPizzaBaked->getOpacity(), 0);
+             EXPECT_LT(step->ovenPizzaBaked->getOpacity(), 20);
+         },
+         "the baked look begins"},
         {0.95, [&] { EXPECT_EQ(particlesNamed(step->ovenPizzaRaw, "successBurst"), 0); }, "before the burst"},
         {1.05,
          [&] {
@@ -218,7 +225,21 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
          },
          "door shut, gauge coming"},
         {5.5, [&] { EXPECT_EQ(step->ovenPizzaBaked->getOpacity(), 255); }, "fully baked look"},
+        {4.05,
+         [&] {
+             expectNear(step->progressBar.frame()->getPosition(), {100.f * step->ratioX, 512.f * step->ratioY},
+                        "gauge at rest", 0.01f);
+         },
+         "gauge in"},
         {6.5, [&] { EXPECT_NEAR(step->progressBar.fillPercent(), 50.f, 1.f); }, "half baked"},
+        {9.3,
+         [&] {
+             const float x = step->progressBar.frame()->getPositionX();
+             // 0.3 s into the half second out to the left (to within a frame).
+             EXPECT_NEAR(x, 100.f * step->ratioX - 200.f * step->ratioX * (0.3f / 0.5f + 1.f / 30.f),
+                         200.f * step->ratioX / 30.f + 0.01f);
+         },
+         "gauge leaving"},
         {9.05,
          [&] {
              EXPECT_FLOAT_EQ(step->progressBar.fillPercent(), 100.f);
