@@ -238,6 +238,9 @@ TEST_F(PaintingTall, TheStageAsBuilt) {
     }
     EXPECT_EQ(int(step->oilCoat->getOpacity()), 0);
     EXPECT_EQ(int(step->sauceCoat->getOpacity()), 0);
+    // The eraser is the brush's oil picture at the brush's size.
+    EXPECT_NEAR(step->eraserSprite->getScaleX(), 0.9f * rm, 1e-5f);
+    EXPECT_NEAR(step->eraserSprite->getScaleY(), 0.9f * rm, 1e-5f);
     EXPECT_EQ(step->oilCoat->getPosition(), RecipeStep::centreOf(step->brush));
     // The z-order 0 sprites draw in the order they were made.
     const auto& kids = step->getChildren();
@@ -330,18 +333,29 @@ TEST_F(PaintingStep, EachTasksHandOverKeepsItsTimeline) {
             i = j;
         }
         EXPECT_EQ(task.armed->getTag(), task.tag);
+        if (task.armed == step->brush) {
+            EXPECT_LT(step->brush->getPosition().distance(T(695, 870)), 0.05f) << "the brush waits by its bowl";
+        }
         // The hint at its point, lifting 20 up and back, half a second a way.
         Node* hand = step->handPointer[1];
         EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
         float lo = 1e9f, hi = -1e9f;
+        int atLo = 0, atHi = 0;
         for (int f = 0; f < 60; ++f) {
             frames(1);
             EXPECT_EQ(hand->getPositionX(), task.hint.x);
-            lo = std::min(lo, hand->getPositionY());
-            hi = std::max(hi, hand->getPositionY());
+            if (hand->getPositionY() < lo) {
+                lo = hand->getPositionY();
+                atLo = f;
+            }
+            if (hand->getPositionY() > hi) {
+                hi = hand->getPositionY();
+                atHi = f;
+            }
         }
         EXPECT_NEAR(lo, task.hint.y, 0.05f);
         EXPECT_NEAR(hi, task.hint.y + 20.f * step->ratioY, 0.05f);
+        EXPECT_NEAR(std::abs(atHi - atLo), 30, 1) << "half a second from the bottom to the top";
     }
 }
 
