@@ -348,6 +348,7 @@ TEST_F(OvenFlow, DoorTapBringsTheBakedPizzaOutAndTheStepCompletes) {
     const Check checks[] = {
         {0.95, [&] { EXPECT_EQ(count("sound", "maker_cake_fly_on_table.mp3"), 0); }, "plate waits"},
         {1.05, [&] { EXPECT_EQ(count("sound", "maker_cake_fly_on_table.mp3"), 1); }, "plate coming back"},
+        {1.95, [&] { EXPECT_EQ(count("sound", "whoo_came.mp3"), 0); }, "the pizza waits 2 s"},
         {2.0, [&] { expectNear(step->doughPlate->getPosition(), step->s(384, 319), "plate back"); }, "plate back"},
         {2.05,
          [&] {
@@ -382,16 +383,28 @@ TEST_F(OvenFlow, DoorTapBringsTheBakedPizzaOutAndTheStepCompletes) {
          },
          "Next shown, input on"},
     };
-    double now = 0;
+    int frame = 0, peaks = 0;
+    float lastY = step->carriedPizza->getPositionY();
+    bool rising = false;
     for (const Check& c : checks) {
         SCOPED_TRACE(c.what);
-        frames(framesOf(c.at - now));
-        now = c.at;
+        // Frame by frame, counting the pizza's jumps on the way.
+        for (const int until = framesOf(c.at); frame < until; ++frame) {
+            frames(1);
+            const float y = step->carriedPizza->getPositionY();
+            if (y > lastY + 1e-3f) rising = true;
+            if (rising && y < lastY - 1e-3f) {
+                ++peaks;
+                rising = false;
+            }
+            lastY = y;
+        }
         if (c.at < 5.0) {
             EXPECT_FALSE(inputOn());
         }
         c.expect();
     }
+    EXPECT_EQ(peaks, 1) << "one jump onto the plate";
 
     // Next: effects stopped, input off, the button stays enabled with its
     // own pulse stopped; the tap pulse ends in the serving scene's switch.

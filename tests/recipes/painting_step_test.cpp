@@ -659,6 +659,15 @@ TEST_F(PaintingStep, PicksPointTheHintAndLayerTheToolsAndTheBrushComesBackFromAR
     EXPECT_EQ(hand->getPositionX(), step->t(384, 775).x);
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     EXPECT_EQ(step->brush->getLocalZOrder(), 20);
+    // The lift hint while the brush is held still.
+    float lo = 1e9f, hi = -1e9f;
+    for (int f = 0; f < 60; ++f) {
+        frames(1);
+        lo = std::min(lo, hand->getPositionY());
+        hi = std::max(hi, hand->getPositionY());
+    }
+    EXPECT_NEAR(lo, step->t(384, 775).y, 0.05f);
+    EXPECT_NEAR(hi - lo, 20.f * step->ratioY, 0.05f);
     const Vec2 away = step->s(100, 150);
     move(away);
     frames(1);
@@ -696,6 +705,12 @@ TEST_F(PaintingCheese, PicksPointTheHintAndLayerTheGraterAndTheCheese) {
     ASSERT_EQ(step->dragging, 1);
     EXPECT_EQ(hand->getPositionX(), step->t(500, 650).x);
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
+    float lo = 1e9f;
+    for (int f = 0; f < 60; ++f) {
+        frames(1);
+        lo = std::min(lo, hand->getPositionY());
+    }
+    EXPECT_NEAR(lo, step->t(500, 650).y, 0.05f);
     EXPECT_EQ(step->cheeseBowl->getLocalZOrder(), 12);
     EXPECT_EQ(step->grater->getLocalZOrder(), 13);
     EXPECT_EQ(step->cheeseBlock->getLocalZOrder(), 14);
