@@ -108,7 +108,22 @@ TEST_F(RollingPlate, TheDropLandsJumpsAndTurnsThePage) {
     EXPECT_EQ(step->dragging, 0);
     release(step->plate->getPosition());
 
-    const int landed = framesUntil([&] { return step->plate->getChildByName("successBurst") != nullptr; }, 3.0);
+    int peaks = 0;
+    bool rising = false;
+    float lastY = step->plate->getPositionY();
+    const int landed = framesUntil(
+        [&] {
+            const float y = step->plate->getPositionY();
+            if (y > lastY + 1e-3f) rising = true;
+            if (rising && y < lastY - 1e-3f) {
+                ++peaks;
+                rising = false;
+            }
+            lastY = y;
+            return step->plate->getChildByName("successBurst") != nullptr;
+        },
+        3.0);
+    EXPECT_EQ(peaks, 1) << "one jump";
     // Three frames ran between the drop and the wait.
     EXPECT_NEAR(landed + 3, framesOf(1.5), 1);
     EXPECT_FALSE(step->plateGrid->isDeforming()) << "the landing ripple lasts 0.5 s";

@@ -69,6 +69,10 @@ struct StepNumbers {
     // DelayParticle's kinds (every other kind adds nothing and plays
     // nothing); not probed where not given.
     std::optional<std::vector<Particle>> particles = std::nullopt;
+    // Next_Wait's bound number and the switch it asks for; not probed where
+    // not given.
+    std::optional<int> leaveNumber = std::nullopt;
+    const char* leaveSwitch = nullptr;
 };
 
 const StepNumbers kSteps[] = {
@@ -82,20 +86,20 @@ const StepNumbers kSteps[] = {
       {14, "add sugar.mp3", false},
       {15, "add egg.mp3", false},
       {16, "add water.mp3", false}},
-     std::vector<Particle>{{1, 0.f}, {2, 0.f}, {3, 1.f}}},
+     std::vector<Particle>{{1, 0.f}, {2, 0.f}, {3, 1.f}}, 1, "onPizza_Level2"},
     // 15 is the page turn to the next step.
     {"Pizza_Level2", &Pizza_Level2::createScene, std::nullopt, std::nullopt, {15},
      {{3, "whoo_came.mp3", false}, {7, "add_powder.mp3", true}},
-     std::vector<Particle>{{1, 1.f}, {2, 0.f}, {3, 1.f}}},
+     std::vector<Particle>{{1, 1.f}, {2, 0.f}, {3, 1.f}}, 1, "onTiramisu_Level5"},
     {"Pizza_Level3", &Pizza_Level3::createScene, std::nullopt, 15, {},
      {{3, "gel.mp3", false}, {11, "apply oil.mp3", false}, {12, "apply sauce.mp3", false},
       {13, "grater cheese.mp3", false}},
-     std::vector<Particle>{{1, 1.f}, {2, 0.f}, {3, 1.f}}},
+     std::vector<Particle>{{1, 1.f}, {2, 0.f}, {3, 1.f}}, 3, "onPizza_Level4"},
     {"Pizza_Level4", &Pizza_Level4::createScene, std::nullopt, std::nullopt, {}, {},
      std::vector<Particle>{{1, 0.f}, {2, 0.f}, {3, 1.f}}},
     {"Pizza_Level5", &Pizza_Level5::createScene, std::nullopt, 15, {},
      {{3, "whoo_came.mp3", false}, {8, "maker_cake_fly_on_table.mp3", false}},
-     std::vector<Particle>{{1, 1.f}, {2, 0.f}, {3, 1.f}}},
+     std::vector<Particle>{{1, 1.f}, {2, 0.f}, {3, 1.f}}, 1, "onPizza_Eat_Serve"},
     {"Pizza_Eat_Serve", &Pizza_Eat_Serve::createScene, 1, std::nullopt, {}, {}},
     {"Tiramisu_Level1", &Tiramisu_Level1::createScene, 1, 15, {7},
      {{9, "put_sugar.mp3", true},
@@ -197,7 +201,7 @@ TEST_P(StepNumbersTest, DelaySoundPlaysItsOwnTableAndNothingElse) {
 
 TEST_P(StepNumbersTest, DelayParticleAddsItsOwnKindsAndNothingElse) {
     const StepNumbers& row = GetParam();
-    if (!row.particles) GTEST_SKIP() << "no particle table for this step yet";
+    if (!row.particles) GTEST_SKIP() << "not probed for this step";
     struct Shared {
         const char* file;
         const char* name;
@@ -234,6 +238,18 @@ TEST_P(StepNumbersTest, DelayParticleAddsItsOwnKindsAndNothingElse) {
         EXPECT_EQ(particles->getPosition(), onBackground ? Vec2(384, 512) : point);
         EXPECT_FLOAT_EQ(particles->getGlobalZOrder(), it->globalZ);
     }
+}
+
+TEST_P(StepNumbersTest, NextWaitLeavesOnlyWithItsOwnNumber) {
+    const StepNumbers& row = GetParam();
+    if (!row.leaveNumber) GTEST_SKIP() << "not probed for this step";
+    for (int n = 0; n <= 16; ++n) {
+        if (n == *row.leaveNumber) continue;
+        step->Next_Wait(n);
+        EXPECT_TRUE(traced("switch").empty()) << n;
+    }
+    step->Next_Wait(*row.leaveNumber);
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{row.leaveSwitch});
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StepNumbersTest, ::testing::ValuesIn(kSteps),
