@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -398,6 +399,46 @@ TEST_F(LevelSelectTest, MoreGamesRocksAndTheMenuButtonsPulseByTheirNumbers) {
         EXPECT_NEAR(extreme, p.to * rm, 1e-3f);
         EXPECT_NEAR(button->getScale(), rm, 1e-3f);
     }
+}
+
+// The menu's moves and pulses to the frame, the clock being fixed at 60
+// frames a second: Home and Sound slide out and back in 0.2 s; the Menu
+// button's pulse (0.1 s each way) gives the menu back after 0.2 s; the Sound
+// button's pulse takes 0.2 s each way.
+TEST_F(LevelSelectTest, TheMenusMovesAndPulsesToTheFrame) {
+    enter(5);
+    const float rx = 1.f;
+    auto* menuButton = findAs<eng::MenuItemImage>("menuButton");
+    auto* home = findAs<eng::MenuItemImage>("homeButton");
+    auto* sound = findAs<eng::MenuItemImage>("soundButton");
+    auto framesUntil = [&](const std::function<bool()>& done) {
+        int n = 0;
+        while (!done() && n < 120) {
+            frames(1);
+            ++n;
+        }
+        return n;
+    };
+    // Out: the release starts it.
+    press(worldCenter(menuButton));
+    release(worldCenter(menuButton));
+    EXPECT_EQ(framesUntil([&] { return home->getPositionX() == 178.f * rx; }), 12);
+    EXPECT_TRUE(menuButton->isEnabled()) << "given back with the pulse's end, at the same time";
+    frames(5);
+    // Back.
+    press(worldCenter(menuButton));
+    release(worldCenter(menuButton));
+    EXPECT_EQ(framesUntil([&] { return !home->isVisible(); }), 12) << "folded back and hidden";
+    EXPECT_TRUE(menuButton->isEnabled());
+    frames(5);
+    // Out again, then the Sound button's pulse.
+    press(worldCenter(menuButton));
+    release(worldCenter(menuButton));
+    frames(20);
+    ASSERT_TRUE(sound->isEnabled());
+    press(worldCenter(sound));
+    release(worldCenter(sound));
+    EXPECT_EQ(framesUntil([&] { return sound->getNumberOfRunningActions() == 0; }), 24);
 }
 
 }  // namespace
