@@ -55,7 +55,14 @@ TEST_F(ServingNumbers, FromTheCloseOfTheChoiceToTheCustomersArrival) {
     expectEdge(2.0, [&] { return near(scene->plate->getPosition(), {384.f, 330.f}); }, "the plate slid in");
     EXPECT_TRUE(near(scene->dish->getPosition(), {389.f, 340.f}));
     EXPECT_TRUE(scene->revealTexture->isVisible()) << "frozen as the slide ends";
-    expectEdge(2.1, [&] { return scene->customerSkeleton->getPositionX() > -300.f; }, "the customer sets off");
+    // To the frame: the clock is fixed at 60 a second.
+    int setOff = origin_;
+    while (scene->customerSkeleton->getPositionX() <= -300.f && setOff < 300) {
+        frames(1);
+        ++setOff;
+    }
+    EXPECT_EQ(setOff, framesOf(2.1)) << "the customer sets off 2.1 s after the close";
+    origin_ = setOff;
     expectEdge(3.6, [&] { return inputOn(); }, "the customer has arrived");
     EXPECT_EQ(scene->customerSkeleton->getPosition(), Vec2(255.f, 295.f));
 }
