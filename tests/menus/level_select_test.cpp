@@ -14,6 +14,7 @@
 #include "engine/events.h"
 #include "engine/host_link.h"
 #include "engine/menu.h"
+#include "engine/particles.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "menus/LevelSelect.h"
@@ -253,6 +254,8 @@ TEST_P(DishTap, RecordsTheChoiceAndLeavesTwoSecondsLater) {
     EXPECT_EQ(traced("sound"), std::vector<std::string>{c.voice});
     eng::Node* burst = find("selectionBurst");
     ASSERT_NE(burst, nullptr);
+    ASSERT_NE(dynamic_cast<eng::ParticleSystem*>(burst), nullptr);
+    EXPECT_EQ(dynamic_cast<eng::ParticleSystem*>(burst)->file(), "success.plist");
     eng::Node* button = find("dishButtons" + std::to_string(c.index));
     EXPECT_EQ(burst->getParent(), button);
     EXPECT_EQ(burst->getPosition(),

@@ -142,10 +142,19 @@ protected:
             press(second, 1);
             frames(1);
             EXPECT_EQ(layer->dragging, 1) << "a second finger down picks nothing and keeps the carry";
+            // Its moves are the carry's too: what follows the finger goes
+            // where the second finger goes.
+            const Vec2 moved = second + Vec2{-30.f, 20.f};
+            const Vec2 before = dough::worldCentre(grip);
+            move(moved, 1);
+            frames(1);
+            if (grip->isVisible()) {
+                EXPECT_NE(dough::worldCentre(grip), before) << "the carried tool follows the second finger";
+            }
             if (ending == Ending::LiftSecond) {
-                release(second, 1);
+                release(moved, 1);
             } else {
-                cancel(second, 1);
+                cancel(moved, 1);
             }
         }
         EXPECT_EQ(layer->dragging, 0) << "the carry has ended";
