@@ -341,12 +341,35 @@ TEST_F(LastScreenTest, LayoutAndPulseKeepTheirNumbers) {
             lowest = std::min(lowest, button->getScale());
         }
         EXPECT_NEAR(lowest, 0.9f * rm, 1e-3f);
-        EXPECT_TRUE(storeLinks().empty() && traced("switch").empty()) << "not before 0.4 s";
-        frames(4);
+        // The task exactly 0.4 s (24 frames) after the tap.
+        int more = 22;
+        while (storeLinks().empty() && traced("switch").empty() && more < 40) {
+            frames(1);
+            ++more;
+        }
+        EXPECT_EQ(more, 24) << "frames from the tap to the task";
         EXPECT_EQ(storeLinks(), b.link ? std::vector<std::string>{b.link} : std::vector<std::string>{});
         EXPECT_EQ(traced("switch"), b.switchName ? std::vector<std::string>{b.switchName} : std::vector<std::string>{});
         EXPECT_NEAR(button->getScale(), rm, 1e-4f);
     }
+}
+
+// The task numbers the buttons hand over: 1 More games, 2 Home, 3 Share,
+// 4 Rate; any other number does nothing.
+TEST_F(LastScreenTest, TaskNumbersByTheirButtons) {
+    enter();
+    for (int n : {0, 5, 6, -1}) {
+        layer()->DelayTask(n);
+        frames(1);
+        EXPECT_TRUE(storeLinks().empty()) << n;
+        EXPECT_TRUE(traced("switch").empty()) << n;
+    }
+    layer()->DelayTask(1);
+    EXPECT_EQ(storeLinks(), std::vector<std::string>{config::kPublisherStoreUrl});
+    layer()->DelayTask(4);
+    EXPECT_EQ(storeLinks(), (std::vector<std::string>{config::kPublisherStoreUrl, config::kOwnStoreUrl}));
+    layer()->DelayTask(2);
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onLevelSelect"});
 }
 
 }  // namespace
