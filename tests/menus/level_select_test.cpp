@@ -425,13 +425,14 @@ TEST_F(LevelSelectTest, TheMenusMovesAndPulsesToTheFrame) {
     // Out: the release starts it.
     press(worldCenter(menuButton));
     release(worldCenter(menuButton));
-    EXPECT_EQ(framesUntil([&] { return home->getPositionX() == 178.f * rx; }), 12);
+    EXPECT_EQ(framesUntil([&] { return home->getPositionX() == 178.f * rx && sound->getPositionX() == 288.f * rx; }),
+              12);
     EXPECT_TRUE(menuButton->isEnabled()) << "given back with the pulse's end, at the same time";
     frames(5);
     // Back.
     press(worldCenter(menuButton));
     release(worldCenter(menuButton));
-    EXPECT_EQ(framesUntil([&] { return !home->isVisible(); }), 12) << "folded back and hidden";
+    EXPECT_EQ(framesUntil([&] { return !home->isVisible() && !sound->isVisible(); }), 12) << "folded back and hidden";
     EXPECT_TRUE(menuButton->isEnabled());
     frames(5);
     // Out again, then the Sound button's pulse.
