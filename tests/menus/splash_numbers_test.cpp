@@ -319,4 +319,28 @@ TEST_F(SplashNumbers, JumpHeightsAndCounts) {
     EXPECT_EQ(again.landings, 2);
 }
 
+// An item's pulse to the frame: half a second down to 0.95, half a second
+// back up.
+TEST_F(SplashNumbers, AnItemsPulseToTheFrame) {
+    eng::Node* it = nullptr;
+    for (int f = 0; f < 400 && !it; ++f) {
+        frames(1);
+        for (int i = 0; i < 3 && !it; ++i) {
+            if (item(i)->getScale() < rm - 1e-4f) it = item(i);
+        }
+    }
+    ASSERT_NE(it, nullptr);
+    int down = 1, up = 0;
+    while (std::abs(it->getScale() - 0.95f * rm) > 1e-5f && down < 120) {
+        frames(1);
+        ++down;
+    }
+    while (std::abs(it->getScale() - rm) > 1e-5f && up < 120) {
+        frames(1);
+        ++up;
+    }
+    EXPECT_EQ(down, 30) << "frames from the first shrink to 0.95";
+    EXPECT_EQ(up, 30) << "frames back to full size";
+}
+
 }  // namespace
