@@ -651,6 +651,22 @@ TEST_F(PaintingCheese, ACheeseBlockAlreadyOverTheZoneDropsInTheEventThatPlacesTh
 // What each pick does to the hint and the layers, and how the brush comes
 // back from a release: 0.5 s to its spot while it shrinks to 0.9, back at
 // z-order 13.
+// The oil brush's way in: to t(695, 870) by the bowl, down to t(672, 825)
+// into it, back up to t(695, 870).
+TEST_F(PaintingStep, TheBrushComesInByWayOfItsBowl) {
+    float closestIn = 1e9f, closestDip = 1e9f;
+    for (int f = 0; f < framesOf(1.25); ++f) {
+        frames(1);
+        closestIn = std::min(closestIn, step->brush->getPosition().distance(step->t(695, 870)));
+    }
+    for (int f = 0; f < framesOf(0.5); ++f) {
+        frames(1);
+        closestDip = std::min(closestDip, step->brush->getPosition().distance(step->t(672, 825)));
+    }
+    EXPECT_LT(closestIn, 0.05f);
+    EXPECT_LT(closestDip, 0.05f);
+}
+
 TEST_F(PaintingStep, PicksPointTheHintAndLayerTheToolsAndTheBrushComesBackFromARelease) {
     reachPaintTask(1);
     press(EngineFixture::worldCenter(step->brush));
