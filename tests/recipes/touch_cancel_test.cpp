@@ -21,6 +21,7 @@
 #include "recipes/tiramisu/Tiramisu_Level2.h"
 #include "recipes/tiramisu/Tiramisu_Level3.h"
 #include "recipes/tiramisu/Tiramisu_Level4.h"
+#include "recipes/tiramisu/Tiramisu_Level5.h"
 #include "recipes/tiramisu/Tiramisu_Level6.h"
 #include "support/engine_fixture.h"
 #include "support/game_host.h"
@@ -36,6 +37,8 @@ struct Row {
     const char* shows;     // what is back in its place afterwards (the grip itself, or the egg in its bowl)
     bool scoopsFirst;      // an empty spoon's first tap scoops
     const char* armedBy;   // the node whose tag says the grip may be taken
+    // What the player does first to bring the carry on (none by default).
+    std::function<void(steps::Gestures&)> prelude = nullptr;
 };
 
 const std::vector<Row>& carrySteps() {
@@ -51,6 +54,11 @@ const std::vector<Row>& carrySteps() {
         {"Tiramisu_Level3", [] { return Tiramisu_Level3::createScene(); }, "biscuit7", "biscuit7", false, "biscuit7"},
         {"Tiramisu_Level4", [] { return Tiramisu_Level4::createScene(); }, "creamSpoon", "creamSpoon", true,
          "creamSpoon"},
+        {"Tiramisu_Level5", [] { return Tiramisu_Level5::createScene(); }, "tray", "tray", false, "tray",
+         [](steps::Gestures& g) {
+             ASSERT_TRUE(g.waitArmed("openTapArea", 10, 40.0)) << g.failure();
+             g.tap("openTapArea");
+         }},
         {"Tiramisu_Level6", [] { return Tiramisu_Level6::createScene(); }, "cocoaShaker", "cocoaShaker", false,
          "cocoaShaker"},
         {"Arancini_Level1", [] { return Arancini_Level1::createScene(); }, "waterJug", "waterJug", false, "waterJug"},
@@ -110,6 +118,10 @@ protected:
                 },
                 40.0, std::string(row.grip) + " armed");
         };
+        if (row.prelude) {
+            row.prelude(g);
+            if (HasFatalFailure()) return;
+        }
         ASSERT_TRUE(armed()) << g.failure();
         // Two frames more: past a close frame's unlock and its hand-over.
         frames(2);
