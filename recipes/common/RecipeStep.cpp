@@ -30,6 +30,9 @@ bool RecipeStep::init() {
     touchListener->onBegan = [this](const std::vector<Touch>& touches) { onTouchesBegan(touches); };
     touchListener->onMoved = [this](const std::vector<Touch>& touches) { onTouchesMoved(touches); };
     touchListener->onEnded = [this](const std::vector<Touch>& touches) { onTouchesEnded(touches); };
+    // A touch the system takes away (a finger dragged out of the window) ends
+    // a carry as a lift does, or the tool would stay where the finger left it.
+    touchListener->onCancelled = [this](const std::vector<Touch>& touches) { onTouchesEnded(touches); };
     director().dispatcher().add(touchListener.get(), this);
 
     if (params_.banner == recipe::Banner::Show) {
@@ -108,6 +111,10 @@ void RecipeStep::addHands() {
 // ---- input -------------------------------------------------------------------
 
 void RecipeStep::TouchStatus(bool on) {
+    // A lock holds until the unlock its own flow schedules. A hint's unlock
+    // still on its way (a spoon picked up and let go right after its scoop,
+    // a target hit as soon as it was armed) would otherwise land inside it.
+    if (!on) cancelPendingUnlock();
     const bool live = on && !dialogUp();
     if (touchListener) touchListener->setEnabled(live);
     if (stepMenu) stepMenu->setEnabled(live);
@@ -129,14 +136,10 @@ bool RecipeStep::inputEnabled() const {
 void RecipeStep::checkSchedule() {
     if (RingIndex == kPopupClosed) {
         RingIndex = kPopupIdle;
+        TouchStatus(true);
         if (!toolsStarted) {
-            // The first close is the recipe card's. Input stays off here: the
-            // hand-over that follows on the next frame turns it on only once the
-            // first tool is armed, so no back key can slip into the frame between.
             toolsStarted = true;
             onFirstPopupClosed();
-        } else {
-            TouchStatus(true);
         }
     }
     onEveryFrame();
@@ -154,7 +157,9 @@ void RecipeStep::ToolEntry() {
 }
 
 void RecipeStep::HandIndication() {
-    runAction(act::sequence({act::delay(params_.hintDelay), callTouchStatus(true)}));
+    Action* unlock = act::sequence({act::delay(params_.hintDelay), callTouchStatus(true)});
+    unlock->setTag(kHintUnlockTag);
+    runAction(unlock);
     for (const Arming& row : armingTable) {
         if (row.toolIndex != toolIndex) continue;
         ArrowMove(row.hintSprite ? row.hintSprite : hintHand(), row.hand.at, row.hand.rotation, row.hand.type);
@@ -162,6 +167,10 @@ void RecipeStep::HandIndication() {
         break;
     }
     onHandIndication();
+}
+
+void RecipeStep::cancelPendingUnlock() {
+    while (getActionByTag(kHintUnlockTag)) stopActionByTag(kHintUnlockTag);
 }
 
 void RecipeStep::ToolTapCommon() {

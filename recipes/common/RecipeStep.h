@@ -77,6 +77,11 @@ public:
     void ToolEntry();
     void HandIndication();
     void ToolTapCommon();
+    // Stops HandIndication's unlock if it has not landed yet; every lock
+    // does this.
+    void cancelPendingUnlock();
+    // The tag of HandIndication's timed unlock on the step.
+    static constexpr int kHintUnlockTag = 0x4e1;
     void ArrowMove(eng::Node* sprite, eng::Vec2 point, float rotation, int type);
 
     // ---- numbered call-backs --------------------------------------------

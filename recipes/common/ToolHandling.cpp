@@ -77,10 +77,10 @@ void ScoopSpoon::scoop(RecipeStep& step) const {
     tool->setTag(usedTag);
     tool->setOpacity(opacityMark);
     game::playEffect(scoopSound);
-    // The scoop ends in HandIndication, which gives input back after its
-    // delay; it must also have taken it, or a prompt or the board opened
-    // meanwhile would be unlocked under the player's feet.
-    step.TouchStatus(false);
+    // Input stays on: back, Menu and the notes icon work during the scoop.
+    // A dialog opened meanwhile is safe from the unlock that ends it
+    // (TouchStatus keeps input off under a dialog), and a lock taken before
+    // that unlock lands (the spoon carried and let go at once) cancels it.
     const Vec2 at = tool->getPosition();
     tool->runAction(act::sequence({
         act::moveTo(0.5f, {at.x - 10.f * step.ratioX, at.y - 10.f * step.ratioY}),

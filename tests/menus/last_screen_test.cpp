@@ -289,4 +289,87 @@ TEST_F(LastScreenTest, BackKeyDoesNothing) {
     EXPECT_TRUE(menu()->isEnabled());
 }
 
+// Where everything sits on this uneven screen, the card drawn over its
+// background, and the pulse that comes before a task: down to 0.9 in 0.2 s,
+// back in 0.2 s, the task just after.
+TEST_F(LastScreenTest, LayoutAndPulseKeepTheirNumbers) {
+    FoodIndex = kDishArancini;
+    enter();
+    const float rx = 600.7f / 768.f, ry = 800.4f / 1024.f, rm = std::min(rx, ry);
+    eng::Node* back = find("cardBackground");
+    eng::Node* card = find("dishCard");
+    for (eng::Node* n : {back, card}) {
+        SCOPED_TRACE(n->getName());
+        EXPECT_NEAR(n->getPositionX(), 384.f * rx, 1e-3f);
+        EXPECT_NEAR(n->getPositionY(), 512.f * ry, 1e-3f);
+        EXPECT_NEAR(n->getScaleX(), rx, 1e-5f);
+        EXPECT_NEAR(n->getScaleY(), ry, 1e-5f);
+        EXPECT_EQ(n->getLocalZOrder(), 0);
+    }
+    const auto& children = layer()->getChildren();
+    const auto at = [&](const eng::Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
+    EXPECT_LT(at(back), at(card)) << "the dish's card lies over the background";
+    EXPECT_EQ(menu()->getLocalZOrder(), 15);
+    EXPECT_EQ(menu()->getPosition(), eng::Vec2(0.f, 0.f));
+    const struct {
+        const char* name;
+        float x;
+        const char* link;
+        const char* switchName;
+    } buttons[] = {{"moreGamesButton", 129.f, config::kPublisherStoreUrl, nullptr},
+                   {"rateButton", 639.f, config::kOwnStoreUrl, nullptr},
+                   {"shareButton", 469.f, nullptr, nullptr},
+                   {"homeButton", 299.f, nullptr, "onLevelSelect"}};  // leaves: the last
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        eng::Node* button = find(b.name);
+        EXPECT_NEAR(button->getPositionX(), b.x * rx, 1e-3f);
+        EXPECT_NEAR(button->getPositionY(), 80.f * ry, 1e-3f);
+        EXPECT_NEAR(button->getScale(), rm, 1e-5f);
+    }
+    for (const auto& b : buttons) {
+        if (!b.link && !b.switchName) continue;
+        SCOPED_TRACE(b.name);
+        host->clearCalls();
+        clearTrace();
+        eng::Node* button = find(b.name);
+        press(worldCenter(button));
+        release(worldCenter(button));
+        float lowest = rm;
+        for (int f = 0; f < 22; ++f) {
+            frames(1);
+            lowest = std::min(lowest, button->getScale());
+        }
+        EXPECT_NEAR(lowest, 0.9f * rm, 1e-3f);
+        // The task exactly 0.4 s (24 frames) after the tap.
+        int more = 22;
+        while (storeLinks().empty() && traced("switch").empty() && more < 40) {
+            frames(1);
+            ++more;
+        }
+        EXPECT_EQ(more, 24) << "frames from the tap to the task";
+        EXPECT_EQ(storeLinks(), b.link ? std::vector<std::string>{b.link} : std::vector<std::string>{});
+        EXPECT_EQ(traced("switch"), b.switchName ? std::vector<std::string>{b.switchName} : std::vector<std::string>{});
+        EXPECT_NEAR(button->getScale(), rm, 1e-4f);
+    }
+}
+
+// The task numbers the buttons hand over: 1 More games, 2 Home, 3 Share,
+// 4 Rate; any other number does nothing.
+TEST_F(LastScreenTest, TaskNumbersByTheirButtons) {
+    enter();
+    for (int n : {0, 5, 6, -1}) {
+        layer()->DelayTask(n);
+        frames(1);
+        EXPECT_TRUE(storeLinks().empty()) << n;
+        EXPECT_TRUE(traced("switch").empty()) << n;
+    }
+    layer()->DelayTask(1);
+    EXPECT_EQ(storeLinks(), std::vector<std::string>{config::kPublisherStoreUrl});
+    layer()->DelayTask(4);
+    EXPECT_EQ(storeLinks(), (std::vector<std::string>{config::kPublisherStoreUrl, config::kOwnStoreUrl}));
+    layer()->DelayTask(2);
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{"onLevelSelect"});
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/events.h"
 #include "engine/host_link.h"
 #include "engine/menu.h"
+#include "engine/particles.h"
 #include "engine/settings.h"
 #include "engine/ui.h"
 #include "menus/LevelSelect.h"
@@ -121,6 +124,8 @@ TEST_P(LevelSelectLayout, BuildsTheStripTheDishesAndTheMenu) {
         EXPECT_EQ(b->getParent(), list()->getInnerContainer());
         EXPECT_EQ(b->getTag(), tags[i]);
         expectAt(b, {xs[i] * rmin, 290.f * ry}, "dish " + std::to_string(i));
+        // On screen: the list's lower-left corner is its place.
+        EXPECT_NEAR(worldCenter(b).y, 130.f * ry + 290.f * ry, 1.f) << "dish " << i;
         EXPECT_NEAR(b->getScale(), 0.9f * rmin, 1e-4);
     }
 
@@ -143,6 +148,15 @@ TEST_P(LevelSelectLayout, BuildsTheStripTheDishesAndTheMenu) {
     seconds(0.3);
     expectAt(find("homeButton"), {178.f * rx, 960.f * ry}, "home open");
     expectAt(find("soundButton"), {288.f * rx, 960.f * ry}, "sound open");
+    // And folds back in 0.2 s, the buttons hidden once there.
+    tapNode(find("menuButton"));
+    seconds(0.2 - 2.0 / 60.0);
+    EXPECT_TRUE(find("homeButton")->isVisible());
+    EXPECT_GT(find("homeButton")->getPositionX(), 68.f * rx + 1e-3f);
+    seconds(2.0 / 60.0 + 1.0 / 60.0);
+    expectAt(find("homeButton"), {68.f * rx, 960.f * ry}, "home folded");
+    EXPECT_FALSE(find("homeButton")->isVisible());
+    EXPECT_FALSE(find("soundButton")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LevelSelectLayout,
@@ -235,10 +249,13 @@ TEST_P(DishTap, RecordsTheChoiceAndLeavesTwoSecondsLater) {
     tapDish(c.index);
     const double tappedAt = now();
     EXPECT_EQ(loadingScreenTag, c.tag);
+    EXPECT_EQ(LevelNumber, c.tag) << "the card page the switch may replace";
     EXPECT_EQ(FoodIndex, c.food);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{c.voice});
     eng::Node* burst = find("selectionBurst");
     ASSERT_NE(burst, nullptr);
+    ASSERT_NE(dynamic_cast<eng::ParticleSystem*>(burst), nullptr);
+    EXPECT_EQ(dynamic_cast<eng::ParticleSystem*>(burst)->file(), "success.plist");
     eng::Node* button = find("dishButtons" + std::to_string(c.index));
     EXPECT_EQ(burst->getParent(), button);
     EXPECT_EQ(burst->getPosition(),
@@ -345,6 +362,87 @@ TEST_F(LevelSelectTest, MenuSlidesHomeAndSoundOutAndBack) {
     tapNode(home);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"button.mp3"});
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onSplash"});
+}
+
+// More games rocks by 8 degrees each way, 0.3 s a leg, forever; the menu's
+// tap pulses reach their own sizes.
+TEST_F(LevelSelectTest, MoreGamesRocksAndTheMenuButtonsPulseByTheirNumbers) {
+    enter(5);
+    eng::Node* more = find("moreGamesButton");
+    float lo = 1e9f, hi = -1e9f, atLeg = 0.f;
+    const float start = more->getRotation();
+    for (int f = 1; f <= 72; ++f) {
+        frames(1);
+        lo = std::min(lo, more->getRotation());
+        hi = std::max(hi, more->getRotation());
+        if (f == 18) atLeg = more->getRotation();
+    }
+    EXPECT_NEAR(hi, 8.f, 0.05f);
+    EXPECT_NEAR(lo, -8.f, 0.05f);
+    EXPECT_NEAR(std::abs(atLeg - start), 8.f, 8.f * 0.2f) << "a leg takes 0.3 s";
+    EXPECT_NEAR(more->getRotation(), start, 0.05f) << "a swing takes 1.2 s";
+
+    const float rm = 1.f;
+    struct Pulse {
+        const char* name;
+        float to;
+        int halfFrames;
+    };
+    const Pulse pulses[] = {{"menuButton", 1.05f, 6}, {"moreGamesButton", 0.9f, 12}};
+    for (const Pulse& p : pulses) {
+        SCOPED_TRACE(p.name);
+        eng::Node* button = find(p.name);
+        press(worldCenter(button));
+        release(worldCenter(button));
+        float extreme = rm;
+        for (int f = 0; f < 2 * p.halfFrames + 2; ++f) {
+            frames(1);
+            extreme = p.to > 1.f ? std::max(extreme, button->getScale()) : std::min(extreme, button->getScale());
+        }
+        EXPECT_NEAR(extreme, p.to * rm, 1e-3f);
+        EXPECT_NEAR(button->getScale(), rm, 1e-3f);
+    }
+}
+
+// The menu's moves and pulses to the frame, the clock being fixed at 60
+// frames a second: Home and Sound slide out and back in 0.2 s; the Menu
+// button's pulse (0.1 s each way) gives the menu back after 0.2 s; the Sound
+// button's pulse takes 0.2 s each way.
+TEST_F(LevelSelectTest, TheMenusMovesAndPulsesToTheFrame) {
+    enter(5);
+    const float rx = 1.f;
+    auto* menuButton = findAs<eng::MenuItemImage>("menuButton");
+    auto* home = findAs<eng::MenuItemImage>("homeButton");
+    auto* sound = findAs<eng::MenuItemImage>("soundButton");
+    auto framesUntil = [&](const std::function<bool()>& done) {
+        int n = 0;
+        while (!done() && n < 120) {
+            frames(1);
+            ++n;
+        }
+        return n;
+    };
+    // Out: the release starts it.
+    press(worldCenter(menuButton));
+    release(worldCenter(menuButton));
+    EXPECT_EQ(framesUntil([&] { return home->getPositionX() == 178.f * rx && sound->getPositionX() == 288.f * rx; }),
+              12);
+    EXPECT_TRUE(menuButton->isEnabled()) << "given back with the pulse's end, at the same time";
+    frames(5);
+    // Back.
+    press(worldCenter(menuButton));
+    release(worldCenter(menuButton));
+    EXPECT_EQ(framesUntil([&] { return !home->isVisible() && !sound->isVisible(); }), 12) << "folded back and hidden";
+    EXPECT_TRUE(menuButton->isEnabled());
+    frames(5);
+    // Out again, then the Sound button's pulse.
+    press(worldCenter(menuButton));
+    release(worldCenter(menuButton));
+    frames(20);
+    ASSERT_TRUE(sound->isEnabled());
+    press(worldCenter(sound));
+    release(worldCenter(sound));
+    EXPECT_EQ(framesUntil([&] { return sound->getNumberOfRunningActions() == 0; }), 24);
 }
 
 }  // namespace

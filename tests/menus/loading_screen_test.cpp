@@ -167,6 +167,33 @@ TEST_F(LoadingScreen, BuildsItsArtAboveTheSceneWithItsOwnStrip) {
     EXPECT_EQ(bar->getSprite()->pictureName(), "loadnig_line_inside.png");
     EXPECT_EQ(bar->getPercentage(), 0.f);
 
+    // Places and sizes (this screen's ratios are 1).
+    const struct {
+        const char* name;
+        eng::Vec2 at;
+        float scale;
+    } places[] = {{"loadingBackground", {384, 512}, 1.f}, {"loadingRays", {384, 721}, 1.f},
+                  {"loadingTitle", {384, 700}, 0.5f}, {"dimBackdrop", {384, 512}, 1.f}};
+    for (const auto& pl : places) {
+        eng::Node* n = find(pl.name, dialog);
+        ASSERT_NE(n, nullptr) << pl.name;
+        EXPECT_EQ(n->getPosition(), pl.at) << pl.name;
+        EXPECT_FLOAT_EQ(n->getScaleX(), pl.scale) << pl.name;
+    }
+    EXPECT_EQ(int(find("dimBackdrop", dialog)->getOpacity()), 180);
+    // The title breathes: (1, 0.95), (0.95, 1), 1, half a second each.
+    eng::Node* title = find("loadingTitle", dialog);
+    float loX = 9.f, loY = 9.f;
+    for (int f = 0; f < 120; ++f) {
+        frames(1);
+        if (f >= 30) {
+            loX = std::min(loX, title->getScaleX());
+            loY = std::min(loY, title->getScaleY());
+        }
+    }
+    EXPECT_NEAR(loX, 0.95f, 1e-3f);
+    EXPECT_NEAR(loY, 0.95f, 1e-3f);
+
     // No buttons: taps anywhere do nothing.
     touchAt({384, 260});
     touchAt({384, 700});

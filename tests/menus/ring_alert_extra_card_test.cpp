@@ -117,9 +117,15 @@ TEST_P(RecipeCard, ShowsThePageSpeaksAndClosesAt625Seconds) {
     // The board leaves from 5.5 s on.
     stepTo(330);
     EXPECT_NEAR(board->getPositionX(), 270.f * rx, 0.5f);
+    EXPECT_NEAR(girl->getPositionX(), 350.f * rx, 0.5f) << "the girl stays 5 s";
     step(5);
     EXPECT_LT(board->getPositionX(), 270.f * rx - 10.f);
+    EXPECT_GT(girl->getPositionX(), 350.f * rx + 10.f) << "then walks off right";
+    EXPECT_FLOAT_EQ(girl->getPositionY(), 0.f);
     stepTo(374);
+    EXPECT_NEAR(girl->getPositionX(), 768.f * rx, (768.f - 350.f) * rx / 45.f + 0.5f);
+    EXPECT_NEAR(board->getPositionX(), -300.f * rx, (270.f + 300.f) * rx / 45.f + 0.5f);
+    EXPECT_FLOAT_EQ(board->getPositionY(), 800.f * ry);
     EXPECT_TRUE(closeSignals.empty());
     EXPECT_TRUE(dialogOnScreen());
     EXPECT_EQ(AlertIndexEx, kStoryIntro);

@@ -141,6 +141,8 @@ TEST_F(DialogFixture, SocialPanelLayout) {
     ASSERT_NE(blink, nullptr);
     EXPECT_EQ(blink->pictureName(), "privacy1.png");
     EXPECT_EQ(blink->getParent(), find("socialLinkButtons3", dialog));
+    const eng::Size privacy = find("socialLinkButtons3", dialog)->getContentSize();
+    EXPECT_EQ(blink->getPosition(), eng::Vec2(privacy.width * 0.5f, privacy.height * 0.5f));
     EXPECT_FALSE(blink->isVisible());
     frames(12);
     EXPECT_TRUE(blink->isVisible());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,8 +195,10 @@ TEST_F(PosterTest, RisesOvershootsSwingsAndSettlesWhileTheBackdropDarkens) {
 
     seconds(0.4);
     EXPECT_NEAR(poster->getPositionY(), 552.f, 0.5f);
+    EXPECT_FLOAT_EQ(poster->getPositionX(), 384.f);
     seconds(0.2);
     EXPECT_NEAR(poster->getPositionY(), 472.f, 0.5f);
+    EXPECT_FLOAT_EQ(poster->getPositionX(), 384.f);
     EXPECT_NEAR(backdrop->getOpacity(), 87, 3);
     seconds(0.2);
     EXPECT_EQ(poster->getPosition(), (eng::Vec2{384, 512}));
@@ -274,10 +277,28 @@ TEST_F(LandscapePosterTest, UsesTheLandscapeArtAndGeometry) {
     record(1, 1, true);
     writePoster(1, PosterFile::Valid);
     enterAndCheck();
-    seconds(1.0);
+    const float rx = 1024.f / 768.f, ry = 768.f * (1.f / 1024.f);
+    while (!popup()) frames(1);
+    {
+        // Up from below, past its place to 414, back to 354, then home.
+        eng::Node* rising = find("poster", popup());
+        float highest = -1e9f, lowestAfter = 1e9f;
+        for (int f = 0; f < 60; ++f) {
+            frames(1);
+            const float y = rising->getPositionY();
+            if (y > highest) {
+                highest = y;
+                lowestAfter = 1e9f;
+            }
+            lowestAfter = std::min(lowestAfter, y);
+            EXPECT_NEAR(rising->getPositionX(), 512.f * rx, 0.01f);
+        }
+        EXPECT_NEAR(highest, 414.f * ry, 0.01f);
+        EXPECT_NEAR(lowestAfter, 354.f * ry, 0.01f);
+    }
+    seconds(0.4);
     ASSERT_NE(popup(), nullptr);
     auto* poster = findAs<eng::Sprite>("poster", popup());
-    const float rx = 1024.f / 768.f, ry = 768.f * (1.f / 1024.f);
     EXPECT_EQ(poster->getContentSize(), (eng::Size{900, 600}));
     EXPECT_NEAR(poster->getPositionX(), 512.f * rx, 0.01f);
     EXPECT_NEAR(poster->getPositionY(), 384.f * ry, 0.01f);

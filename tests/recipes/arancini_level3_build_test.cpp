@@ -144,6 +144,7 @@ TEST_F(ShapingBuild, TheBuildOpensThePageThreeCardWithoutTheBoard) {
 TEST_F(ShapingBuild, TheMenuIgnoresHomeMoreGamesAndNextWhileTheBoardShows) {
     // Open the board from the notes icon once the first hint is up.
     throughCard();
+    frames(1);  // the hand-over, which takes input until the first hint
     framesUntil([&] { return inputOn(); }, 5.0);
     ASSERT_TRUE(inputOn());
     tapNode(step->notesIcon);

@@ -129,10 +129,11 @@ TEST_F(EggDipBuild, TheCardOpensInTheBuildAndTheEggPlateComesInOnceItCloses) {
     // Nothing comes on stage until the card closes.
     wait(3.0);
     EXPECT_EQ(step->toolIndex, 0);
-    // The close does not give input back: the plate comes in first.
+    // The close gives input back; the hand-over takes it while the plate
+    // comes in.
     closeCard();
     clearTrace();
-    EXPECT_FALSE(inputOn());
+    EXPECT_TRUE(inputOn());
     frames(1);
     EXPECT_EQ(step->toolIndex, Turn::kEggTurn);
     EXPECT_FALSE(inputOn());

@@ -193,6 +193,13 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
              EXPECT_LE(step->ovenPizzaBaked->getOpacity(), 1);
          },
          "raw pizza in the oven"},
+        {0.6,
+         [&] {
+             EXPECT_TRUE(step->ovenPizzaBaked->isVisible()) << "shown, then fading in";
+             EXPECT_GT(step->ovenPizzaBaked->getOpacity(), 0);
+             EXPECT_LT(step->ovenPizzaBaked->getOpacity(), 20);
+         },
+         "the baked look begins"},
         {0.95, [&] { EXPECT_EQ(particlesNamed(step->ovenPizzaRaw, "successBurst"), 0); }, "before the burst"},
         {1.05,
          [&] {
@@ -218,7 +225,21 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
          },
          "door shut, gauge coming"},
         {5.5, [&] { EXPECT_EQ(step->ovenPizzaBaked->getOpacity(), 255); }, "fully baked look"},
+        {4.05,
+         [&] {
+             expectNear(step->progressBar.frame()->getPosition(), {100.f * step->ratioX, 512.f * step->ratioY},
+                        "gauge at rest", 0.01f);
+         },
+         "gauge in"},
         {6.5, [&] { EXPECT_NEAR(step->progressBar.fillPercent(), 50.f, 1.f); }, "half baked"},
+        {9.3,
+         [&] {
+             const float x = step->progressBar.frame()->getPositionX();
+             // 0.3 s into the half second out to the left (to within a frame).
+             EXPECT_NEAR(x, 100.f * step->ratioX - 200.f * step->ratioX * (0.3f / 0.5f + 1.f / 30.f),
+                         200.f * step->ratioX / 30.f + 0.01f);
+         },
+         "gauge leaving"},
         {9.05,
          [&] {
              EXPECT_FLOAT_EQ(step->progressBar.fillPercent(), 100.f);
@@ -265,8 +286,15 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
         }
         c.expect();
     }
-    // The bursts are drawn over everything.
-    EXPECT_FLOAT_EQ(step->ovenDoor->getChildByName("successBurst")->getGlobalZOrder(), 1.f);
+    // The bursts are drawn over everything, both at (380, 630) on the door.
+    int bursts = 0;
+    for (Node* child : step->ovenDoor->getChildren()) {
+        if (child->getName() != "successBurst") continue;
+        ++bursts;
+        EXPECT_FLOAT_EQ(child->getGlobalZOrder(), 1.f);
+        EXPECT_EQ(child->getPosition(), Vec2(380.f, 630.f));
+    }
+    EXPECT_EQ(bursts, 2);
 }
 
 TEST_F(OvenFlow, TheDoorAnswersOnlyOnceArmedAndThePeelNotAfterTheDrop) {
@@ -320,6 +348,7 @@ TEST_F(OvenFlow, DoorTapBringsTheBakedPizzaOutAndTheStepCompletes) {
     const Check checks[] = {
         {0.95, [&] { EXPECT_EQ(count("sound", "maker_cake_fly_on_table.mp3"), 0); }, "plate waits"},
         {1.05, [&] { EXPECT_EQ(count("sound", "maker_cake_fly_on_table.mp3"), 1); }, "plate coming back"},
+        {1.95, [&] { EXPECT_EQ(count("sound", "whoo_came.mp3"), 0); }, "the pizza waits 2 s"},
         {2.0, [&] { expectNear(step->doughPlate->getPosition(), step->s(384, 319), "plate back"); }, "plate back"},
         {2.05,
          [&] {
@@ -354,16 +383,28 @@ TEST_F(OvenFlow, DoorTapBringsTheBakedPizzaOutAndTheStepCompletes) {
          },
          "Next shown, input on"},
     };
-    double now = 0;
+    int frame = 0, peaks = 0;
+    float lastY = step->carriedPizza->getPositionY();
+    bool rising = false;
     for (const Check& c : checks) {
         SCOPED_TRACE(c.what);
-        frames(framesOf(c.at - now));
-        now = c.at;
+        // Frame by frame, counting the pizza's jumps on the way.
+        for (const int until = framesOf(c.at); frame < until; ++frame) {
+            frames(1);
+            const float y = step->carriedPizza->getPositionY();
+            if (y > lastY + 1e-3f) rising = true;
+            if (rising && y < lastY - 1e-3f) {
+                ++peaks;
+                rising = false;
+            }
+            lastY = y;
+        }
         if (c.at < 5.0) {
             EXPECT_FALSE(inputOn());
         }
         c.expect();
     }
+    EXPECT_EQ(peaks, 1) << "one jump onto the plate";
 
     // Next: effects stopped, input off, the button stays enabled with its
     // own pulse stopped; the tap pulse ends in the serving scene's switch.

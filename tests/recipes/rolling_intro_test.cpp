@@ -45,20 +45,33 @@ TEST_F(RollingIntro, TimelineFromTheCardToThePin) {
         {"pin called", 10.0, [&] { return st.toolIndex == Pizza_Level2::kRolling; }},
         {"pin in", 11.0, [&] { return near(st.rollingPin->getPosition(), st.s(384, 250)); }},
         {"pin armed", 11.0, [&] { return st.rollingPin->getTag() == recipe::armedTag; }},
-        {"input on", 11.3, [&] { return inputOn(); }},
+        {"input on", 11.3, [&] { return st.rollingPin->getTag() == recipe::armedTag && inputOn(); }},
     };
     closeCard();
     std::vector<int> firstSeen(std::size(events), -1);
     const std::size_t before = audioMark();
     bool locked = true;
+    // The dough's one jump out of the bowl: its height rises once and falls.
+    int peaks = 0;
+    float last = st.bowlDough->getPositionY(), rise = 0.f;
     for (int f = 0; f <= framesOf(12.0); ++f) {
         for (std::size_t i = 0; i < std::size(events); ++i) {
             if (firstSeen[i] < 0 && events[i].seen()) firstSeen[i] = f;
         }
-        if (f < framesOf(11.2)) locked = locked && !inputOn();
+        const float y = st.bowlDough->getPositionY();
+        if (st.bowlDough->isVisible()) {
+            if (y < last && rise > 0.f) ++peaks;
+            rise = y > last ? y - last : (y < last ? 0.f : rise);
+        }
+        last = y;
+        if (f == 0) {
+            EXPECT_TRUE(inputOn()) << "the card's close gives input back";
+        }
+        if (f > 0 && f < framesOf(11.2)) locked = locked && !inputOn();
         frames(1);
     }
-    EXPECT_TRUE(locked) << "input came on during the automatic part";
+    EXPECT_TRUE(locked) << "input came on during the automatic part after the hand-over";
+    EXPECT_EQ(peaks, 1) << "one jump";
     for (std::size_t i = 0; i < std::size(events); ++i) {
         SCOPED_TRACE(events[i].what);
         ASSERT_GE(firstSeen[i], 0) << "never happened";

@@ -70,7 +70,11 @@ TEST_F(RollingPaced, StagesSwapThenComplete) {
         ASSERT_FALSE(step->rolledDough->isVisible());
         move(over(unit));
         EXPECT_TRUE(step->stageOneGrid->isDeforming());
-        frames(12);
+        frames(1);
+        // 50 waves of amplitude 20 on a 50 x 30 grid.
+        EXPECT_EQ(step->stageOneGrid->waveCount(), 50);
+        EXPECT_FLOAT_EQ(step->stageOneGrid->waveAmplitude(), 20.f);
+        frames(11);
     }
     EXPECT_FALSE(step->stageOneDough->isVisible());
     EXPECT_TRUE(step->rolledDough->isVisible());
@@ -83,7 +87,10 @@ TEST_F(RollingPaced, StagesSwapThenComplete) {
     for (int unit = 1; unit <= 4; ++unit) {
         move(over(unit));
         EXPECT_TRUE(step->rolledGrid->isDeforming());
-        frames(12);
+        frames(1);
+        EXPECT_EQ(step->rolledGrid->waveCount(), 50);
+        EXPECT_FLOAT_EQ(step->rolledGrid->waveAmplitude(), 20.f);
+        frames(11);
     }
     EXPECT_EQ(step->dragging, 1);
     EXPECT_EQ(count("sound", "particle.mp3"), 0);

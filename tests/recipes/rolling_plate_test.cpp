@@ -2,6 +2,8 @@
 // the plate, after which the step turns the page by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,15 @@ TEST_F(RollingPlate, CarriedTheHintPointsAtThePlateReleasedTheBaseGoesBack) {
     EXPECT_TRUE(step->handPointer[1]->isVisible());
     EXPECT_NEAR(step->handPointer[1]->getPosition().x, step->s(230, 600).x, 0.01f);
     EXPECT_FLOAT_EQ(step->handPointer[1]->getRotation(), 210.f);
+    // It bobs 10 either side of its point.
+    float lo = 1e9f, hi = -1e9f;
+    for (int f = 0; f < 40; ++f) {
+        frames(1);
+        lo = std::min(lo, step->handPointer[1]->getPositionY());
+        hi = std::max(hi, step->handPointer[1]->getPositionY());
+    }
+    EXPECT_NEAR((lo + hi) * 0.5f, step->s(230, 600).y, 0.05f);
+    EXPECT_NEAR(hi - lo, 20.f, 0.05f);
 
     const Vec2 short_ = step->s(450, 300);
     move(short_);
@@ -97,7 +108,22 @@ TEST_F(RollingPlate, TheDropLandsJumpsAndTurnsThePage) {
     EXPECT_EQ(step->dragging, 0);
     release(step->plate->getPosition());
 
-    const int landed = framesUntil([&] { return step->plate->getChildByName("successBurst") != nullptr; }, 3.0);
+    int peaks = 0;
+    bool rising = false;
+    float lastY = step->plate->getPositionY();
+    const int landed = framesUntil(
+        [&] {
+            const float y = step->plate->getPositionY();
+            if (y > lastY + 1e-3f) rising = true;
+            if (rising && y < lastY - 1e-3f) {
+                ++peaks;
+                rising = false;
+            }
+            lastY = y;
+            return step->plate->getChildByName("successBurst") != nullptr;
+        },
+        3.0);
+    EXPECT_EQ(peaks, 1) << "one jump";
     // Three frames ran between the drop and the wait.
     EXPECT_NEAR(landed + 3, framesOf(1.5), 1);
     EXPECT_FALSE(step->plateGrid->isDeforming()) << "the landing ripple lasts 0.5 s";

@@ -52,6 +52,9 @@ TEST_F(Stirring, PickMovesTheHintOverTheBowl) {
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_pick_up.mp3"});
     EXPECT_TRUE(step->handPointer[1]->isVisible());
     EXPECT_FLOAT_EQ(step->handPointer[1]->getRotation(), 180.f);
+    // Bobbing 10 up and down around its point.
+    EXPECT_EQ(step->handPointer[1]->getPositionX(), step->t(325, 460).x);
+    EXPECT_NEAR(step->handPointer[1]->getPositionY(), step->t(325, 460).y, 10.f);
     EXPECT_EQ(step->stirZone->getPosition(), step->t(384, 410));
 }
 
@@ -137,6 +140,9 @@ TEST_F(Stirring, SoundAndRippleAtMostOncePerSecondAndTheTurnsWrap) {
         frames(1);
         EXPECT_EQ(step->mixGrid->getNumberOfRunningActions(), 1u) << f;
         EXPECT_TRUE(step->mixGrid->isDeforming()) << f;
+        // 5 waves of amplitude 5.
+        EXPECT_EQ(step->mixGrid->waveCount(), 5) << f;
+        EXPECT_FLOAT_EQ(step->mixGrid->waveAmplitude(), 5.f) << f;
     }
     EXPECT_EQ(playedCount("yogurt.mp3"), 5);
 }

@@ -62,15 +62,16 @@ TEST_F(StepLife, BoardThenCardThenFirstToolOnTheNextFrame) {
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->toolsStarted);
 
-    // The close frame: the signal is consumed, the first tool is queued.
+    // The close frame: the signal is consumed, input comes back, the first
+    // tool is queued.
     closeDialog(dialogAt(RecipeStep::kCardZ));
     frames(1);
     EXPECT_EQ(RingIndex, kPopupIdle);
     EXPECT_TRUE(step->toolsStarted);
     EXPECT_EQ(step->toolIndex, 0);
-    EXPECT_FALSE(inputOn()) << "input must stay off until the first tool is armed";
+    EXPECT_TRUE(inputOn()) << "the card's close gives input back";
 
-    // The next frame hands the flour over.
+    // The next frame hands the flour over, input off while it comes in.
     frames(1);
     EXPECT_EQ(step->toolIndex, 1);
     EXPECT_FALSE(inputOn());
@@ -93,17 +94,23 @@ TEST_F(StepLife, BoardThenCardThenFirstToolOnTheNextFrame) {
     EXPECT_TRUE(inputOn());
 }
 
-TEST_F(StepLife, BackKeyInTheCloseFrameOpensNothing) {
+TEST_F(StepLife, BackKeyInTheCloseFrameOpensTheExitPrompt) {
     throughCard();  // returns in the frame of the close signal
     key();
-    frames(1);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
-    EXPECT_EQ(count("sound", "button.mp3"), 0);
-    // The hand-over then arms the bag with nothing open above the step.
-    framesUntil([&] { return inputOn(); }, 3.0);
-    EXPECT_TRUE(inputOn());
+    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(AlertIndexEx, kExitPrompt);
+    EXPECT_EQ(count("sound", "button.mp3"), 1);
+    // The hand-over still comes and arms the bag, but its unlock stays off
+    // under the prompt until the prompt closes.
+    wait(1.5);
+    EXPECT_EQ(step->toolIndex, 1);
     EXPECT_EQ(step->flourBag->getTag(), recipe::armedTag);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_FALSE(inputOn());
+    closeDialog(prompt);
+    frames(1);
+    EXPECT_TRUE(inputOn());
+    EXPECT_EQ(step->toolIndex, 1) << "a later close hands nothing over";
 }
 
 TEST_F(StepLife, LaterCloseSignalOnlyGivesInputBack) {
@@ -398,7 +405,7 @@ TEST_F(BackKey, OpensTheExitPromptOnlyWhileTheMenuAnswers) {
              reachTurn(2);
              tapNode(step->measuringSpoon);
          },
-         false},
+         true},
         {"returning",
          [this] {
              reachTurn(1);

@@ -2,6 +2,8 @@
 // its ingredients board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -252,4 +254,58 @@ TEST_F(StepMenu, NextWaitLeavesOnlyWithItsNumber) {
     }
     step->Next_Wait(1);
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onPizza_Level2"});
+}
+
+// More games rocks by 8 degrees each way, half a second a leg; Next pulses
+// between 0.95 and 1.05 of its size, half a second a leg; the menu buttons'
+// tap pulses reach their own sizes.
+TEST_F(StepMenu, TheMenusRockingAndPulsesKeepTheirNumbers) {
+    struct Range {
+        float lo = 1e9f, hi = -1e9f;
+        void add(float v) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    };
+    Range turn, next;
+    float atHalf = 0.f;
+    for (int f = 1; f <= framesOf(2.0); ++f) {
+        frames(1);
+        turn.add(step->moreGamesButton->getRotation());
+        next.add(step->nextButton->getScale());
+        if (f == framesOf(0.5)) atHalf = step->moreGamesButton->getRotation();
+    }
+    EXPECT_NEAR(turn.hi, 8.f, 0.05f);
+    EXPECT_NEAR(turn.lo, -8.f, 0.05f);
+    EXPECT_NEAR(std::abs(atHalf), 8.f, 0.3f) << "a leg takes 0.5 s";
+    EXPECT_NEAR(next.lo, 0.95f * step->ratioMin, 1e-3f);
+    EXPECT_NEAR(next.hi, 1.05f * step->ratioMin, 1e-3f);
+
+    reachTurn(1);
+    struct Pulse {
+        const char* what;
+        MenuItemImage* button;
+        float to;
+        double half;
+    };
+    const Pulse pulses[] = {{"menu", step->menuButton, 1.05f, 0.1}, {"more games", step->moreGamesButton, 0.9f, 0.2},
+                            {"notes", step->notesIcon, 0.9f, 0.2}};
+    for (const Pulse& p : pulses) {
+        SCOPED_TRACE(p.what);
+        Range size;
+        press(worldCenter(p.button));
+        release(worldCenter(p.button));
+        for (int f = 0; f < framesOf(2 * p.half) + 2; ++f) {
+            frames(1);
+            size.add(p.button->getScale());
+        }
+        EXPECT_NEAR(p.to < 1.f ? size.lo : size.hi, p.to * step->ratioMin, 1e-3f);
+        EXPECT_NEAR(p.button->getScale(), step->ratioMin, 1e-3f);
+        // Undo what the tap opened.
+        if (p.button == step->menuButton) {
+            tapNode(step->menuButton);
+            wait(0.3);
+        }
+        wait(6.0);
+    }
 }

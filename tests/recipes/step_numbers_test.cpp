@@ -4,6 +4,8 @@
 // whatever another step does with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -12,6 +14,7 @@
 
 #include "app/GameState.h"
 #include "engine/audio.h"
+#include "engine/particles.h"
 #include "engine/settings.h"
 #include "menus/RingAlertExtra.h"
 #include "recipes/arancini/Arancini_Level1.h"
@@ -46,6 +49,13 @@ struct Played {
     bool loop;
 };
 
+// What DelayParticle adds for one kind: the shared files and names of the
+// frame, with the step's global z-order for it.
+struct Particle {
+    int kind;
+    float globalZ;
+};
+
 struct StepNumbers {
     const char* name;
     Scene* (*create)();
@@ -56,6 +66,13 @@ struct StepNumbers {
     std::set<int> ownTasks;
     // DelaySound beyond the common 1, 2 and 99.
     std::vector<Played> sounds;
+    // DelayParticle's kinds (every other kind adds nothing and plays
+    // nothing); not probed where not given.
+    std::optional<std::vector<Particle>> particles = std::nullopt;
+    // Next_Wait's bound number and the switch it asks for; not probed where
+    // not given.
+    std::optional<int> leaveNumber = std::nullopt;
+    const char* leaveSwitch = nullptr;
 };
 
 const StepNumbers kSteps[] = {
@@ -68,16 +85,21 @@ const StepNumbers kSteps[] = {
       {13, "add salt.mp3", false},
       {14, "add sugar.mp3", false},
       {15, "add egg.mp3", false},
-      {16, "add water.mp3", false}}},
+      {16, "add water.mp3", false}},
+     std::vector<Particle>{{1, 0.f}, {2, 0.f}, {3, 1.f}}, 1, "onPizza_Level2"},
     // 15 is the page turn to the next step.
     {"Pizza_Level2", &Pizza_Level2::createScene, std::nullopt, std::nullopt, {15},
-     {{3, "whoo_came.mp3", false}, {7, "add_powder.mp3", true}}},
+     {{3, "whoo_came.mp3", false}, {7, "add_powder.mp3", true}},
+     std::vector<Particle>{{1, 1.f}, {2, 0.f}, {3, 1.f}}, 1, "onTiramisu_Level5"},
     {"Pizza_Level3", &Pizza_Level3::createScene, std::nullopt, 15, {},
      {{3, "gel.mp3", false}, {11, "apply oil.mp3", false}, {12, "apply sauce.mp3", false},
-      {13, "grater cheese.mp3", false}}},
-    {"Pizza_Level4", &Pizza_Level4::createScene, std::nullopt, std::nullopt, {}, {}},
+      {13, "grater cheese.mp3", false}},
+     std::vector<Particle>{{1, 1.f}, {2, 0.f}, {3, 1.f}}, 3, "onPizza_Level4"},
+    {"Pizza_Level4", &Pizza_Level4::createScene, std::nullopt, std::nullopt, {}, {},
+     std::vector<Particle>{{1, 0.f}, {2, 0.f}, {3, 1.f}}},
     {"Pizza_Level5", &Pizza_Level5::createScene, std::nullopt, 15, {},
-     {{3, "whoo_came.mp3", false}, {8, "maker_cake_fly_on_table.mp3", false}}},
+     {{3, "whoo_came.mp3", false}, {8, "maker_cake_fly_on_table.mp3", false}},
+     std::vector<Particle>{{1, 1.f}, {2, 0.f}, {3, 1.f}}, 1, "onPizza_Eat_Serve"},
     {"Pizza_Eat_Serve", &Pizza_Eat_Serve::createScene, 1, std::nullopt, {}, {}},
     {"Tiramisu_Level1", &Tiramisu_Level1::createScene, 1, 15, {7},
      {{9, "put_sugar.mp3", true},
@@ -175,6 +197,59 @@ TEST_P(StepNumbersTest, DelaySoundPlaysItsOwnTableAndNothingElse) {
         EXPECT_EQ(heard[i].file, table[i].file) << i;
         EXPECT_EQ(heard[i].loop, table[i].loop) << i;
     }
+}
+
+TEST_P(StepNumbersTest, DelayParticleAddsItsOwnKindsAndNothingElse) {
+    const StepNumbers& row = GetParam();
+    if (!row.particles) GTEST_SKIP() << "not probed for this step";
+    struct Shared {
+        const char* file;
+        const char* name;
+    };
+    const std::map<int, Shared> shared = {{1, {"success.plist", "successBurst"}},
+                                          {2, {"winnerstars.plist", "winnerStars"}},
+                                          {3, {"successSparkle_fullScreen.plist", "fullScreenSparkle"}}};
+    Node* target = Node::create();
+    step->addChild(target, 1);
+    const Vec2 point{12, 34};
+    for (int kind = -1; kind <= 20; ++kind) {
+        SCOPED_TRACE(kind);
+        const auto it = std::find_if(row.particles->begin(), row.particles->end(),
+                                     [kind](const Particle& p) { return p.kind == kind; });
+        const std::size_t targetChildren = target->getChildrenCount();
+        const std::size_t backgroundChildren = step->background->getChildrenCount();
+        clearTrace();
+        step->DelayParticle(kind, target, point);
+        if (it == row.particles->end()) {
+            EXPECT_TRUE(traced("sound").empty());
+            EXPECT_EQ(target->getChildrenCount(), targetChildren);
+            EXPECT_EQ(step->background->getChildrenCount(), backgroundChildren);
+            continue;
+        }
+        // The sound, and no praise voice with it.
+        EXPECT_EQ(traced("sound"), std::vector<std::string>{"particle.mp3"});
+        const bool onBackground = kind == 3;
+        Node* parent = onBackground ? step->background : target;
+        ASSERT_EQ(parent->getChildrenCount(), (onBackground ? backgroundChildren : targetChildren) + 1);
+        auto* particles = dynamic_cast<ParticleSystem*>(parent->getChildren().back());
+        ASSERT_NE(particles, nullptr);
+        EXPECT_EQ(particles->file(), shared.at(kind).file);
+        EXPECT_EQ(particles->getName(), shared.at(kind).name);
+        EXPECT_EQ(particles->getPosition(), onBackground ? Vec2(384, 512) : point);
+        EXPECT_FLOAT_EQ(particles->getGlobalZOrder(), it->globalZ);
+    }
+}
+
+TEST_P(StepNumbersTest, NextWaitLeavesOnlyWithItsOwnNumber) {
+    const StepNumbers& row = GetParam();
+    if (!row.leaveNumber) GTEST_SKIP() << "not probed for this step";
+    for (int n = 0; n <= 16; ++n) {
+        if (n == *row.leaveNumber) continue;
+        step->Next_Wait(n);
+        EXPECT_TRUE(traced("switch").empty()) << n;
+    }
+    step->Next_Wait(*row.leaveNumber);
+    EXPECT_EQ(traced("switch"), std::vector<std::string>{row.leaveSwitch});
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StepNumbersTest, ::testing::ValuesIn(kSteps),

@@ -90,6 +90,20 @@ protected:
     }
 };
 
+// A step whose engine layer set-up fails: the build step stops there.
+class FailingStep : public RecipeStep {
+public:
+    static Scene* createScene() { return buildScene<FailingStep>(); }
+    FailingStep() : RecipeStep(VariantStep::variantParams()) { ++alive; }
+    ~FailingStep() override { --alive; }
+    bool init() override { return false; }
+    static inline int alive = 0;
+
+protected:
+    void addSprites() override {}
+    void onToolEntry(int) override {}
+};
+
 }  // namespace
 
 class StepVariants : public test::EngineFixture {
@@ -122,6 +136,8 @@ protected:
         RingIndex = kPopupClosed;
         AlertIndexEx = kNoExtraPopup;
         dialog->removeFromParent();
+        // The close frame gives input back, the hand-over takes it again.
+        frames(2);
         for (int i = 0; i < 120 && !step->inputEnabled(); ++i) frames(1);
         ASSERT_TRUE(step->inputEnabled());
     }
@@ -131,6 +147,16 @@ protected:
     }
     VariantStep* step = nullptr;
 };
+
+TEST_F(StepVariants, AFailedBuildStepGivesTheSceneWithoutTheStep) {
+    Scene* scene = FailingStep::createScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->getChildren().empty()) << "the half-built step is not added";
+    EXPECT_EQ(FailingStep::alive, 0) << "and is destroyed at once";
+    runScene(scene);
+    frames(10);
+    EXPECT_EQ(running(), scene);
+}
 
 TEST_F(StepVariants, CardFromTheBuildStepAndLayout) {
     RingAlertExtra* dialog = card();

@@ -226,6 +226,7 @@ TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
 TEST_F(TiramisuEggsLife, TheEggTurnUnlocksOnceSoNothingComesOnUnderTheFirstRelease) {
     framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 7.0);
     closeCard();
+    frames(1);  // the hand-over, which takes input until the eggs are armed
     framesUntil([&] { return inputOn(); }, 2.0);
     ASSERT_TRUE(inputOn());
 

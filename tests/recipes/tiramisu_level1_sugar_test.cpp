@@ -57,6 +57,7 @@ TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
     const double tapped = now() - 2.0 / 60.0;
     auto until = [&](double t) { wait(t - (now() - tapped)); };
     until(0.48);
+    EXPECT_TRUE(inputOn()) << "input is not locked during the scoop";
     EXPECT_EQ(int(step->spoonLoad->getOpacity()), 0);
     EXPECT_NEAR(spoon()->getPositionX(), home.x - 10.f * step->ratioX, 1.f);
     EXPECT_NEAR(spoon()->getPositionY(), home.y - 10.f * step->ratioY, 1.f);
@@ -67,8 +68,7 @@ TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
     EXPECT_EQ(spoon()->getPosition(), home);
     EXPECT_FLOAT_EQ(spoon()->getRotation(), 0.f);
     EXPECT_EQ(spoon()->getTag(), recipe::armedTag);
-    framesUntil([&] { return inputOn(); }, 1.0);
-    EXPECT_NEAR(now() - tapped, 1.3, 0.04);
+    EXPECT_TRUE(inputOn());
 
     pickUp();
     EXPECT_EQ(count("sound", "tool_pick_up.mp3"), picks + 1);
@@ -82,31 +82,24 @@ TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
     EXPECT_EQ(step->spoonProbe->getPosition(), (finger + Vec2{-80.f * step->ratioX, -80.f * step->ratioMin}));
 }
 
-// The shared scoop takes input for its whole motion and gives it back only
-// with its hint: nothing opens over it, and no unlock is left to come later.
-TEST_F(TiramisuSugar, TheScoopLocksInputUntilItsHintSoNothingOpensOverIt) {
+// The scoop leaves input on: the back key opens the exit prompt during it,
+// and the unlock that ends the scoop leaves the prompt alone until it closes.
+TEST_F(TiramisuSugar, TheBackKeyDuringTheScoopOpensTheExitPrompt) {
     tapNode(spoon());
     ASSERT_EQ(spoon()->getOpacity(), recipe::opacityMark);
-    EXPECT_FALSE(inputOn());
-    key();
-    tapNode(step->notesIcon);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr) << "no exit prompt over the scoop";
-    EXPECT_FALSE(step->ingredientsBoard->isVisible()) << "no board over the scoop";
-    framesUntil([&] { return spoon()->getTag() == recipe::armedTag; }, 2.0);
-    EXPECT_FALSE(inputOn());
-    framesUntil([&] { return inputOn(); }, 1.0);
-    ASSERT_TRUE(inputOn());
-
-    // Input is whole again: the back key opens the prompt, which stays
-    // alone until it closes.
+    EXPECT_TRUE(inputOn());
     key();
     RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
-    ASSERT_NE(prompt, nullptr);
-    wait(1.0);
+    ASSERT_NE(prompt, nullptr) << "the exit prompt opens over the scoop";
+    EXPECT_EQ(AlertIndexEx, kExitPrompt);
     EXPECT_FALSE(inputOn());
+    framesUntil([&] { return spoon()->getTag() == recipe::armedTag; }, 2.0);
+    wait(1.0);
+    EXPECT_FALSE(inputOn()) << "the scoop's unlock stays off under the prompt";
     closeDialog(prompt);
     frames(1);
     EXPECT_TRUE(inputOn());
+    EXPECT_EQ(spoon()->getOpacity(), recipe::opacityMark) << "still loaded";
 }
 
 TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {

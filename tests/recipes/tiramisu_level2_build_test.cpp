@@ -170,7 +170,7 @@ TEST_F(CreamBuild, TheBuildStepOpensTheCardOfPageTwoWithoutTheBoard) {
 TEST_F(CreamBuild, TheClosedCardBringsTheSugarTurn) {
     clearTrace();
     throughCard();
-    EXPECT_FALSE(inputOn());
+    EXPECT_TRUE(inputOn()) << "the card's close gives input back";
     frames(1);
     EXPECT_EQ(step->toolIndex, Turn::kSugarTurn);
     EXPECT_FALSE(inputOn());

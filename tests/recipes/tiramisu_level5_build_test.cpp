@@ -130,7 +130,8 @@ TEST_F(FreezerBuild, FirstCloseArmsTheDoorWithItsOwnHand) {
     EXPECT_EQ(step->openTapArea.hand.hand->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(int(step->closeTapArea.hand.hand->getOpacity()), 0);
     for (const eng::Sprite* hand : step->handPointer) EXPECT_FALSE(hand->isVisible()) << hand->getName();
-    EXPECT_FALSE(inputOn()) << "input returns 0.3 s after the hint";
+    // Nothing comes on stage here, so input, back since the close, stays on.
+    EXPECT_TRUE(inputOn());
     wait(0.32);
     EXPECT_TRUE(inputOn());
     EXPECT_TRUE(traced("sound").empty()) << "no voice prompt";

@@ -49,11 +49,16 @@ public:
     }
 
     // The tool carries `tag` and the step takes input again.
+    // Armed and input on in two frames running: a card's close gives input
+    // back a frame before the hand-over takes it again, with tools that were
+    // armed from the build still parked off-screen.
     bool waitArmed(const std::string& tool, int tag = dough::kArmed, double seconds = 20.0) {
+        int held = 0;
         return waitUntil(
             [&] {
                 eng::Node* n = node(tool);
-                return n && n->getTag() == tag && inputOn();
+                held = n && n->getTag() == tag && inputOn() ? held + 1 : 0;
+                return held >= 2;
             },
             seconds, tool + " armed with " + std::to_string(tag));
     }
