@@ -1,6 +1,7 @@
 // The windowed backend against a real window (the tests run under Xvfb):
 // its events become the game's touches, keys and life cycle the way the
 // game expects them, and the window shows the renderer's own pixels.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -551,8 +552,11 @@ TEST_F(LinkWindowTest, StorePagesOpenThroughTheLinkOpenerAndOnlyWebAddresses) {
     EXPECT_TRUE(eng::hostLink().callStaticVoid("Host", "showMoreApps", sig, {"https://store.example.com/search?q=p"}));
     EXPECT_TRUE(eng::hostLink().callStaticVoid("Host", "showMoreApps", sig, {"market://details?id=x"}));
     eng::openURL("https://example.com/privacy");
-    EXPECT_EQ(opened(2),
-              (std::vector<std::string>{"https://store.example.com/search?q=p", "https://example.com/privacy"}));
+    // Each address has an opener process of its own, so they may land in either order.
+    std::vector<std::string> addresses = opened(2);
+    std::sort(addresses.begin(), addresses.end());
+    EXPECT_EQ(addresses,
+              (std::vector<std::string>{"https://example.com/privacy", "https://store.example.com/search?q=p"}));
     EXPECT_EQ(loggedCount("not opened"), 1u);
     // Still traced as the host call it is.
     EXPECT_EQ(traced("host").size(), 2u);
