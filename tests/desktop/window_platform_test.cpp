@@ -1,11 +1,11 @@
 // The windowed backend against a real window (the tests run under Xvfb):
 // its events become the game's touches, keys and life cycle the way the
 // game expects them, and the window shows the renderer's own pixels.
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
