@@ -20,7 +20,12 @@ void startEngine() {
         if (!std::getenv("FUZZ_LOG")) eng::setLogQuiet(true);
         std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        eng::Files::instance().setWritablePath(pattern);
+        static std::string writable = pattern;
+        eng::Files::instance().setWritablePath(writable);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(writable, ignored);
+        });
         eng::Director::reset();
         // A small screen: the drawing code is the same, each frame cheaper.
         eng::Director::instance().setVisibleSize({256.f, 256.f});

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(settings png jpeg tiff plist skeleton atlas)
+[ ${#targets[@]} -eq 0 ] && targets=(settings png jpeg tiff plist skeleton atlas zip)
 build=${FUZZ_BUILD:-build-fuzz}
 pids=()
 for t in "${targets[@]}"; do

@@ -8,6 +8,7 @@ import os
 import shutil
 import struct
 import sys
+import zipfile
 import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
@@ -138,3 +139,17 @@ put("settings", "first_run.ini",
     "int getPosterTurnIndex = 1\nbool isSound = true\nbool isFirstTime = true\nbool V4VC_PlayVideo0 = false\n"
     "int key%20with%3Dodd%25chars = -2147483648\n")
 put("settings", "empty.ini", "")
+
+# ---- asset archives ------------------------------------------------------------
+os.makedirs(os.path.join(root, "zip"), exist_ok=True)
+with zipfile.ZipFile(os.path.join(root, "zip", "fixture_art.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+    for name in sorted(os.listdir(art)):
+        if not name.endswith(".py"):
+            z.write(os.path.join(art, name), name)
+with zipfile.ZipFile(os.path.join(root, "zip", "mixed.zip"), "w") as z:
+    z.writestr("stored/a.atlas", "page.png\nsize: 4,4\n", zipfile.ZIP_STORED)
+    z.writestr("deflated/b.plist", "<plist/>" * 40, zipfile.ZIP_DEFLATED)
+    z.writestr("folder/", "")
+    z.writestr("../up.png", "x")
+    z.writestr("./dot/c.json", "{}")
+    z.writestr("empty", "")
