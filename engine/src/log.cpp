@@ -6,6 +6,10 @@
 #include <memory>
 #include <mutex>
 
+#if defined(__ANDROID__)
+#include <android/log.h>
+#endif
+
 #include "engine/director.h"
 
 namespace eng {
@@ -45,8 +49,22 @@ public:
     }
 };
 
+#if defined(__ANDROID__)
+// A phone's standard error goes nowhere: there every line goes to the
+// system log, whose priorities are the numbers of LogPriority.
+class SystemLogSink final : public LogSink {
+public:
+    void write(LogChannel, LogPriority priority, const std::string& tag, const std::string& text) override {
+        __android_log_write(int(priority), tag.c_str(), text.c_str());
+    }
+};
+using DefaultSink = SystemLogSink;
+#else
+using DefaultSink = StandardErrorSink;
+#endif
+
 std::shared_ptr<LogSink>& installedSink() {
-    static std::shared_ptr<LogSink> sink = std::make_shared<StandardErrorSink>();
+    static std::shared_ptr<LogSink> sink = std::make_shared<DefaultSink>();
     return sink;
 }
 
@@ -103,7 +121,7 @@ void systemLog(LogPriority priority, const char* tag, const char* format, ...) {
 }
 
 void setLogSink(std::shared_ptr<LogSink> sink) {
-    if (!sink) sink = std::make_shared<StandardErrorSink>();
+    if (!sink) sink = std::make_shared<DefaultSink>();
     std::lock_guard<std::mutex> lock(logMutex());
     installedSink() = std::move(sink);
 }

@@ -28,16 +28,16 @@ inline constexpr const char* kEngineLogTag = "engine";
 // Which of the two functions above wrote a line.
 enum class LogChannel { Engine, System };
 
-// Where every log line goes: standard error by default. A phone's build
-// installs one that writes to the system log with each line's priority and
-// tag. write() may be called from any thread, one whole line per call (no
+// Where every log line goes: standard error by default (on Android the
+// system log, with each line's priority and tag; a host may install its
+// own). write() may be called from any thread, one whole line per call (no
 // line end), never while the log's own lock is held.
 class LogSink {
 public:
     virtual ~LogSink() = default;
     virtual void write(LogChannel channel, LogPriority priority, const std::string& tag, const std::string& text) = 0;
 };
-// Installs `sink` for every line from now on; null restores standard error.
+// Installs `sink` for every line from now on; null restores the default.
 void setLogSink(std::shared_ptr<LogSink> sink);
 std::shared_ptr<LogSink> logSink();
 // A line as standard error shows it (and as captures receive it).
