@@ -437,6 +437,18 @@ Image* Image::fromTiffBytes(const std::uint8_t* data, std::size_t size, const st
         TIFFClose(tif);
         return nullptr;
     }
+    // libtiff reads a whole strip or tile at a time into a buffer sized from
+    // the header (samples per pixel, rows per strip, tile size), not from
+    // the file: a file of a few bytes can ask for gigabytes. A strip or tile
+    // never needs more than the whole picture at 16-bit RGBA (or 1 MB).
+    const std::uint64_t chunk = TIFFIsTiled(tif) ? std::uint64_t(TIFFTileSize64(tif)) : std::uint64_t(TIFFStripSize64(tif));
+    const std::uint64_t chunkLimit = std::max<std::uint64_t>(std::uint64_t(w) * h * 8, std::uint64_t(1) << 20);
+    if (chunk == 0 || chunk > chunkLimit) {
+        log("image: refusing TIFF %s: a %s of %llu bytes for %u x %u pixels", nameForLog.c_str(),
+            TIFFIsTiled(tif) ? "tile" : "strip", static_cast<unsigned long long>(chunk), w, h);
+        TIFFClose(tif);
+        return nullptr;
+    }
     std::vector<std::uint32_t> raster(std::size_t(w) * std::size_t(h));
     bool ok = TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) == 1;
     TIFFClose(tif);

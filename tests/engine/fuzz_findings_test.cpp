@@ -1,0 +1,41 @@
+// What fuzzing found, kept fixed: each reproducer of fuzz/regressions/ is
+// read again here with the outcome its fix gives (the fuzz replay tests only
+// notice a crash; these notice the bound itself).
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/texture.h"
+#include "support/engine_fixture.h"
+
+namespace eng::test {
+namespace {
+
+std::string regression(const std::string& name) {
+    const auto path = std::filesystem::path(FUZZ_REGRESSIONS) / name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class FuzzFindings : public EngineFixture {
+protected:
+    bool logged(const std::string& part) const {
+        for (const auto& line : logLines())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+};
+
+// 158 bytes: a 2161 x 254 RGB picture of 65,283 samples per pixel in strips
+// of 18 rows, for which libtiff allocated a 2.5 GB strip buffer.
+TEST_F(FuzzFindings, ATiffWhoseStripsAreOutOfProportionIsRefusedBeforeDecoding) {
+    const std::string bytes = regression("tiff/samples_per_pixel_65283.tiff");
+    ASSERT_EQ(bytes.size(), 158u);
+    Image* image = Image::fromTiffBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "found.tiff");
+    EXPECT_EQ(image, nullptr);
+    EXPECT_TRUE(logged("image: refusing TIFF found.tiff: a strip of 2539378134 bytes for 2161 x 254 pixels"));
+}
+
+}  // namespace
+}  // namespace eng::test
