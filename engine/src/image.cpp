@@ -51,6 +51,23 @@ bool decodePng(const std::uint8_t* data, std::size_t size, const std::string& na
         log("image: %s is not a PNG file (bad signature)", nameForLog.c_str());
         return false;
     }
+    // libpng sizes some chunk buffers (suggested palettes, texts, unknown
+    // chunks) from a chunk's stated length before reading it: a 200-byte
+    // file stating 1.9 GB made it allocate that much. A chunk that states
+    // more than the file holds is refused first, so no buffer outgrows the
+    // file.
+    for (std::size_t at = sizeof kSignature; size - at >= 8;) {
+        const std::uint8_t* chunk = data + at;
+        const std::uint64_t length = (std::uint64_t(chunk[0]) << 24) | (std::uint64_t(chunk[1]) << 16) |
+                                     (std::uint64_t(chunk[2]) << 8) | chunk[3];
+        if (length + 12 > size - at) {
+            log("image: cannot read PNG %s: a chunk of %llu bytes runs past the end of the file", nameForLog.c_str(),
+                static_cast<unsigned long long>(length));
+            return false;
+        }
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+        at += std::size_t(length) + 12;
+    }
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

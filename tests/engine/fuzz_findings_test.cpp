@@ -37,5 +37,24 @@ TEST_F(FuzzFindings, ATiffWhoseStripsAreOutOfProportionIsRefusedBeforeDecoding) 
     EXPECT_TRUE(logged("image: refusing TIFF found.tiff: a strip of 2539378134 bytes for 2161 x 254 pixels"));
 }
 
+// 189 bytes: a palette PNG with a suggested-palette chunk stating
+// 1,936,946,035 bytes, for which libpng allocated 1.9 GB before reading it.
+TEST_F(FuzzFindings, APngChunkStatingMoreThanTheFileHoldsIsRefusedBeforeDecoding) {
+    const std::string bytes = regression("png/splt_of_1.9_gb.png");
+    ASSERT_EQ(bytes.size(), 189u);
+    Image* image = Image::fromPngBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "found.png");
+    EXPECT_EQ(image, nullptr);
+    EXPECT_TRUE(logged("image: cannot read PNG found.png: a chunk of 1936946035 bytes runs past the end of the file"));
+    // A file cut inside a chunk is refused the same way; one that is whole
+    // still decodes.
+    const std::string whole = regression("../corpus/png/rgba_4x4.png");
+    Image* good = Image::fromPngBytes(reinterpret_cast<const std::uint8_t*>(whole.data()), whole.size(), "whole.png");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->width(), 4);
+    const std::string cut = whole.substr(0, whole.size() - 20);
+    EXPECT_EQ(Image::fromPngBytes(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size(), "cut.png"), nullptr);
+    EXPECT_TRUE(logged("image: cannot read PNG cut.png: a chunk of"));
+}
+
 }  // namespace
 }  // namespace eng::test
