@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.load();
     (void)settings.getBool("isSound");
     (void)settings.getInt("getPosterTurnIndex");
-    settings.setInt("lastPosterWas", settings.getInt("lastPosterWas") + 1);
+    // Any stored integer may be the largest there is: count without overflow.
+    const int last = settings.getInt("lastPosterWas");
+    settings.setInt("lastPosterWas", last < 100 ? last + 1 : 0);
     return 0;
 }
