@@ -27,7 +27,7 @@ void usage(std::FILE* to) {
                  "options: --size WxH      visible size (default 768x1024)\n"
                  "         --out DIR       screenshots (PNG) at each scene start and for 'shot'\n"
                  "         --writable DIR  the game's writable directory (default: a fresh temporary one)\n"
-                 "         --assets DIR    where the art and sounds are\n"
+                 "         --assets DIR    where the art and sounds are (a folder or a zip archive)\n"
                  "         --online        the host's online check answers true (default: offline)\n"
                  "         --full-redraw   draw every frame in full instead of only what changed\n"
                  "         --timeout S     play: give up after S game seconds (default 1800)\n"

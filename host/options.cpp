@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/asset_source.h"
 
 #include "host/runner.h"
 
@@ -36,7 +40,18 @@ OptionRead readSharedOption(const std::string& option, const std::function<const
     } else if (option == "--writable") {
         o.writableDir = value("a directory");
     } else if (option == "--assets") {
-        o.assetsDir = value("a directory");
+        // A folder, or a zip archive holding the same files; an archive the
+        // game could not read is refused here rather than played as
+        // placeholders.
+        o.assetsDir = value("a folder or a zip archive");
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(o.assetsDir, ec)) {
+            std::string why;
+            if (!eng::zipAssetSource(o.assetsDir, &why)) {
+                std::fprintf(stderr, "%s: --assets %s: %s\n", program, o.assetsDir.c_str(), why.c_str());
+                return OptionRead::Bad;
+            }
+        }
     } else if (option == "--online") {
         o.online = true;
     } else if (option == "--full-redraw") {

@@ -21,7 +21,8 @@ enum class OptionRead {
     Bad,  // reported on standard error as "PROGRAM: ..."
 };
 // The options every host reads the same way: --size WxH, --out DIR,
-// --writable DIR, --assets DIR, --online, --full-redraw. `value(what)` hands out the
+// --writable DIR, --assets DIR|ZIP (an archive that cannot be read is
+// refused), --online, --full-redraw. `value(what)` hands out the
 // option's argument.
 OptionRead readSharedOption(const std::string& option, const std::function<const char*(const char* what)>& value,
                             Options& o, const char* program);

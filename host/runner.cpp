@@ -118,8 +118,8 @@ bool Runner::start() {
     // Where the art is.
     std::string assets = options_.assetsDir;
     if (assets.empty() && std::filesystem::is_directory(RUNNER_DEFAULT_ASSETS)) assets = RUNNER_DEFAULT_ASSETS;
-    if (!options_.assetsDir.empty() && !std::filesystem::is_directory(options_.assetsDir)) {
-        std::fprintf(stderr, "runner: assets directory %s does not exist\n", options_.assetsDir.c_str());
+    if (!options_.assetsDir.empty() && !std::filesystem::exists(options_.assetsDir)) {
+        std::fprintf(stderr, "runner: assets %s do not exist\n", options_.assetsDir.c_str());
         return false;
     }
     if (!assets.empty()) eng::Files::instance().setAssetPaths({assets});

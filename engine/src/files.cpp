@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/asset_source.h"
 #include "engine/log.h"
 
 namespace eng {
@@ -23,7 +24,8 @@ namespace {
 struct FilesState {
     mutable std::mutex mutex;
     std::string writable;
-    std::vector<std::string> assets;
+    std::vector<std::string> assets;  // the paths as set
+    std::vector<std::shared_ptr<AssetSource>> sources;
     Files::BeforeRenameHook beforeRename;
 };
 
@@ -38,6 +40,15 @@ std::string withSeparator(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     return dir;
 }
+
+std::vector<std::shared_ptr<AssetSource>> currentSources() {
+    FilesState& s = filesState();
+    std::lock_guard lock(s.mutex);
+    return s.sources;
+}
+
+// The bounded read of a file path (see files.h).
+ReadResult readFile(const std::string& path, std::size_t cap);
 
 bool writeAllTo(int fd, const std::string& data) {
     const char* p = data.data();
@@ -79,17 +90,27 @@ std::string Files::getWritablePath() const {
     return s.writable;
 }
 
-void Files::setAssetPaths(const std::vector<std::string>& dirs) {
+void Files::setAssetPaths(const std::vector<std::string>& paths) {
+    // Opened outside the lock: an archive's directory is read here.
+    std::vector<std::string> names;
+    std::vector<std::shared_ptr<AssetSource>> sources;
+    for (const auto& p : paths) {
+        std::shared_ptr<AssetSource> source = openAssetSource(p);
+        names.push_back(source ? source->where() : p);
+        if (source) sources.push_back(std::move(source));
+    }
     FilesState& s = filesState();
     std::lock_guard lock(s.mutex);
-    s.assets.clear();
-    for (const auto& d : dirs) s.assets.push_back(withSeparator(d));
+    s.assets = std::move(names);
+    s.sources = std::move(sources);
 }
 
-void Files::addAssetPath(const std::string& dir) {
+void Files::addAssetPath(const std::string& path) {
+    std::shared_ptr<AssetSource> source = openAssetSource(path);
     FilesState& s = filesState();
     std::lock_guard lock(s.mutex);
-    s.assets.push_back(withSeparator(dir));
+    s.assets.push_back(source ? source->where() : path);
+    if (source) s.sources.push_back(std::move(source));
 }
 
 const std::vector<std::string>& Files::assetPaths() const {
@@ -98,21 +119,36 @@ const std::vector<std::string>& Files::assetPaths() const {
     return filesState().assets;
 }
 
+void Files::setAssetSources(const std::vector<std::shared_ptr<AssetSource>>& sources) {
+    std::vector<std::string> names;
+    std::vector<std::shared_ptr<AssetSource>> kept;
+    for (const auto& source : sources) {
+        if (!source) continue;
+        names.push_back(source->where());
+        kept.push_back(source);
+    }
+    FilesState& s = filesState();
+    std::lock_guard lock(s.mutex);
+    s.assets = std::move(names);
+    s.sources = std::move(kept);
+}
+
+void Files::addAssetSource(std::shared_ptr<AssetSource> source) {
+    if (!source) return;
+    FilesState& s = filesState();
+    std::lock_guard lock(s.mutex);
+    s.assets.push_back(source->where());
+    s.sources.push_back(std::move(source));
+}
+
 std::optional<std::string> Files::findAsset(const std::string& name) const {
     if (name.empty()) return std::nullopt;
     if (!isConfinedName(name)) {
         log("files: refusing asset name '%s' (absolute, or leaves the asset folders)", name.c_str());
         return std::nullopt;
     }
-    std::vector<std::string> dirs;
-    {
-        FilesState& s = filesState();
-        std::lock_guard lock(s.mutex);
-        dirs = s.assets;
-    }
-    for (const auto& dir : dirs) {
-        std::string full = join(dir, name);
-        if (exists(full)) return full;
+    for (const auto& source : currentSources()) {
+        if (std::optional<std::string> found = source->locate(name)) return found;
     }
     return std::nullopt;
 }
@@ -217,6 +253,15 @@ ReadResult Files::read(const std::string& path, FileKind kind) {
 }
 
 ReadResult Files::read(const std::string& path, std::size_t cap) {
+    for (const auto& source : currentSources()) {
+        if (source->owns(path)) return source->read(path, cap);
+    }
+    return readFile(path, cap);
+}
+
+namespace {
+
+ReadResult readFile(const std::string& path, std::size_t cap) {
     ReadResult result;
     auto refuse = [&](ReadStatus status, std::string why) {
         result.status = status;
@@ -273,6 +318,8 @@ ReadResult Files::read(const std::string& path, std::size_t cap) {
     result.status = ReadStatus::Ok;
     return result;
 }
+
+}  // namespace
 
 std::optional<std::string> Files::readAll(const std::string& path) {
     ReadResult r = read(path, kindOf(path));

@@ -51,6 +51,23 @@ bool decodePng(const std::uint8_t* data, std::size_t size, const std::string& na
         log("image: %s is not a PNG file (bad signature)", nameForLog.c_str());
         return false;
     }
+    // libpng sizes some chunk buffers (suggested palettes, texts, unknown
+    // chunks) from a chunk's stated length before reading it: a 200-byte
+    // file stating 1.9 GB made it allocate that much. A chunk that states
+    // more than the file holds is refused first, so no buffer outgrows the
+    // file.
+    for (std::size_t at = sizeof kSignature; size - at >= 8;) {
+        const std::uint8_t* chunk = data + at;
+        const std::uint64_t length = (std::uint64_t(chunk[0]) << 24) | (std::uint64_t(chunk[1]) << 16) |
+                                     (std::uint64_t(chunk[2]) << 8) | chunk[3];
+        if (length + 12 > size - at) {
+            log("image: cannot read PNG %s: a chunk of %llu bytes runs past the end of the file", nameForLog.c_str(),
+                static_cast<unsigned long long>(length));
+            return false;
+        }
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+        at += std::size_t(length) + 12;
+    }
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -468,6 +485,18 @@ Image* Image::fromTiffBytes(const std::uint8_t* data, std::size_t size, const st
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     if (!decodedSizeAcceptable(w, h)) {
         log("image: refusing TIFF %s of %u x %u pixels", nameForLog.c_str(), w, h);
+        TIFFClose(tif);
+        return nullptr;
+    }
+    // libtiff reads a whole strip or tile at a time into a buffer sized from
+    // the header (samples per pixel, rows per strip, tile size), not from
+    // the file: a file of a few bytes can ask for gigabytes. A strip or tile
+    // never needs more than the whole picture at 16-bit RGBA (or 1 MB).
+    const std::uint64_t chunk = TIFFIsTiled(tif) ? std::uint64_t(TIFFTileSize64(tif)) : std::uint64_t(TIFFStripSize64(tif));
+    const std::uint64_t chunkLimit = std::max<std::uint64_t>(std::uint64_t(w) * h * 8, std::uint64_t(1) << 20);
+    if (chunk == 0 || chunk > chunkLimit) {
+        log("image: refusing TIFF %s: a %s of %llu bytes for %u x %u pixels", nameForLog.c_str(),
+            TIFFIsTiled(tif) ? "tile" : "strip", static_cast<unsigned long long>(chunk), w, h);
         TIFFClose(tif);
         return nullptr;
     }

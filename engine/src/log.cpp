@@ -3,7 +3,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
+
+#if defined(__ANDROID__)
+#include <android/log.h>
+#endif
 
 #include "engine/director.h"
 
@@ -34,16 +39,45 @@ std::string vformat(const char* format, va_list args) {
     return big;
 }
 
-void emitLine(const std::string& line) {
+class StandardErrorSink final : public LogSink {
+public:
+    void write(LogChannel channel, LogPriority priority, const std::string& tag, const std::string& text) override {
+        std::string line = formatLogLine(channel, priority, tag, text);
+        line.push_back('\n');
+        // One call per line, so lines of two threads never interleave.
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+};
+
+#if defined(__ANDROID__)
+// A phone's standard error goes nowhere: there every line goes to the
+// system log, whose priorities are the numbers of LogPriority.
+class SystemLogSink final : public LogSink {
+public:
+    void write(LogChannel, LogPriority priority, const std::string& tag, const std::string& text) override {
+        __android_log_write(int(priority), tag.c_str(), text.c_str());
+    }
+};
+using DefaultSink = SystemLogSink;
+#else
+using DefaultSink = StandardErrorSink;
+#endif
+
+std::shared_ptr<LogSink>& installedSink() {
+    static std::shared_ptr<LogSink> sink = std::make_shared<DefaultSink>();
+    return sink;
+}
+
+void emitLine(LogChannel channel, LogPriority priority, const std::string& tag, const std::string& text) {
     std::function<void(const std::string&)> capture;
-    bool quiet;
+    std::shared_ptr<LogSink> sink;
     {
         std::lock_guard<std::mutex> lock(logMutex());
         capture = logCapture();
-        quiet = gQuiet;
+        if (!gQuiet) sink = installedSink();
     }
-    if (!quiet) std::fprintf(stderr, "%s\n", line.c_str());
-    if (capture) capture(line);
+    if (sink) sink->write(channel, priority, tag, text);
+    if (capture) capture(formatLogLine(channel, priority, tag, text));
 }
 
 char priorityLetter(LogPriority p) {
@@ -59,12 +93,23 @@ char priorityLetter(LogPriority p) {
 
 }  // namespace
 
+std::string formatLogLine(LogChannel channel, LogPriority priority, const std::string& tag, const std::string& text) {
+    if (channel == LogChannel::Engine) return "[log] " + text;
+    std::string line = "[sys/";
+    line += priorityLetter(priority);
+    line += '/';
+    line += tag;
+    line += "] ";
+    line += text;
+    return line;
+}
+
 void log(const char* format, ...) {
     va_list args;
     va_start(args, format);
     std::string text = vformat(format, args);
     va_end(args);
-    emitLine("[log] " + text);
+    emitLine(LogChannel::Engine, LogPriority::Debug, kEngineLogTag, text);
 }
 
 void systemLog(LogPriority priority, const char* tag, const char* format, ...) {
@@ -72,13 +117,18 @@ void systemLog(LogPriority priority, const char* tag, const char* format, ...) {
     va_start(args, format);
     std::string text = vformat(format, args);
     va_end(args);
-    std::string line = "[sys/";
-    line += priorityLetter(priority);
-    line += '/';
-    line += tag ? tag : "";
-    line += "] ";
-    line += text;
-    emitLine(line);
+    emitLine(LogChannel::System, priority, tag ? tag : "", text);
+}
+
+void setLogSink(std::shared_ptr<LogSink> sink) {
+    if (!sink) sink = std::make_shared<DefaultSink>();
+    std::lock_guard<std::mutex> lock(logMutex());
+    installedSink() = std::move(sink);
+}
+
+std::shared_ptr<LogSink> logSink() {
+    std::lock_guard<std::mutex> lock(logMutex());
+    return installedSink();
 }
 
 void setLogCapture(std::function<void(const std::string&)> capture) {

@@ -175,7 +175,9 @@ std::pair<int, int> placeholderPixels(Size s) {
 }  // namespace
 
 Texture* TextureCache::makePlaceholder(const std::string& name) {
-    const auto [w, h] = placeholderPixels(placeholderSize(name));
+    // Plain variables: clang 14 lets no lambda capture a structured binding.
+    const std::pair<int, int> pixels = placeholderPixels(placeholderSize(name));
+    const int w = pixels.first, h = pixels.second;
     Texture* t = newTexture(w, h, name);
     TextureAccess::setPlaceholder(*t, true);
     TextureAccess::setOpaque(*t, true);

@@ -33,7 +33,7 @@ void usage(std::FILE* to) {
                  "                                           the dish plays itself in the window\n"
                  "       play --script FILE                  the runner's script steps as window events\n"
                  "options: --size WxH      the game's size (default 768x1024), scaled to fit the display\n"
-                 "         --assets DIR    where the art and sounds are\n"
+                 "         --assets DIR    where the art and sounds are (a folder or a zip archive)\n"
                  "         --writable DIR  the game's writable folder (default: $XDG_DATA_HOME/cooking-game,\n"
                  "                         else ~/.local/share/cooking-game; with --autopilot or --script\n"
                  "                         a fresh temporary one)\n"

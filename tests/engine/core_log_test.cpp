@@ -37,6 +37,71 @@ TEST_F(CoreLog, QuietSilencesStandardErrorOnly) {
     EXPECT_EQ(logLines()[logLines().size() - 2], "[log] hidden");
 }
 
+// A sink that keeps what it is handed, as a phone's system log would.
+struct RecordingSink : LogSink {
+    struct Line {
+        LogChannel channel;
+        LogPriority priority;
+        std::string tag, text;
+    };
+    std::vector<Line> lines;
+    void write(LogChannel channel, LogPriority priority, const std::string& tag, const std::string& text) override {
+        lines.push_back({channel, priority, tag, text});
+    }
+};
+
+TEST_F(CoreLog, AnInstalledSinkGetsEveryLineWithItsPriorityAndTag) {
+    auto sink = std::make_shared<RecordingSink>();
+    setLogSink(sink);
+    setLogQuiet(false);
+    testing::internal::CaptureStderr();
+    log("Portrait");
+    systemLog(LogPriority::Debug, "main", "%s", "gameEntryHook");
+    systemLog(LogPriority::Warn, "net", "slow");
+    systemLog(LogPriority::Error, nullptr, "no tag");
+    const std::string err = testing::internal::GetCapturedStderr();
+    setLogQuiet(true);
+    log("while quiet");
+    setLogSink(nullptr);
+
+    EXPECT_EQ(err, "");  // the sink replaces standard error
+    struct Expected {
+        LogChannel channel;
+        LogPriority priority;
+        const char* tag;
+        const char* text;
+    };
+    const std::vector<Expected> table = {
+        {LogChannel::Engine, LogPriority::Debug, kEngineLogTag, "Portrait"},
+        {LogChannel::System, LogPriority::Debug, "main", "gameEntryHook"},
+        {LogChannel::System, LogPriority::Warn, "net", "slow"},
+        {LogChannel::System, LogPriority::Error, "", "no tag"},
+    };
+    ASSERT_EQ(sink->lines.size(), table.size());  // quiet silences the sink too
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(sink->lines[i].channel, table[i].channel) << i;
+        EXPECT_EQ(sink->lines[i].priority, table[i].priority) << i;
+        EXPECT_EQ(sink->lines[i].tag, table[i].tag) << i;
+        EXPECT_EQ(sink->lines[i].text, table[i].text) << i;
+    }
+    // The engine's lines never take the entry hook's tag.
+    EXPECT_STRNE(kEngineLogTag, "main");
+    // Captures still see every line, formatted as standard error shows it.
+    auto n = logLines().size();
+    ASSERT_GE(n, 5u);
+    EXPECT_EQ(logLines()[n - 5], "[log] Portrait");
+    EXPECT_EQ(logLines()[n - 4], "[sys/D/main] gameEntryHook");
+    EXPECT_EQ(logLines()[n - 2], "[sys/E/] no tag");
+    EXPECT_EQ(logLines()[n - 1], "[log] while quiet");
+
+    // Back on standard error.
+    setLogQuiet(false);
+    testing::internal::CaptureStderr();
+    systemLog(LogPriority::Info, "main", "back");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[sys/I/main] back\n");
+    setLogQuiet(true);
+}
+
 TEST_F(CoreLog, RandomIsRepeatableFromItsSeed) {
     random::seed(7);
     std::vector<std::uint32_t> a;

@@ -6,16 +6,20 @@
 // is bounded: only regular files are opened (without blocking, so a FIFO or a
 // device cannot hang the game), the size is checked against the cap of the
 // file's kind before anything is read, and never more than the cap is read.
-// Asset names are confined to the asset folders.
+// Asset names are confined to the asset folders. Assets come from a list of
+// sources (folders, zip archives: engine/asset_source.h) read the same way.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+class AssetSource;
 
 // What a file holds; each kind has its own size cap (see Files::capFor).
 enum class FileKind {
@@ -52,11 +56,20 @@ public:
     void setWritablePath(const std::string& dir);
     std::string getWritablePath() const;
 
-    void setAssetPaths(const std::vector<std::string>& dirs);
-    void addAssetPath(const std::string& dir);
+    // The asset search list, first match wins. Each path opens as its
+    // source (openAssetSource: a zip archive for a regular file, a folder
+    // otherwise); an unusable archive is logged and left out. assetPaths()
+    // gives the paths as set (folders with a trailing separator).
+    void setAssetPaths(const std::vector<std::string>& paths);
+    void addAssetPath(const std::string& path);
     const std::vector<std::string>& assetPaths() const;
-    // Full path of an asset found on the search path, or nullopt. Names that
-    // are not confined (see isConfinedName) are refused with a log line.
+    // The same list from sources made by the caller (a phone's asset
+    // manager, bytes in memory).
+    void setAssetSources(const std::vector<std::shared_ptr<AssetSource>>& sources);
+    void addAssetSource(std::shared_ptr<AssetSource> source);
+    // The locator of an asset found in the sources (a file path, or
+    // "<archive>!/<entry>"; read() reads either), or nullopt. Names that are
+    // not confined (see isConfinedName) are refused with a log line.
     std::optional<std::string> findAsset(const std::string& name) const;
     // Finds and reads an asset (findAsset, then read with the kind's cap).
     ReadResult readAsset(const std::string& name, FileKind kind) const;
@@ -82,8 +95,9 @@ public:
     // The kind a file name suggests (by extension; "settings.ini" is the
     // settings file); Other when nothing matches.
     static FileKind kindOf(const std::string& path);
-    // Bounded read of a whole file (see the top of this header). Every
-    // refusal but Missing is logged.
+    // Bounded read of a whole file (see the top of this header), or of an
+    // asset source's locator through its source. Every refusal but Missing
+    // is logged.
     static ReadResult read(const std::string& path, FileKind kind);
     static ReadResult read(const std::string& path, std::size_t cap);
     // read(path, kindOf(path)); nullopt when it was not read.
