@@ -1,5 +1,6 @@
 // The frying step's oil, stove and breaded-ball turns, their releases off
 // target and the stove switching off into the completion.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,39 @@ TEST_F(FryingTurns, TheBallsWobbleAgainstEachOther) {
     wait(0.25);
     EXPECT_NE(step->fryingBall[0]->getRotation(), 0.f);
     EXPECT_FLOAT_EQ(step->fryingBall[1]->getRotation(), -step->fryingBall[0]->getRotation());
+}
+
+TEST_F(FryingTurns, FryingPicturesStepByThreeSecondsWhileTheBallsWobbleOneDegreeEachWay) {
+    closeCard();
+    step->DelayTask(12);
+    struct Sample {
+        double at;
+        float lean;  // balls 0 and 2; ball 1 leans the other way
+        const char* picture;
+    };
+    // Legs of 0.5 s to -1, 0, +1, 0, again and again; pictures by 3 s.
+    const Sample samples[] = {
+        {0.25, -0.5f, "AR_screen6_fry_ani_2_1.png"}, {0.5, -1.f, "AR_screen6_fry_ani_2_1.png"},
+        {0.75, -0.5f, "AR_screen6_fry_ani_2_1.png"}, {1.0, 0.f, "AR_screen6_fry_ani_2_1.png"},
+        {1.25, 0.5f, "AR_screen6_fry_ani_2_1.png"},  {1.5, 1.f, "AR_screen6_fry_ani_2_1.png"},
+        {2.0, 0.f, "AR_screen6_fry_ani_2_1.png"},    {2.5, -1.f, "AR_screen6_fry_ani_2_1.png"},
+        {2.9, 0.f, "AR_screen6_fry_ani_2_1.png"},    {3.1, 0.f, "AR_screen6_fry_ani_3_1.png"},
+        {5.9, 0.f, "AR_screen6_fry_ani_3_1.png"},    {6.1, 0.f, "AR_screen6_fry_ani_4_1.png"},
+        {9.5, 1.f, "AR_screen6_fry_ani_4_1.png"},    {12.5, -1.f, "AR_screen6_fry_ani_4_1.png"},
+    };
+    int elapsed = 0;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        frames(framesOf(s.at) - elapsed);
+        elapsed = framesOf(s.at);
+        const bool checkLean = s.at - std::floor(s.at / 0.25) * 0.25 < 1e-9;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(step->fryingBall[i]->pictureName(), s.picture) << i;
+            if (checkLean) {
+                EXPECT_NEAR(step->fryingBall[i]->getRotation(), i == 1 ? -s.lean : s.lean, 0.05f) << i;
+            }
+        }
+    }
 }
 
 TEST_F(FryingTurns, StoveOffSilencesEverythingThenBeepsAndCompletes) {
