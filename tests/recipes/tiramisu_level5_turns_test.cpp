@@ -100,6 +100,7 @@ TEST_F(FreezerTurns, TheTrayGoesInWhenItsOwnBoxMeetsTheZone) {
     Sprite* hand = step->handPointer[1];
     EXPECT_TRUE(hand->isVisible());
     EXPECT_NEAR(hand->getPosition().x, step->m(381, 720).x, 0.5f);
+    EXPECT_NEAR(hand->getPosition().y, step->m(381, 720).y, 1.f);  // a frame into its bob
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     EXPECT_GT(hand->getNumberOfRunningActions(), 0u) << "it bobs over the place";
 
@@ -145,6 +146,37 @@ TEST_F(FreezerTurns, TheTrayGoesInWhenItsOwnBoxMeetsTheZone) {
     EXPECT_FALSE(hand->isVisible()) << "the door's own hand is the hint";
     wait(0.32);
     EXPECT_TRUE(inputOn());
+}
+
+// A second finger on the carried tray is a pick-up again (its sound and the
+// hint over the freezer); one elsewhere does nothing. The first finger
+// still carries the tray in.
+TEST_F(FreezerTurns, ASecondFingerOnTheCarriedTrayPicksItUpAgain) {
+    reachTurn(Turn::kTrayTurn);
+    press(centre(step->tray));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    const Vec2 carried = step->tray->getPosition() + Vec2{40.f, 0.f};
+    move(carried);
+    frames(1);
+    Sprite* hand = step->handPointer[1];
+    clearTrace();
+    press(step->s(80, 900), 1);
+    frames(1);
+    EXPECT_TRUE(traced("sound").empty()) << "off the tray";
+    press(carried, 2);
+    frames(1);
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{"button.mp3"});
+    EXPECT_EQ(step->dragging, 1);
+    expectAt(step->tray, carried);
+    EXPECT_TRUE(hand->isVisible());
+    EXPECT_NEAR(hand->getPosition().x, step->m(381, 720).x, 0.5f);
+    EXPECT_NEAR(hand->getPosition().y, step->m(381, 720).y, 1.f);  // a frame into its bob
+    EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
+    move(dough::worldCentre(step->dropZone));
+    frames(1);
+    EXPECT_EQ(step->tray->getTag(), usedTag);
+    EXPECT_EQ(step->subCount, 1);
 }
 
 TEST_F(FreezerTurns, ATrayLetGoOffTheFreezerFliesBackSilently) {
