@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "test_helpers.h"
 #include "tiramisu_level1_fixture.h"
 
 using namespace eng;
+using recipetest::expectNear;
 
 namespace {
 
@@ -127,6 +129,17 @@ TEST_F(TiramisuEggs, EachEggLeavesItsYolkInTheSeparatorAndItsWhiteInTheBowl) {
         const double dropped = now();
         auto until = [&](double t) { wait(t - (now() - dropped)); };
 
+        // The proxy hops 100 high onto the separator, then drops into the
+        // bowl's side (sampled a frame late: up to 7 units along the way).
+        const float previousScale = step->eggWhiteHeap->getScale();
+        const Vec2 from = step->s(454, 574), over = step->t(460, 680), down = step->t(370, 864);
+        until(0.25);
+        expectNear(step->eggProxy->getPosition(), (from + over) * 0.5f + Vec2{0.f, 100.f * step->ratioMin}, "hop top",
+                   3.5f);
+        until(0.5);
+        expectNear(step->eggProxy->getPosition(), over, "on the separator", 7.f);
+        until(0.75);
+        expectNear(step->eggProxy->getPosition(), (over + down) * 0.5f, "on its way down", 7.f);
         until(0.95);
         EXPECT_FALSE(step->crackSprite[r.egg]->isVisible());
         EXPECT_EQ(soundsSince(sounds, "crack_egg.mp3"), 0);
@@ -140,6 +153,10 @@ TEST_F(TiramisuEggs, EachEggLeavesItsYolkInTheSeparatorAndItsWhiteInTheBowl) {
         EXPECT_FALSE(step->crackSprite[r.egg]->isVisible());
         EXPECT_TRUE(step->yolkSprite[r.k]->isVisible()) << "the yolk is counted, not the egg's own";
         EXPECT_TRUE(step->separatorWhite->isVisible());
+        // Half way through the white's 1.5 s fade and the heap's 1.5 s growth.
+        until(2.15);
+        EXPECT_NEAR(int(step->separatorWhite->getOpacity()), 128, 4);
+        EXPECT_NEAR(step->eggWhiteHeap->getScale(), (previousScale + r.heapScale) / 2, 0.01f);
         until(2.95);
         EXPECT_FLOAT_EQ(step->eggWhiteHeap->getScale(), r.heapScale);
         EXPECT_FALSE(step->separatorWhite->isVisible());
