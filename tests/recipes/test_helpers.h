@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/geometry.h"
@@ -60,6 +62,37 @@ inline void expectPlaced(const eng::Sprite* sprite, const Placed& want, eng::Vec
     EXPECT_FLOAT_EQ(sprite->getRotation(), want.rotation);
     EXPECT_EQ(sprite->isVisible(), want.visible);
     EXPECT_EQ(int(sprite->getOpacity()), want.opacity);
+}
+
+// Where a looping hint hand stands and how far it swings: the middle and
+// half the spread of its places over `frames` frames (a bob or sway leg ends
+// on a frame, so the extremes are met exactly). The hand is left as it runs.
+struct HintSpot {
+    eng::Vec2 centre;
+    eng::Vec2 swing;
+    float rotation;
+};
+inline HintSpot hintSpot(const eng::Node* hand, const std::function<void()>& frame, int frames = 80) {
+    eng::Vec2 low = hand->getPosition(), high = low;
+    for (int i = 0; i < frames; ++i) {
+        frame();
+        const eng::Vec2 at = hand->getPosition();
+        low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+        high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+    }
+    return {(low + high) * 0.5f, (high - low) * 0.5f, hand->getRotation()};
+}
+
+// The hint as a row says: its place, rotation and kind (a bob swings 10 up
+// and down, a sway 60*ratioX to the sides).
+inline void expectHint(const HintSpot& got, eng::Vec2 at, float rotation, bool sway, float ratioX,
+                       const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(got.centre.x, at.x, 0.05f);
+    EXPECT_NEAR(got.centre.y, at.y, 0.05f);
+    EXPECT_FLOAT_EQ(got.rotation, rotation);
+    EXPECT_NEAR(got.swing.x, sway ? 60.f * ratioX : 0.f, 0.05f);
+    EXPECT_NEAR(got.swing.y, sway ? 0.f : 10.f, 0.05f);
 }
 
 }  // namespace recipetest
