@@ -397,3 +397,22 @@ TEST_F(Soaking, AfterTheEighthLayTheLeftPlateLeavesAndTheStepCompletes) {
     EXPECT_EQ(adTypeIndex, 77) << "the step writes no global on leaving";
     EXPECT_EQ(loadingScreenTag, 88);
 }
+
+// The pointing hand at each moment of a biscuit's way: swaying over the left
+// plate while choosing, bobbing over the coffee when one is carried fresh,
+// over the waiting soaked biscuit, and over the right plate when it is
+// carried soaked. Always turned 210.
+TEST_F(Soaking, TheHintOfEveryMomentOfABiscuitsWay) {
+    const auto spot = [this] { return recipetest::hintSpot(hand(), [this] { frames(1); }); };
+    reachChoosing();
+    recipetest::expectHint(spot(), at(220, 900), 210.f, true, step->ratioX, "choosing");
+    pressOn(7);
+    recipetest::expectHint(spot(), at(405, 520), 210.f, false, step->ratioX, "fresh carried");
+    moveFinger(centre(step->dropZone));
+    releaseAt(centre(step->dropZone));
+    waitSoaked(7);
+    recipetest::expectHint(spot(), at(405, 520), 210.f, false, step->ratioX, "soaked waiting");
+    pressOn(7);
+    ASSERT_EQ(step->dragging, 1);
+    recipetest::expectHint(spot(), at(610, 900), 210.f, false, step->ratioX, "soaked carried");
+}
