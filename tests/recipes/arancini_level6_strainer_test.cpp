@@ -205,3 +205,22 @@ TEST_F(FryingStrainer, TheWholeStepFromTheCardToTheServingScene) {
 }
 
 }  // namespace
+
+// A ball is lifted when the probe's box comes within 35 of its spot: just
+// outside that nothing happens, just inside it lifts.
+TEST_F(FryingStrainer, TheLiftCircleHasARadiusOfThirtyFive) {
+    reachTurn(Turn::kStrainerTurn);
+    pickStrainer();
+    const eng::Vec2 spot = step->scoopSpot[0];
+    move(layerToWorld(spot + eng::Vec2{-200.f, 0.f}));
+    frames(1);
+    const float half = step->tipProbe->getBoundingBox().size.width / 2;
+    const float reach = 35.f * step->ratioMin + half;
+    move(layerToWorld(spot - eng::Vec2{reach + 0.5f, 0.f}));
+    frames(1);
+    EXPECT_FALSE(step->ballInStrainer) << "just outside";
+    move(layerToWorld(spot - eng::Vec2{reach - 0.5f, 0.f}));
+    frames(1);
+    EXPECT_TRUE(step->ballInStrainer) << "just inside";
+    EXPECT_EQ(step->fryingBall[0]->getTag(), Arancini_Level6::kLiftedTag);
+}
