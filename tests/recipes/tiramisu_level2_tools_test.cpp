@@ -347,3 +347,64 @@ TEST_F(CreamTools, EachTurnPointsItsHandAtTheToolThenOverTheBowl) {
         }
     }
 }
+
+// The mascarpone delivery, sampled from the drop: the spoon's way over the
+// bowl, its tilt, the sound, the load fading out over 3 s from 0.4 s, the
+// heap fading in over 1.5 s from 0.5 s, the tub leaving at 3 s, and the
+// spoon off the table with the burst at 3.5 s.
+TEST_F(CreamTools, TheMascarponeDeliveryByTheClock) {
+    reachTurn(Turn::kMascarponeTurn);
+    Sprite* spoon = step->mascarponeSpoon;
+    scoopWith(spoon);
+    pressOn(spoon);
+    const int bursts = particlesNamed(step->bowlContents, "successBurst");
+    clearTrace();
+    move(fingerOnZone(spoonOffset(step)));
+    ASSERT_EQ(spoon->getTag(), recipe::usedTag);
+    release(step->dropZone->getPosition());
+    const auto t = [this](float x, float y) { return step->t(x, y); };
+    const Vec2 home = t(720, 845), gone = t(1488, 845), tub = t(620, 680), tubGone = t(1423, 745);
+    struct Sample {
+        double at;
+        Vec2 spoonAt;
+        float spoonTolerance;  // a share of the way it moves in a frame, where it moves
+        float rotation;
+        int load;
+        int heap;
+        Vec2 tubAt;
+        bool sounded;
+    };
+    const Sample samples[] = {
+        {0.25, t(515, 530), 0.01f, 0.f, 255, 0, tub, false},
+        {0.48, t(515, 530), 0.01f, 14.f, 248, 0, tub, false},
+        {0.52, t(515, 530), 0.01f, 15.f, 245, 3, tub, true},
+        {1.25, t(515, 530), 0.01f, 15.f, 183, 128, tub, true},
+        {1.9, t(515, 530), 0.01f, 15.f, 128, 238, tub, true},
+        {2.0, t(515, 530), 0.01f, 15.f, 119, 255, tub, true},
+        {2.125, t(515, 530), 0.01f, 7.5f, 108, 255, tub, true},
+        {2.25, t(515, 530), 0.01f, 0.f, 98, 255, tub, true},
+        {2.75, home, 0.01f, 0.f, 55, 255, tub, true},
+        {3.0, home, 0.01f, 0.f, 34, 255, tub, true},
+        {3.25, (home + gone) * 0.5f, 0.6f, 0.f, 13, 255, (tub + tubGone) * 0.5f, true},
+        {3.4, (home + gone) * 0.5f + Vec2{(gone.x - home.x) * 0.3f, 0}, 0.6f, 0.f, 0, 255, {}, true},
+    };
+    int elapsed = 0;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        frames(framesOf(s.at) - elapsed);
+        elapsed = framesOf(s.at);
+        expectNear(spoon->getPosition(), s.spoonAt, "spoon", s.spoonTolerance * (gone.x - home.x) / 30.f + 0.01f);
+        EXPECT_NEAR(spoon->getRotation(), s.rotation, 1.f);
+        EXPECT_NEAR(int(step->mascarponeLoad->getOpacity()), s.load, 3);
+        EXPECT_NEAR(int(step->mascarponeHeap->getOpacity()), s.heap, 3);
+        if (s.at < 3.3) expectNear(step->mascarponeTub->getPosition(), s.tubAt, "tub", 30.f);
+        EXPECT_EQ(count("sound", "buter.mp3"), s.sounded ? 1 : 0);
+    }
+    EXPECT_EQ(step->toolIndex, Turn::kMascarponeTurn);
+    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), bursts);
+    frames(framesOf(3.5) - elapsed);
+    expectNear(spoon->getPosition(), gone, "spoon off the table");
+    expectNear(step->mascarponeTub->getPosition(), tubGone, "tub off the table");
+    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), bursts + 1);
+    EXPECT_EQ(step->toolIndex, Turn::kFirstStirTurn);
+}
