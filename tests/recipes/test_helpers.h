@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -93,6 +94,29 @@ inline void expectHint(const HintSpot& got, eng::Vec2 at, float rotation, bool s
     EXPECT_FLOAT_EQ(got.rotation, rotation);
     EXPECT_NEAR(got.swing.x, sway ? 60.f * ratioX : 0.f, 0.05f);
     EXPECT_NEAR(got.swing.y, sway ? 0.f : 10.f, 0.05f);
+}
+
+// How long a node's slide to `to` takes, in frames: from the first frame it
+// moves to the frame it stands there (a slide of d seconds takes d * 60
+// frames). Gives -1 when it does not start or arrive within `limit` frames.
+inline int slideFrames(const eng::Node* node, eng::Vec2 to, const std::function<void()>& frame, int limit = 600) {
+    const eng::Vec2 from = node->getPosition();
+    const auto at = [node](eng::Vec2 p) {
+        return std::abs(node->getPositionX() - p.x) < 0.01f && std::abs(node->getPositionY() - p.y) < 0.01f;
+    };
+    int n = 0;
+    while (at(from) && n < limit) {
+        frame();
+        ++n;
+    }
+    if (at(from)) return -1;
+    int moving = 1;
+    while (!at(to) && n < limit) {
+        frame();
+        ++n;
+        ++moving;
+    }
+    return at(to) ? moving : -1;
 }
 
 }  // namespace recipetest

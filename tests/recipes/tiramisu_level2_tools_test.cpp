@@ -408,3 +408,64 @@ TEST_F(CreamTools, TheMascarponeDeliveryByTheClock) {
     EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), bursts + 1);
     EXPECT_EQ(step->toolIndex, Turn::kFirstStirTurn);
 }
+
+// Every tool's slides, in frames from its first move to its arrival, turn by
+// turn through the whole step; the voice prompt 0.2 s into its entry.
+TEST_F(CreamTools, EveryToolSlidesInAndOutInItsTime) {
+    // Frames counted, the frames each voice came in, and the frame the
+    // background took up the voice's delay.
+    int frame = 0;
+    int delayed = -1;
+    std::vector<std::pair<std::string, int>> voices;
+    const auto tick = [&] {
+        const long sugar = count("sound", "add sugar.mp3"), cream = count("sound", "add mascarpone cheese.mp3");
+        const bool idle = step->background->getNumberOfRunningActions() == 0;
+        frames(1);
+        ++frame;
+        if (idle && step->background->getNumberOfRunningActions() > 0) delayed = frame;
+        if (count("sound", "add sugar.mp3") > sugar) voices.push_back({"add sugar.mp3", frame});
+        if (count("sound", "add mascarpone cheese.mp3") > cream) voices.push_back({"add mascarpone cheese.mp3", frame});
+    };
+    const auto slide = [&](const Node* node, Vec2 to) { return recipetest::slideFrames(node, to, tick); };
+    const auto t = [this](float x, float y) { return step->t(x, y); };
+    cream::Playbook book = playbook();
+    throughCard();
+
+    // Sugar: the bowl and the spoon together, the prompt 0.2 s after the
+    // entry took up its delay.
+    EXPECT_EQ(slide(step->sugarBowl, t(655, 745)), 45);
+    expectNear(step->sugarSpoon->getPosition(), t(690, 800), "sugar spoon with its bowl");
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].first, "add sugar.mp3");
+    ASSERT_GT(delayed, 0);
+    EXPECT_EQ(voices[0].second - delayed, 12);
+    ASSERT_TRUE(book.playTurn(Turn::kSugarTurn)) << book.failure();
+
+    // Mascarpone.
+    voices.clear();
+    const Vec2 tubFrom = step->mascarponeTub->getPosition();
+    delayed = -1;
+    EXPECT_EQ(slide(step->mascarponeTub, t(620, 680)), 45);
+    expectNear(step->mascarponeSpoon->getPosition(), t(720, 845), "mascarpone spoon with its tub");
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].first, "add mascarpone cheese.mp3");
+    ASSERT_GT(delayed, 0);
+    EXPECT_EQ(voices[0].second - delayed, 12);
+    EXPECT_NE(tubFrom, step->mascarponeTub->getPosition());
+    ASSERT_TRUE(book.playTurn(Turn::kMascarponeTurn)) << book.failure();
+
+    // The stirring spoon comes in two legs of 0.7 s, and after the stirring
+    // leaves in two of 0.5 s; the small bowl comes in 0.75 s.
+    EXPECT_EQ(slide(step->stirSpoon, t(380, 750)), 42);
+    EXPECT_EQ(slide(step->stirSpoon, t(380, 650)), 42);
+    ASSERT_TRUE(book.playTurn(Turn::kFirstStirTurn)) << book.failure();
+    EXPECT_EQ(slide(step->stirSpoon, t(384, 750)), 30);
+    EXPECT_EQ(slide(step->stirSpoon, t(1152, 750)), 30);
+    EXPECT_EQ(slide(step->pourBowl, t(180, 700)), 45);
+    ASSERT_TRUE(book.playTurn(Turn::kPourTurn)) << book.failure();
+    EXPECT_EQ(slide(step->stirSpoon, t(380, 750)), 42);
+    EXPECT_EQ(slide(step->stirSpoon, t(380, 650)), 42);
+    ASSERT_TRUE(book.playTurn(Turn::kSecondStirTurn)) << book.failure();
+    EXPECT_EQ(slide(step->stirSpoon, t(384, 750)), 30);
+    EXPECT_EQ(slide(step->stirSpoon, t(1152, 750)), 30);
+}
