@@ -191,7 +191,11 @@ TEST_F(CreamTools, OneMascarponeSpoonfulThenTheFirstStirring) {
     tap(dough::worldCentre(spoon));
     wait(0.45);
     EXPECT_FLOAT_EQ(step->tubCream->getScaleX(), 1.f);
-    wait(0.6);
+    // Half way through its 0.5 s from 0.5 s on (the tap itself ran two
+    // frames).
+    wait(0.3 - 2.0 / 60);
+    EXPECT_NEAR(step->tubCream->getScaleX(), 0.9f, 0.005f);
+    wait(0.3 + 2.0 / 60);
     EXPECT_FLOAT_EQ(step->tubCream->getScaleX(), 0.8f);
     waitArmed(spoon, 1.0);
 
@@ -253,13 +257,22 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     EXPECT_EQ(praiseCount(), 1);
     release(step->dropZone->getPosition());
 
-    wait(1.1);
+    // The tilt takes 1 s to the frame (one frame ran with the drop).
+    const float contentsScale = step->pourBowlContents->getScaleX();
+    const int tilt = 1 + framesUntil([&] { return bowl->getPosition() == step->t(235, 630); }, 2.0);
+    EXPECT_EQ(tilt, framesOf(1.0));
+    wait(0.1);
     expectNear(bowl->getPosition(), step->t(235, 630), "tilted over the bowl");
     EXPECT_FLOAT_EQ(bowl->getRotation(), 60.f);
     EXPECT_FLOAT_EQ(bowl->getScaleX(), 0.45f * rm);
     EXPECT_FLOAT_EQ(bowl->getScaleY(), 0.35f * rm);
     EXPECT_TRUE(step->pourStream->isVisible());
-    wait(3.0);
+    // Half way through the 3 s the contents have gone half their way and
+    // shrunk by half; the poured layer has grown half way to 0.8.
+    wait(1.4);
+    expectNear(step->pourBowlContents->getPosition(), contentsAt + Vec2(100, -12.5f), "half emptied", 0.2f);
+    EXPECT_NEAR(step->pourBowlContents->getScaleX(), contentsScale / 2, 0.01f);
+    wait(1.6);
     EXPECT_FALSE(step->pourStream->isVisible());
     EXPECT_FLOAT_EQ(step->pouredLayer->getScaleX(), 0.8f);
     expectNear(step->pourBowlContents->getPosition(), contentsAt + Vec2(200, -25), "emptied");
