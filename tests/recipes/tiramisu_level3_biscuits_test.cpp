@@ -178,6 +178,21 @@ TEST_F(Soaking, TheDipSinksTheBiscuitBetweenTheCoffeeCopiesAndSoaksIt) {
     EXPECT_EQ(count("sound", "gel.mp3"), 1);
 }
 
+// Both coffee copies ripple with 5 waves of amplitude 5 for exactly 1 s.
+TEST_F(Soaking, TheDipRipplesBothCoffeeCopiesForASecond) {
+    reachChoosing();
+    pressOn(7);
+    moveFinger(centre(step->dropZone));
+    ASSERT_EQ(biscuit(7)->getTag(), usedTag);
+    for (GridNode* coffee : {step->coffeeBack, step->coffeeFront}) {
+        EXPECT_FLOAT_EQ(coffee->waveAmplitude(), 5.f);
+        EXPECT_EQ(coffee->waveCount(), 5);
+    }
+    const int flat = 1 + framesUntil([&] { return !step->coffeeBack->isDeforming(); }, 2.0);
+    EXPECT_NEAR(flat, framesOf(1.0), 1);
+    EXPECT_FALSE(step->coffeeFront->isDeforming());
+}
+
 TEST_F(Soaking, TheRightPlateComesInOnceWithTheFirstDip) {
     reachChoosing();
     const Vec2 away = step->rightPlate->getPosition();
