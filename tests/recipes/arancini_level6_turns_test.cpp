@@ -6,6 +6,7 @@
 
 #include "app/GameState.h"
 #include "arancini_level6_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -78,14 +79,15 @@ TEST_P(FryingRelease, OffTargetTheToolFliesBackWithoutStoppingEffects) {
     const long stopsBefore = stopCalls();
     clearTrace();
     release(away);
-    frames(1);
+    const eng::Vec2 anchor = c.turn == Turn::kStrainerTurn ? step->m(580, 530) : taken;
+    // Every tool flies back in 0.5 s, to the frame.
+    EXPECT_EQ(recipetest::slideFrames(tool, anchor, [this] { frames(1); }), framesOf(0.5));
     EXPECT_EQ(count("sound", "tool_back_to_place.mp3"), 1);
     EXPECT_EQ(stopCalls(), stopsBefore);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(step->dragging, 0);
     framesUntil([&] { return inputOn(); }, 2.0);
     EXPECT_TRUE(inputOn());
-    const eng::Vec2 anchor = c.turn == Turn::kStrainerTurn ? step->m(580, 530) : taken;
     EXPECT_TRUE(near(tool->getPosition(), anchor, 0.5f));
     EXPECT_EQ(tool->getTag(), recipe::armedTag);
     EXPECT_EQ(tool->pictureName(), c.restingPicture);
