@@ -1,6 +1,6 @@
-// The pointing hand of every turn of the eggs and sugar step: where it bobs
-// when the turn's tool is armed, and where it bobs over the target once the
-// tool is picked up.
+// The pointing hand of every turn of the eggs and sugar step (where it bobs
+// when the turn's tool is armed, and over the target once the tool is picked
+// up) and how long each tool's slides take.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,10 @@ namespace {
 
 class TiramisuHints : public TiramisuEggsFixture {
 protected:
+    static void expectNearNode(const Node* node, Vec2 at) {
+        EXPECT_NEAR(node->getPositionX(), at.x, 0.01f) << node->getName();
+        EXPECT_NEAR(node->getPositionY(), at.y, 0.01f) << node->getName();
+    }
     recipetest::HintSpot hint() {
         return recipetest::hintSpot(step->handPointer[1], [this] { frames(1); });
     }
@@ -58,6 +62,34 @@ TEST_F(TiramisuHints, EveryTurnPointsAtItsToolThenAtItsTarget) {
         recipetest::expectHint(hint(), step->t(row.carried.x, row.carried.y), row.carriedRotation, false,
                                step->ratioX, "carried");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every tool's slides through the whole step, in frames from its first move
+// to its arrival.
+TEST_F(TiramisuHints, EveryToolSlidesInAndOutInItsTime) {
+    const auto tick = [this] { frames(1); };
+    const auto slide = [&](const Node* node, Vec2 to) { return recipetest::slideFrames(node, to, tick); };
+    const auto t = [this](float x, float y) { return step->t(x, y); };
+    tiramisu1::Playbook book = playbook();
+    throughCard();
+    // The eggs: the separator (0.7 s) arrives a few frames before the bowl
+    // (0.75 s), both started together.
+    EXPECT_EQ(slide(step->eggSeparator, t(397, 640)), 42);
+    EXPECT_EQ(slide(step->eggBowl, t(650, 740)), 3);
+    ASSERT_TRUE(book.playTurn(Tiramisu_Level1::kEggTurn)) << book.failure();
+    // Both leave in 0.5 s after the third egg; then the sugar comes in 0.75 s.
+    EXPECT_EQ(slide(step->eggSeparator, t(1165, 640)), 30);
+    expectNearNode(step->eggBowl, t(1418, 740));
+    EXPECT_EQ(slide(step->sugarBowl, t(655, 745)), 45);
+    expectNearNode(step->sugarSpoon, t(690, 800));
+    ASSERT_TRUE(book.playTurn(Tiramisu_Level1::kSugarTurn)) << book.failure();
+    // The stirring spoon in two legs of 0.7 s.
+    EXPECT_EQ(slide(step->stirSpoon, t(380, 750)), 42);
+    EXPECT_EQ(slide(step->stirSpoon, t(380, 650)), 42);
 }
 
 }  // namespace
