@@ -127,6 +127,35 @@ INSTANTIATE_TEST_SUITE_P(CarriedTools, FryingRelease,
                                            ReleaseCase{Arancini_Level6::kStrainerTurn, "strainer",
                                                        "AR_screen6_strainer.png"}));
 
+// The knob turns on over 1 s while the glow fades in over 0.5 s, after which
+// the plate's turn comes; the oil starts bubbling 0.5 s after the tap.
+TEST_F(FryingTurns, TheKnobTurnsAndTheGlowFadesByTheClock) {
+    reachTurn(Turn::kStoveOnTurn);
+    press(knobPoint());
+    ASSERT_EQ(step->stoveKnob->getTag(), recipe::usedTag);
+    release(knobPoint());
+    int elapsed = 0;
+    const auto until = [&](double t) {
+        frames(framesOf(t) - elapsed);
+        elapsed = framesOf(t);
+    };
+    until(0.25);
+    EXPECT_NEAR(step->stoveKnob->getRotation(), -67.5f, 0.01f);
+    EXPECT_NEAR(int(step->stoveGlow->getOpacity()), 128, 1);
+    until(0.49);
+    EXPECT_FALSE(step->fryOilParticle->isVisible());
+    EXPECT_EQ(step->toolIndex, Turn::kStoveOnTurn);
+    until(0.5);
+    EXPECT_NEAR(step->stoveKnob->getRotation(), -45.f, 0.01f);
+    EXPECT_EQ(int(step->stoveGlow->getOpacity()), 255);
+    EXPECT_EQ(step->toolIndex, Turn::kBallsTurn);
+    EXPECT_TRUE(step->fryOilParticle->isVisible());
+    until(0.99);
+    EXPECT_NE(step->stoveKnob->getRotation(), 0.f);
+    until(1.0);
+    EXPECT_FLOAT_EQ(step->stoveKnob->getRotation(), 0.f);
+}
+
 TEST_F(FryingTurns, TheKnobSwitchesOnWithABurstAPraiseAndTheOilBubbling) {
     reachTurn(Turn::kStoveOnTurn);
     EXPECT_TRUE(step->tapHand.hand->isVisible());
@@ -359,6 +388,61 @@ TEST_F(FryingTurns, NextGoesStraightToTheServingSceneAfterWritingTheAdCheck) {
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onPizza_Eat_Serve"});
     EXPECT_EQ(adTypeIndex, kInterstitialCheck);
     EXPECT_EQ(loadingScreenTag, kDestPizzaEatServe);
+}
+
+}  // namespace
+
+namespace {
+
+// Every turn's hint (place, rotation, bob or the tap hand standing still)
+// and where the hand points once the bottle or the plate is picked up.
+// On a wide screen, where ratioX and ratioMin part ways.
+class FryingHints : public FryingFixture {
+protected:
+    FryingHints() : FryingFixture({1200, 1024}) {}
+};
+
+TEST_F(FryingHints, EveryTurnPointsWhereItsTableSays) {
+    struct Row {
+        int turn;
+        bool tapHand;
+        eng::Vec2 at;  // in layer units
+        float rotation;
+    };
+    const auto rows = [this] {
+        const float rx = step->ratioX, rm = step->ratioMin;
+        return std::vector<Row>{
+            {Turn::kOilTurn, false, {630.f * rx - 28.f * rm, 706.f * rm}, 180},
+            {Turn::kStoveOnTurn, true, step->m(290, 275), 0},
+            {Turn::kBallsTurn, false, {600.f * rx, 555.f * rm}, 180},
+            {Turn::kStrainerTurn, false, {580.f * rx + 80.f * rm, 615.f * rm}, 180},
+            {Turn::kStoveOffTurn, true, step->m(290, 275), 0},
+        };
+    };
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.turn);
+        TearDown();
+        SetUp();
+        reachTurn(row.turn);
+        const auto tick = [this] { frames(1); };
+        if (row.tapHand) {
+            const recipetest::HintSpot spot = recipetest::hintSpot(step->tapHand.hand, tick);
+            EXPECT_TRUE(near(spot.centre, row.at));
+            EXPECT_TRUE(near(spot.swing, {0, 0}));
+            EXPECT_FLOAT_EQ(spot.rotation, row.rotation);
+            EXPECT_FALSE(step->handPointer[1]->isVisible());
+            continue;
+        }
+        recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), row.at, row.rotation, false,
+                               step->ratioX, "armed");
+        if (row.turn == Turn::kStrainerTurn) continue;
+        press(dough::worldCentre(turnTarget(row.turn)));
+        frames(1);
+        ASSERT_EQ(step->dragging, 1);
+        const eng::Vec2 zone = step->panDropZone->getPosition();
+        recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick),
+                               zone + eng::Vec2{0, 80.f * step->ratioMin}, 180, false, step->ratioX, "carried");
+    }
 }
 
 }  // namespace
