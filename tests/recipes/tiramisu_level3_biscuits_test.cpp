@@ -431,3 +431,55 @@ TEST_F(Soaking, TheHintOfEveryMomentOfABiscuitsWay) {
     ASSERT_EQ(step->dragging, 1);
     recipetest::expectHint(spot(), at(610, 900), 210.f, false, step->ratioX, "soaked carried");
 }
+
+// The dip's three moves (0.5, 0.25 and 0.25 s) and the hint 0.2 s after
+// them; the right plate comes in over 0.5 s after 0.7 s; the left plate
+// leaves the same way after the eighth lay. In frames.
+TEST_F(Soaking, EverySlideOfTheDipAndThePlatesInItsTime) {
+    reachChoosing();
+    int frame = 0;
+    int plateStart = -1, plateEnd = -1;
+    const Vec2 plateFrom = step->rightPlate->getPosition(), plateTo = at(623, 685);
+    const auto tick = [&] {
+        frames(1);
+        ++frame;
+        if (plateStart < 0 && step->rightPlate->getPosition() != plateFrom) plateStart = frame;
+        if (plateEnd < 0 && step->rightPlate->getPosition() == plateTo) plateEnd = frame;
+    };
+    pressOn(7);
+    move(centre(step->dropZone));
+    ASSERT_EQ(biscuit(7)->getTag(), usedTag);
+    Sprite* b = biscuit(7);
+    EXPECT_EQ(recipetest::slideFrames(b, at(405, 420), tick), 30);
+    EXPECT_EQ(recipetest::slideFrames(b, at(405, 360), tick), 15);
+    EXPECT_EQ(recipetest::slideFrames(b, at(405, 385), tick), 15);
+    int hint = 0;
+    while (!hand()->isVisible() && hint < 60) {
+        tick();
+        ++hint;
+    }
+    EXPECT_EQ(hint, framesOf(0.2));
+    while (plateEnd < 0 && frame < 200) tick();
+    // Counted from the dip: it starts as its 0.7 s delay runs out and
+    // arrives 0.5 s later.
+    EXPECT_EQ(plateStart, framesOf(0.7));
+    EXPECT_EQ(plateEnd, framesOf(0.7 + 0.5));
+
+    TearDown();
+    SetUp();
+    reachChoosing();
+    layBiscuits(7);
+    soak(0);
+    layBiscuit(0);
+    // Counted from the lay, which ran two frames (the lay's move and the
+    // release).
+    const Vec2 leftFrom = step->leftPlate->getPosition();
+    int sinceLay = 2;
+    while (step->leftPlate->getPosition() == leftFrom && sinceLay < 120) {
+        frames(1);
+        ++sinceLay;
+    }
+    EXPECT_EQ(sinceLay, framesOf(0.7));
+    sinceLay += recipetest::slideFrames(step->leftPlate, at(-545, 685), [this] { frames(1); });
+    EXPECT_EQ(sinceLay, framesOf(0.7 + 0.5));
+}
