@@ -446,3 +446,70 @@ TEST_F(FryingHints, EveryTurnPointsWhereItsTableSays) {
 }
 
 }  // namespace
+
+namespace {
+
+using FryingClock = FryingFixture;
+
+// The bottle's pour sampled from the hit: at the pour point at once, tilted
+// over 0.5 s, the stream from 0.5 s to 3.5 s, the oil fading in over 3 s from
+// 0.5 s, upright again over 4.2-4.4 s, home by 4.9 s and off by 5.4 s.
+TEST_F(FryingClock, TheOilPourByTheClock) {
+    reachTurn(Turn::kOilTurn);
+    press(dough::worldCentre(step->oilBottle));
+    frames(1);
+    const eng::Vec2 anchor = step->carryAnchor;
+    move(layerToWorld(step->panDropZone->getPosition()));
+    ASSERT_EQ(step->oilBottle->getTag(), recipe::usedTag);
+    int elapsed = 0;
+    const auto until = [&](double t) {
+        frames(framesOf(t) - elapsed);
+        elapsed = framesOf(t);
+    };
+    frames(1);
+    elapsed = 1;
+    EXPECT_TRUE(near(step->oilBottle->getPosition(), step->m(340, 625)));
+    until(0.25);
+    EXPECT_NEAR(step->oilBottle->getRotation(), -45.f, 0.01f);
+    until(0.48);
+    EXPECT_EQ(step->oilStream->getOpacity(), 0);
+    until(0.52);
+    EXPECT_EQ(step->oilStream->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(step->oilBottle->getRotation(), -90.f);
+    until(2.0);
+    EXPECT_NEAR(int(step->panOil->getOpacity()), 128, 1);
+    until(3.48);
+    EXPECT_EQ(step->oilStream->getOpacity(), 255);
+    until(3.52);
+    EXPECT_EQ(step->oilStream->getOpacity(), 0);
+    until(4.18);
+    EXPECT_FLOAT_EQ(step->oilBottle->getRotation(), -90.f);
+    until(4.3);
+    EXPECT_NEAR(step->oilBottle->getRotation(), -45.f, 0.01f);
+    until(4.4);
+    EXPECT_FLOAT_EQ(step->oilBottle->getRotation(), 0.f);
+    EXPECT_TRUE(near(step->oilBottle->getPosition(), step->m(340, 625)));
+    until(4.9);
+    EXPECT_TRUE(near(step->oilBottle->getPosition(), anchor));
+    EXPECT_EQ(step->toolIndex, Turn::kOilTurn);
+    until(5.4);
+    EXPECT_TRUE(near(step->oilBottle->getPosition(), {1000.f * step->ratioX, anchor.y}));
+    EXPECT_EQ(step->toolIndex, Turn::kStoveOnTurn);
+}
+
+// The breaded plate, then the serving plate and the strainer come in over
+// 0.7 s, in frames.
+TEST_F(FryingClock, ThePlatesAndTheStrainerComeInOverSevenTenths) {
+    reachTurn(Turn::kStoveOnTurn);
+    tap(knobPoint());
+    EXPECT_EQ(recipetest::slideFrames(step->breadedPlate, step->m(600, 455), [this] { frames(1); }),
+              framesOf(0.7));
+    framesUntil([&] { return inputOn(); }, 2.0);
+    frying::Playbook book = playbook();
+    ASSERT_TRUE(book.playTurn(Turn::kBallsTurn)) << book.failure();
+    EXPECT_EQ(recipetest::slideFrames(step->strainer, step->m(580, 530), [this] { frames(1); }, 1200),
+              framesOf(0.7));
+    EXPECT_TRUE(near(step->servingPlate->getPosition(), step->m(600, 455)));
+}
+
+}  // namespace
