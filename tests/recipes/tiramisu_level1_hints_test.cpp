@@ -90,6 +90,10 @@ TEST_F(TiramisuHints, EveryToolSlidesInAndOutInItsTime) {
     // The stirring spoon in two legs of 0.7 s.
     EXPECT_EQ(slide(step->stirSpoon, t(380, 750)), 42);
     EXPECT_EQ(slide(step->stirSpoon, t(380, 650)), 42);
+    // After the stirring it leaves in two legs of 0.5 s.
+    ASSERT_TRUE(book.playTurn(Tiramisu_Level1::kStirTurn)) << book.failure();
+    EXPECT_EQ(slide(step->stirSpoon, t(384, 750)), 30);
+    EXPECT_EQ(slide(step->stirSpoon, t(1152, 750)), 30);
 }
 
 }  // namespace

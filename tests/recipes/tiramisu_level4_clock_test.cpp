@@ -53,4 +53,34 @@ TEST_F(LayeringClock, TheBiscuitPlateComesInOverThreeQuarters) {
               framesOf(0.75));
 }
 
+// A lay gives the hint back 0.2 s later; the fourth lay of the turn brings
+// the next turn 0.2 s later.
+TEST_F(LayeringClock, TheHintAndTheNextTurnComeAFifthAfterALay) {
+    reachTurn(2);
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        framesUntil([&] { return inputOn(); }, 2.0);
+        eng::Sprite* biscuit = step->plateBiscuits[std::size_t(4 + n)];
+        press(dough::worldCentre(biscuit));
+        frames(1);
+        ASSERT_EQ(step->dragging, 1);
+        move(step->stirZone->getBoundingBox().center());
+        ASSERT_EQ(biscuit->getTag(), recipe::usedTag);
+        int after = 0;
+        if (n < 3) {
+            while (!step->hintHand()->isVisible() && after < 60) {
+                frames(1);
+                ++after;
+            }
+        } else {
+            while (step->toolIndex == 2 && after < 60) {
+                frames(1);
+                ++after;
+            }
+        }
+        EXPECT_EQ(after, framesOf(0.2));
+        release(step->stirZone->getBoundingBox().center());
+    }
+}
+
 }  // namespace
