@@ -71,7 +71,18 @@ namespace {
 // Every tool's slides through the whole step, in frames from its first move
 // to its arrival.
 TEST_F(TiramisuHints, EveryToolSlidesInAndOutInItsTime) {
-    const auto tick = [this] { frames(1); };
+    // Frames counted, the frame the background took up a voice's delay, and
+    // the frame each voice came in.
+    int frame = 0, delayed = -1, eggVoice = -1, sugarVoice = -1;
+    const auto tick = [&] {
+        const bool idle = step->background->getNumberOfRunningActions() == 0;
+        const long eggs = count("sound", "add egg.mp3"), sugar = count("sound", "add sugar.mp3");
+        frames(1);
+        ++frame;
+        if (idle && step->background->getNumberOfRunningActions() > 0) delayed = frame;
+        if (count("sound", "add egg.mp3") > eggs) eggVoice = frame - delayed;
+        if (count("sound", "add sugar.mp3") > sugar) sugarVoice = frame - delayed;
+    };
     const auto slide = [&](const Node* node, Vec2 to) { return recipetest::slideFrames(node, to, tick); };
     const auto t = [this](float x, float y) { return step->t(x, y); };
     tiramisu1::Playbook book = playbook();
@@ -80,11 +91,14 @@ TEST_F(TiramisuHints, EveryToolSlidesInAndOutInItsTime) {
     // (0.75 s), both started together.
     EXPECT_EQ(slide(step->eggSeparator, t(397, 640)), 42);
     EXPECT_EQ(slide(step->eggBowl, t(650, 740)), 3);
+    EXPECT_EQ(eggVoice, framesOf(0.2)) << "the egg prompt 0.2 s into the entry";
+    delayed = -1;
     ASSERT_TRUE(book.playTurn(Tiramisu_Level1::kEggTurn)) << book.failure();
     // Both leave in 0.5 s after the third egg; then the sugar comes in 0.75 s.
     EXPECT_EQ(slide(step->eggSeparator, t(1165, 640)), 30);
     expectNearNode(step->eggBowl, t(1418, 740));
     EXPECT_EQ(slide(step->sugarBowl, t(655, 745)), 45);
+    EXPECT_EQ(sugarVoice, framesOf(0.2)) << "the sugar prompt 0.2 s into the entry";
     expectNearNode(step->sugarSpoon, t(690, 800));
     ASSERT_TRUE(book.playTurn(Tiramisu_Level1::kSugarTurn)) << book.failure();
     // The stirring spoon in two legs of 0.7 s.
