@@ -84,14 +84,16 @@ inline HintSpot hintSpot(const eng::Node* hand, const std::function<void()>& fra
     return {(low + high) * 0.5f, (high - low) * 0.5f, hand->getRotation()};
 }
 
-// The hint as a row says: its place, rotation and kind (a bob swings 10 up
-// and down, a sway 60*ratioX to the sides).
+// The hint as a row says: its place, rotation (NaN: not checked) and kind (a
+// bob swings 10 up and down, a sway 60*ratioX to the sides).
 inline void expectHint(const HintSpot& got, eng::Vec2 at, float rotation, bool sway, float ratioX,
                        const std::string& what) {
     SCOPED_TRACE(what);
     EXPECT_NEAR(got.centre.x, at.x, 0.05f);
     EXPECT_NEAR(got.centre.y, at.y, 0.05f);
-    EXPECT_FLOAT_EQ(got.rotation, rotation);
+    if (!std::isnan(rotation)) {
+        EXPECT_FLOAT_EQ(got.rotation, rotation);
+    }
     EXPECT_NEAR(got.swing.x, sway ? 60.f * ratioX : 0.f, 0.05f);
     EXPECT_NEAR(got.swing.y, sway ? 0.f : 10.f, 0.05f);
 }
