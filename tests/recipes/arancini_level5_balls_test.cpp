@@ -358,8 +358,10 @@ TEST_F(CrumbWide, EveryHintOfABallsWay) {
     ASSERT_EQ(step->dragging, 1);
     recipetest::expectHint(hint(), step->m(370, 513), 210.f, false, rx, "carried plain");
     move(zoneCentre());
-    frames(1);
     ASSERT_TRUE(step->inBowl);
+    // The hint over the bowl 0.3 s after the ball went in.
+    const int toHint = framesUntil([&] { return step->handPointer[1]->isVisible(); }, 1.0);
+    EXPECT_EQ(toHint, framesOf(0.3));
     release(zoneCentre());
     waitInput();
     recipetest::expectHint(hint(), step->m(364, 471), 180.f, true, rx, "in the bowl");

@@ -102,6 +102,8 @@ TEST_F(CrumbEndToEnd, TheTableClearsByTheClock) {
     ASSERT_EQ(step->subCount, 3);
     int plateGone = -1, bowlStart = -1, bowlGone = -1, jumpStart = -1, jumpEnd = -1, tap = -1;
     float midLift = 0.f;
+    const float startScale = step->servingPlate->getScale();
+    std::vector<float> scales(std::size_t(framesOf(3.0)) + 1, 0.f);
     // The pilot's move ran the delivery's frame: counting goes on from 2.
     for (int f = 2; f <= framesOf(3.0); ++f) {
         frames(1);
@@ -114,6 +116,7 @@ TEST_F(CrumbEndToEnd, TheTableClearsByTheClock) {
         if (jumpStart < 0 && !at(step->servingPlate, plateFrom)) jumpStart = f;
         if (jumpEnd < 0 && at(step->servingPlate, plateTo)) jumpEnd = f;
         if (tap < 0 && count("sound", "decoration_tap.mp3") > 0) tap = f;
+        scales[std::size_t(f)] = step->servingPlate->getScale();
         if (jumpStart > 0 && f == jumpStart + framesOf(0.5) - 1) {
             midLift = step->servingPlate->getPositionY() - (plateFrom.y + plateTo.y) / 2;
         }
@@ -125,5 +128,8 @@ TEST_F(CrumbEndToEnd, TheTableClearsByTheClock) {
     EXPECT_EQ(jumpStart, framesOf(1.4) + 1);
     EXPECT_EQ(jumpEnd, framesOf(2.4));
     EXPECT_NEAR(midLift, 150.f * step->ratioMin, 1.f);
+    // It grows over the same second: half way 0.5 s before it lands.
+    ASSERT_GT(jumpEnd, framesOf(0.5));
+    EXPECT_NEAR(scales[std::size_t(jumpEnd - framesOf(0.5))], (startScale + step->ratioMin) / 2, 1e-3f);
     EXPECT_FLOAT_EQ(step->servingPlate->getScale(), step->ratioMin);
 }
