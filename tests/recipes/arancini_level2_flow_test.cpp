@@ -303,6 +303,11 @@ TEST_F(MixingFlow, ParmesanTipTimeline) {
     expectNear(plate->getPosition(), step->t(375, 691), "over the rice");
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"whoo_came.mp3"});
     EXPECT_FALSE(step->cheeseLayer->isVisible());
+    // Half way through its 1.5 s from 0.5 s: half its way, half grown to 1.2.
+    const Vec2 cheeseFrom = RecipeStep::centreOf(plate);
+    at(1.25);
+    expectNear(cheese->getPosition(), (cheeseFrom + Vec2{136.f, -147.f}) * 0.5f, "half way", 0.05f);
+    EXPECT_NEAR(cheese->getScale(), 1.1f, 1e-3f);
     at(1.97);  // the cheese slides down and grows
     EXPECT_TRUE(cheese->isVisible());
     EXPECT_FALSE(step->cheeseLayer->isVisible());
