@@ -80,10 +80,20 @@ TEST_F(EggDipWhisk, TheFirstStrokeOverTheEggStartsTheBeating) {
     EXPECT_GT(step->bowlFront->getNumberOfRunningActions(), 0u);
     frames(1);
     EXPECT_TRUE(step->mixtureGrid->isDeforming());
+    EXPECT_FLOAT_EQ(step->mixtureGrid->waveAmplitude(), 7.f);
+    EXPECT_EQ(step->mixtureGrid->waveCount(), 7);
     EXPECT_TRUE(step->mixtureSprite->isFlippedX());
-    // The flip comes back after half a second.
-    wait(0.5);
+    // The flip comes back after half a second, to the frame (two frames
+    // have run since the stroke), and may come again half a second later.
+    frames(framesOf(0.5) - 3);
+    EXPECT_TRUE(step->mixtureSprite->isFlippedX());
+    frames(1);
     EXPECT_FALSE(step->mixtureSprite->isFlippedX());
+    EXPECT_GT(step->mixtureSprite->getNumberOfRunningActions(), 0u);
+    frames(framesOf(0.5) - 1);
+    EXPECT_GT(step->mixtureSprite->getNumberOfRunningActions(), 0u);
+    frames(1);
+    EXPECT_EQ(step->mixtureSprite->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(EggDipWhisk, StagesComeThreeSecondsApartAndTheSoundEveryGatePeriod) {
