@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arancini_level4_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -198,8 +199,10 @@ TEST_F(EggDipWhisk, TheFifthStageFinishesAndTheBallsComeIn) {
     EXPECT_EQ(step->mixStage, 5);
     // (One burst is the eggs'.)
     EXPECT_EQ(particlesNamed(step->bowlFront, "successBurst"), 1);
-    wait(0.5 + 2.0 / 60);
-    expectNear(step->whisk->getPosition(), step->s(1402, 411), "whisk away");
+    // The whisk leaves in 0.5 s: six frames have run since the finishing
+    // stroke.
+    EXPECT_EQ(6 + recipetest::slideFrames(step->whisk, step->s(1402, 411), [this] { frames(1); }), framesOf(0.5));
+    frames(2);
     EXPECT_EQ(particlesNamed(step->bowlFront, "successBurst"), 2);
     EXPECT_EQ(step->toolIndex, Turn::kDipTurn);
     EXPECT_EQ(step->mixStage, 0);
