@@ -513,3 +513,56 @@ TEST_F(FryingClock, ThePlatesAndTheStrainerComeInOverSevenTenths) {
 }
 
 }  // namespace
+
+namespace {
+
+using FryingPieces = FryingHints;
+
+// The pan slides in over 0.75 s; the breaded plate is over the pan by 0.5 s
+// after its drop, back home by 5 s and off the table by 6 s.
+TEST_F(FryingPieces, ThePanAndTheBreadedPlateByTheClock) {
+    closeCard();
+    EXPECT_EQ(recipetest::slideFrames(step->fryingPan, {210, 254}, [this] { frames(1); }), framesOf(0.75));
+
+    TearDown();
+    SetUp();
+    reachTurn(Turn::kBallsTurn);
+    press(dough::worldCentre(step->breadedPlate));
+    frames(1);
+    const eng::Vec2 anchor = step->carryAnchor;
+    move(layerToWorld(step->panDropZone->getPosition() + eng::Vec2{0, 50.f * step->ratioMin}));
+    ASSERT_EQ(step->breadedPlate->getTag(), recipe::usedTag);
+    int over = -1, home = -1, gone = -1;
+    for (int f = 1; f <= framesOf(7.0); ++f) {
+        frames(1);
+        const eng::Vec2 p = step->breadedPlate->getPosition();
+        if (over < 0 && near(p, step->m(375, 680))) over = f;
+        if (home < 0 && over > 0 && near(p, anchor)) home = f;
+        if (gone < 0 && near(p, {1000.f * step->ratioX, anchor.y})) gone = f;
+    }
+    EXPECT_EQ(over, framesOf(0.5));
+    EXPECT_EQ(home, framesOf(5.0));
+    EXPECT_EQ(gone, framesOf(6.0));
+}
+
+// The strainer's hints: at the first ball left while empty, over the
+// serving plate once it holds a ball.
+TEST_F(FryingPieces, TheStrainersHints) {
+    reachTurn(Turn::kStrainerTurn);
+    press(dough::worldCentre(step->strainer));
+    frames(1);
+    const auto tick = [this] { frames(1); };
+    const float rm = step->ratioMin;
+    const eng::Vec2 ball = step->fryingBall[0]->getPosition();
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), ball + eng::Vec2{-25.f * rm, 90.f * rm},
+                           210.f, false, step->ratioX, "at the first ball");
+    move(layerToWorld(step->scoopSpot[0]));
+    frames(1);
+    ASSERT_TRUE(step->ballInStrainer);
+    framesUntil([&] { return inputOn(); }, 2.0);
+    const eng::Vec2 plate = step->servingPlate->getPosition();
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), plate + eng::Vec2{0, 100.f * rm}, 230.f,
+                           false, step->ratioX, "over the serving plate");
+}
+
+}  // namespace
