@@ -261,6 +261,9 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     const float contentsScale = step->pourBowlContents->getScaleX();
     const int tilt = 1 + framesUntil([&] { return bowl->getPosition() == step->t(235, 630); }, 2.0);
     EXPECT_EQ(tilt, framesOf(1.0));
+    // Turned and squeezed over the same second.
+    EXPECT_FLOAT_EQ(bowl->getRotation(), 60.f);
+    EXPECT_FLOAT_EQ(bowl->getScaleY(), 0.35f * rm);
     wait(0.1);
     expectNear(bowl->getPosition(), step->t(235, 630), "tilted over the bowl");
     EXPECT_FLOAT_EQ(bowl->getRotation(), 60.f);
@@ -277,10 +280,13 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     EXPECT_FLOAT_EQ(step->pouredLayer->getScaleX(), 0.8f);
     expectNear(step->pourBowlContents->getPosition(), contentsAt + Vec2(200, -25), "emptied");
     EXPECT_FLOAT_EQ(step->pourBowlContents->getScaleX(), 0.f);
-    wait(1.0);
-    expectNear(bowl->getPosition(), step->t(180, 700), "upright again");
+    // Back upright over 1 s from 4 s: move, turn and scale end together.
+    const int upright = framesUntil([&] { return bowl->getPosition() == step->t(180, 700); }, 2.0);
+    EXPECT_EQ(tilt + framesOf(0.1 + 1.4 + 1.6) + upright, framesOf(5.0));
     EXPECT_FLOAT_EQ(bowl->getRotation(), 0.f);
+    EXPECT_FLOAT_EQ(bowl->getScaleX(), 0.45f * rm);
     EXPECT_FLOAT_EQ(bowl->getScaleY(), 0.45f * rm);
+    wait(0.1);
 
     framesUntil([&] { return step->toolIndex == Turn::kSecondStirTurn; }, 2.0);
     EXPECT_EQ(step->toolIndex, Turn::kSecondStirTurn);
