@@ -223,6 +223,16 @@ TEST_F(FryingStrainer, TheLiftCircleHasARadiusOfThirtyFive) {
     frames(1);
     EXPECT_TRUE(step->ballInStrainer) << "just inside";
     EXPECT_EQ(step->fryingBall[0]->getTag(), Arancini_Level6::kLiftedTag);
+    // The lift tips the strainer to -10 and back, 0.25 s (15 frames) each
+    // way; one frame has run with the lift.
+    frames(5);
+    EXPECT_NEAR(step->strainer->getRotation(), -4.f, 0.01f);
+    frames(9);
+    EXPECT_NEAR(step->strainer->getRotation(), -10.f, 0.01f);
+    frames(6);
+    EXPECT_NEAR(step->strainer->getRotation(), -6.f, 0.01f);
+    frames(9);
+    EXPECT_NEAR(step->strainer->getRotation(), 0.f, 0.01f);
 }
 
 // Each delivery sampled from the drop over the plate: the strainer's shake,
