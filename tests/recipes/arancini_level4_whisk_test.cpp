@@ -115,6 +115,27 @@ TEST_F(EggDipWhisk, StagesComeThreeSecondsApartAndTheSoundEveryGatePeriod) {
     EXPECT_EQ(step->mixtureGrid->getNumberOfRunningActions(), 1u);
 }
 
+// A stroke every frame: the sound again with the first stroke 0.76 s after
+// the last, a stage with the first stroke 3 s after the last, to the frame.
+TEST_F(EggDipWhisk, TheSoundGateAndTheStagePeriodAtTheirEdges) {
+    pickWhisk();
+    std::vector<int> sounds, stages;
+    const Vec2 ring[4] = {{3, 0}, {0, 3}, {-3, 0}, {0, -3}};
+    for (int f = 0; f < framesOf(7.0) && step->mixStage < 3; ++f) {
+        const long before = count("sound", "yogurt.mp3");
+        const int stage = step->mixStage;
+        move(whiskingPoint() + ring[f % 4]);
+        if (count("sound", "yogurt.mp3") > before) sounds.push_back(f);
+        if (step->mixStage > stage) stages.push_back(f);
+        frames(1);
+    }
+    ASSERT_GE(sounds.size(), 3u);
+    for (std::size_t i = 1; i < sounds.size(); ++i) EXPECT_EQ(sounds[i] - sounds[i - 1], framesOf(0.76)) << i;
+    ASSERT_EQ(stages.size(), 3u);
+    EXPECT_EQ(stages[1] - stages[0], framesOf(3.0));
+    EXPECT_EQ(stages[2] - stages[1], framesOf(3.0));
+}
+
 TEST_F(EggDipWhisk, StrokesAwayFromTheEggChangeNothing) {
     firstStroke();
     frames(1);
