@@ -79,9 +79,9 @@ TEST_F(TiramisuStir, FiveStagesEachAtTheFirstStrokeAfterThePeriod) {
             firstTick = now();
             EXPECT_FALSE(step->handPointer[1]->isVisible());
         } else {
-            // Each tick waits for the first stroke after the period.
-            EXPECT_GE(now() - firstTick, 3.5 * (r.stage - 1) - 0.01);
-            EXPECT_LE(now() - firstTick, 3.5 * (r.stage - 1) + 0.1);
+            // Each tick waits for the first stroke after the period: with a
+            // stroke every frame, the frame after it ends.
+            EXPECT_NEAR(now() - firstTick, (3.5 + 1.0 / 60) * (r.stage - 1), 0.005);
         }
         EXPECT_EQ(step->mixtureSprite->pictureName(), r.picture);
         EXPECT_EQ(int(step->mixtureSprite->getOpacity()), r.mixtureOpacity);
