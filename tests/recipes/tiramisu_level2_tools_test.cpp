@@ -259,6 +259,7 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
 
     // The tilt takes 1 s to the frame (one frame ran with the drop).
     const float contentsScale = step->pourBowlContents->getScaleX();
+    const float layerScale = step->pouredLayer->getScaleX();
     const int tilt = 1 + framesUntil([&] { return bowl->getPosition() == step->t(235, 630); }, 2.0);
     EXPECT_EQ(tilt, framesOf(1.0));
     // Turned and squeezed over the same second.
@@ -275,6 +276,7 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     wait(1.4);
     expectNear(step->pourBowlContents->getPosition(), contentsAt + Vec2(100, -12.5f), "half emptied", 0.2f);
     EXPECT_NEAR(step->pourBowlContents->getScaleX(), contentsScale / 2, 0.01f);
+    EXPECT_NEAR(step->pouredLayer->getScaleX(), (layerScale + 0.8f) / 2, 0.01f);
     wait(1.6);
     EXPECT_FALSE(step->pourStream->isVisible());
     EXPECT_FLOAT_EQ(step->pouredLayer->getScaleX(), 0.8f);
@@ -286,7 +288,9 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     EXPECT_FLOAT_EQ(bowl->getRotation(), 0.f);
     EXPECT_FLOAT_EQ(bowl->getScaleX(), 0.45f * rm);
     EXPECT_FLOAT_EQ(bowl->getScaleY(), 0.45f * rm);
-    wait(0.1);
+    // Off to the left 0.25 s later, in 0.5 s.
+    const int off = framesUntil([&] { return bowl->getPosition() == step->t(-588, 700); }, 2.0);
+    EXPECT_EQ(off, framesOf(0.75));
 
     framesUntil([&] { return step->toolIndex == Turn::kSecondStirTurn; }, 2.0);
     EXPECT_EQ(step->toolIndex, Turn::kSecondStirTurn);
