@@ -546,7 +546,7 @@ TEST_F(FryingPieces, ThePanAndTheBreadedPlateByTheClock) {
 }
 
 // The strainer's hints: at the first ball left while empty, over the
-// serving plate once it holds a ball.
+// serving plate once it holds a ball, at the strainer when let go with it.
 TEST_F(FryingPieces, TheStrainersHints) {
     reachTurn(Turn::kStrainerTurn);
     press(dough::worldCentre(step->strainer));
@@ -563,6 +563,12 @@ TEST_F(FryingPieces, TheStrainersHints) {
     const eng::Vec2 plate = step->servingPlate->getPosition();
     recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), plate + eng::Vec2{0, 100.f * rm}, 230.f,
                            false, step->ratioX, "over the serving plate");
+    // Let go holding the ball: the strainer stays, the hand points at it.
+    release(layerToWorld(step->strainer->getPosition()));
+    frames(1);
+    const eng::Vec2 strainer = step->strainer->getPosition();
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick),
+                           strainer + eng::Vec2{80.f * rm, 85.f * rm}, 180.f, false, step->ratioX, "at the strainer");
 }
 
 }  // namespace
