@@ -419,6 +419,7 @@ TEST_F(FreezerTurns, EveryDelayAndSlideInFrames) {
     press(centre(step->openTapArea.area));
     EXPECT_EQ(framesTo([&] { return step->toolIndex == Turn::kTrayTurn; }), framesOf(0.1));
     release(centre(step->openTapArea.area));
+    EXPECT_EQ(recipetest::slideFrames(step->tray, step->m(284, 335), tick), framesOf(0.5)) << "the tray comes in";
     framesTo([&] { return step->tray->getTag() == armedTag && inputOn(); });
 
     const Vec2 rest = step->tray->getPosition();
