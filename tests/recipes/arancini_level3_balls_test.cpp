@@ -80,8 +80,9 @@ TEST_F(ShapingBalls, TheFirstBallTravelsOntoTheServingPlateAndTheNextBallStarts)
     EXPECT_TRUE(inputOn());
     // The plate slides out again 7 s after the ball started towards it.
     expectNear(step->servingPlate->getPosition(), step->m(617, 501), "plate still in");
-    wait(1.0);
-    expectNear(step->servingPlate->getPosition(), step->m(1000, 501), "plate out");
+    EXPECT_EQ(recipetest::slideFrames(step->servingPlate, step->m(1000, 501), [this] { frames(1); }),
+              framesOf(0.5))
+        << "the plate slides out";
     EXPECT_EQ(count("sound", "whoo_came.mp3"), 3);
 }
 
