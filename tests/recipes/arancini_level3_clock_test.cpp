@@ -50,7 +50,7 @@ TEST_F(ShapingClock, OneLoopOfTheDragDemonstration) {
     framesUntil([&] { return !hand->isVisible(); }, 5.0);
     framesUntil([&] { return hand->isVisible(); }, 2.0);
     const Vec2 source = hand->getPosition();
-    int frame = 0, left = -1, arrived = -1, faded = -1, hidden = -1, back = -1;
+    int frame = 0, left = -1, arrived = -1, faded = -1, hidden = -1, back = -1, halfFaded = -1;
     while (back < 0 && frame < framesOf(5.0)) {
         frames(1);
         ++frame;
@@ -58,6 +58,7 @@ TEST_F(ShapingClock, OneLoopOfTheDragDemonstration) {
         if (left < 0 && p != source) left = frame;
         if (arrived < 0 && std::abs(p.x - palm.x) < 0.01f && std::abs(p.y - palm.y) < 0.01f) arrived = frame;
         if (faded < 0 && arrived > 0 && hand->getOpacity() < 255) faded = frame;
+        if (frame == framesOf(2.6 + 0.25)) halfFaded = hand->getOpacity();
         if (hidden < 0 && faded > 0 && !hand->isVisible()) {
             hidden = frame;
             EXPECT_EQ(int(hand->getOpacity()), 255) << "opaque again for the next loop";
@@ -69,6 +70,7 @@ TEST_F(ShapingClock, OneLoopOfTheDragDemonstration) {
     EXPECT_EQ(arrived, framesOf(0.8 + 1.0));
     EXPECT_GE(faded, framesOf(1.8 + 0.8));
     EXPECT_EQ(hidden, framesOf(1.8 + 0.8 + 0.5));
+    EXPECT_NEAR(halfFaded, (255 + 100) / 2, 3) << "half way to 100";
     EXPECT_EQ(back, framesOf(3.1 + 0.5));
 }
 
