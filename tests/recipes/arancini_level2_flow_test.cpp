@@ -179,6 +179,11 @@ TEST_F(MixingFlow, ShakeTimeline) {
         expectNear(shaker->getPosition(), c.pourPoint, "at the pour point");
         EXPECT_FLOAT_EQ(shaker->getRotation(), -120.f);
         EXPECT_EQ(shaker->pictureName(), c.pouring);
+        // Two hops of 15 in place over 0.6-1.6 s, at their tops.
+        at(0.85);
+        expectNear(shaker->getPosition(), c.pourPoint + Vec2{0, 15.f}, "first hop", 0.3f);
+        at(1.35);
+        expectNear(shaker->getPosition(), c.pourPoint + Vec2{0, 15.f}, "second hop", 0.3f);
         at(1.57);
         EXPECT_FALSE(c.stream->isVisible());
         EXPECT_EQ(count("sound", "add_powder.mp3"), 0);
@@ -186,6 +191,8 @@ TEST_F(MixingFlow, ShakeTimeline) {
         EXPECT_TRUE(c.stream->isVisible());
         EXPECT_EQ(count("sound", "add_powder.mp3"), 1);
         EXPECT_EQ(int(c.layer->getOpacity()), 0);
+        at(2.2);  // half way through the layer's 1 s fade from 1.7 s
+        EXPECT_NEAR(int(c.layer->getOpacity()), 128, 4);
         at(2.97);
         EXPECT_TRUE(c.stream->isVisible());
         EXPECT_EQ(stopCalls(), stopsBefore);
