@@ -106,7 +106,11 @@ TEST_F(RiceFlow, WaterPourTimeline) {
     EXPECT_EQ(stopCalls(), stopsBefore + 1);
     EXPECT_EQ(int(step->panWater->getOpacity()), 255);
     EXPECT_EQ(particlesNamed(step->ricePan, "successBurst"), 0);
-    wait(0.2);  // 4.95 s: the burst in the pan, over everything
+    // The burst in the pan, over everything, 0.2 s after the fade: 4.9 s to
+    // the frame (this clock runs a frame behind the hit), then on to 4.95 s.
+    const int toBurst = framesUntil([&] { return particlesNamed(step->ricePan, "successBurst") == 1; }, 1.0);
+    EXPECT_EQ(toBurst, framesOf(4.9) - framesOf(4.75) - 1);
+    frames(framesOf(4.95) - framesOf(4.9) + 1);
     ASSERT_EQ(particlesNamed(step->ricePan, "successBurst"), 1);
     EXPECT_EQ(count("sound", "particle.mp3"), 1);
     for (Node* child : step->ricePan->getChildren()) {
