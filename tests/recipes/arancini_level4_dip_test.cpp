@@ -250,7 +250,7 @@ namespace {
 
 // The first dip by the clock, in frames from it: into the egg by 1.1 s, up
 // again and gone at 1.6 s, when the ball shows over the bowl; the right
-// plate in by 2.6 s.
+// plate in by 2.6 s. Then the delivery's burst 0.3 s after it.
 TEST_F(EggDipBalls, TheFirstDipByTheClock) {
     pickBall(1);
     move(zoneCentre());
@@ -275,6 +275,14 @@ TEST_F(EggDipBalls, TheFirstDipByTheClock) {
     EXPECT_EQ(shown, framesOf(1.6));
     EXPECT_EQ(plateIn, framesOf(2.6));
     release(zoneCentre());
+    frames(1);
+    // The delivery's burst comes 0.3 s after it.
+    framesUntil([&] { return inputOn(); }, 2.0);
+    pickBall(1);
+    move(zoneCentre());
+    ASSERT_EQ(step->subCount, 1);
+    const int toBurst = framesUntil([&] { return particlesNamed(ball, "successBurst") == 1; }, 1.0);
+    EXPECT_EQ(toBurst, framesOf(0.3));
 }
 
 }  // namespace

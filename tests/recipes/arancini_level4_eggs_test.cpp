@@ -122,6 +122,15 @@ TEST_F(EggDipEggs, TheDroppedEggFliesOntoTheRimAndCracksIntoTheBowl) {
     EXPECT_EQ(step->dragging, 0);
 }
 
+// The crack's two pictures of 0.2 s each, then the hint, to the frame.
+TEST_F(EggDipEggs, TheCrackTakesTwoFifthsThenTheHintComes) {
+    dropEgg(1);
+    framesUntil([&] { return count("sound", "crack_egg.mp3") == 1; }, 5.0);
+    ASSERT_EQ(count("sound", "crack_egg.mp3"), 1);
+    const int toHint = framesUntil([&] { return step->handPointer[1]->isVisible(); }, 1.0);
+    EXPECT_EQ(toHint, framesOf(0.4));
+}
+
 TEST_F(EggDipEggs, AStrayStrokeAfterADropDoesNotCrackTheSameEggAgain) {
     dropEgg(1);
     framesUntil([&] { return step->subCount == 1 && inputOn(); }, 6.0);
