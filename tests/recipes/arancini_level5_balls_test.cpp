@@ -393,3 +393,19 @@ TEST_F(CrumbWide, EveryHintOfABallsWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain ball let go away from the bowl flies home in 0.5 s, to the frame.
+TEST_F(CrumbBalls, APlainBallLetGoFliesHomeInHalfASecond) {
+    grab(1);
+    ASSERT_EQ(step->dragging, 1);
+    moveTo({700, 150});
+    ASSERT_NE(step->riceBall[1]->getPosition(), step->homeSpot(1));
+    letGo({700, 150});
+    // The let-go's frame took the first step.
+    EXPECT_EQ(1 + recipetest::slideFrames(step->riceBall[1], step->homeSpot(1), [this] { frames(1); }),
+              framesOf(0.5));
+}
+
+}  // namespace

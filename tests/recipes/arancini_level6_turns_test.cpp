@@ -569,6 +569,12 @@ TEST_F(FryingPieces, TheStrainersHints) {
     const eng::Vec2 strainer = step->strainer->getPosition();
     recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick),
                            strainer + eng::Vec2{80.f * rm, 85.f * rm}, 180.f, false, step->ratioX, "at the strainer");
+    // Picked up again with its ball: over the serving plate.
+    press(layerToWorld(strainer));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), plate + eng::Vec2{0, 100.f * rm}, 230.f,
+                           false, step->ratioX, "picked up holding the ball");
 }
 
 }  // namespace
