@@ -22,9 +22,11 @@ constexpr int kCopyOrderTask = 2;
 // DelaySound number of the serving plate's final jump.
 constexpr int kJumpSound = 4;
 // Particle kinds of the step's own: the small sparkle in the middle of the
-// screen, and Next shown with its own small sparkle.
+// screen, and Next shown with its own small sparkle. The step has neither
+// winner stars nor the full-screen sparkle, so 2 and 3 are its own too (3
+// only sounds).
 constexpr int kMiddleSparkle = 4;
-constexpr int kNextSparkle = 12;
+constexpr int kNextSparkle = 2;
 
 // The rolling sound restarts at most this often.
 constexpr float kRollSoundGate = 1.f;
@@ -63,6 +65,7 @@ recipe::StepParams crumbParams() {
     // Every burst is followed by a praise voice.
     p.burstPraises = true;
     p.sounds = {{kJumpSound, "decoration_tap.mp3", false}};
+    p.ownParticleKinds = {kNextSparkle, 3};
     return p;
 }
 

@@ -1,5 +1,6 @@
 #include "recipes/common/RecipeStep.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -265,6 +266,11 @@ void RecipeStep::openRecipeCard() {
 }
 
 void RecipeStep::DelayParticle(int kind, Node* node, Vec2 point) {
+    const std::vector<int>& own = params_.ownParticleKinds;
+    if (std::find(own.begin(), own.end(), kind) != own.end()) {
+        stepParticle(kind, node, point);
+        return;
+    }
     const char* file = nullptr;
     const char* name = nullptr;
     std::optional<float> globalZ;

@@ -136,6 +136,10 @@ struct StepParams {
     // Every success burst is followed by a praise voice.
     bool burstPraises = false;
 
+    // DelayParticle kinds the step's own stepParticle takes before the shared
+    // ones (1 to 3) are tried; a kind outside 1 to 3 always goes there.
+    std::vector<int> ownParticleKinds;
+
     // The step's own DelaySound numbers (1, 2 and 99 are common to all).
     std::vector<SoundCue> sounds;
 

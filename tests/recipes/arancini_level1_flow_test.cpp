@@ -96,7 +96,9 @@ TEST_F(RiceFlow, WaterPourTimeline) {
     EXPECT_TRUE(step->jugStream->isVisible());
     EXPECT_EQ(count("sound", "pouring_juice.mp3"), 1);
     EXPECT_FLOAT_EQ(step->waterJug->getRotation(), -60.f);
-    wait(3.4);  // 4.65 s
+    wait(1.7);  // 2.95 s: half way through the water's 3.5 s fade
+    EXPECT_NEAR(int(step->panWater->getOpacity()), 128, 4);
+    wait(1.7);  // 4.65 s
     EXPECT_TRUE(step->jugStream->isVisible());
     EXPECT_EQ(stopCalls(), stopsBefore);
     wait(0.1);  // 4.75 s
@@ -104,7 +106,11 @@ TEST_F(RiceFlow, WaterPourTimeline) {
     EXPECT_EQ(stopCalls(), stopsBefore + 1);
     EXPECT_EQ(int(step->panWater->getOpacity()), 255);
     EXPECT_EQ(particlesNamed(step->ricePan, "successBurst"), 0);
-    wait(0.2);  // 4.95 s: the burst in the pan, over everything
+    // The burst in the pan, over everything, 0.2 s after the fade: 4.9 s to
+    // the frame (this clock runs a frame behind the hit), then on to 4.95 s.
+    const int toBurst = framesUntil([&] { return particlesNamed(step->ricePan, "successBurst") == 1; }, 1.0);
+    EXPECT_EQ(toBurst, framesOf(4.9) - framesOf(4.75) - 1);
+    frames(framesOf(4.95) - framesOf(4.9) + 1);
     ASSERT_EQ(particlesNamed(step->ricePan, "successBurst"), 1);
     EXPECT_EQ(count("sound", "particle.mp3"), 1);
     for (Node* child : step->ricePan->getChildren()) {
@@ -114,7 +120,14 @@ TEST_F(RiceFlow, WaterPourTimeline) {
         }
     }
     // Back home the jug takes its resting picture, then leaves the table.
-    wait(0.5);  // 5.45 s
+    // 4.7-4.9 s the jug turns back, then 0.5 s home and 0.5 s away: 7
+    // frames of the 30 home (the clock runs a frame behind the hit).
+    wait(0.05);  // 5.0 s
+    EXPECT_FLOAT_EQ(step->waterJug->getRotation(), 0.f);
+    const Vec2 pour = step->t(551, 658);
+    expectNear(step->waterJug->getPosition(), pour + (step->carryAnchor - pour) * (7.f / 30.f), "on its way home",
+               0.5f);
+    wait(0.45);  // 5.45 s
     EXPECT_EQ(step->waterJug->pictureName(), "pizza_water_jug.png");
     EXPECT_FALSE(step->tapHand.hand->isVisible());
     wait(0.4);  // 5.85 s
@@ -326,7 +339,13 @@ TEST_F(RiceFlow, BoilingUnderTheGaugeThenTheStoveOffHint) {
     expectNear(step->boiledRice->getPosition(), {137, 174}, "boiled rice");
     EXPECT_EQ(step->boiledRice->pictureName(), "AR_screen1_pan_boil_rice.png");
     EXPECT_LT(int(step->boiledRice->getOpacity()), 20);
-    wait(2.5);  // ~5.05 s
+    // 3.75 s: half way through the boiled rice's 2.5 s, 1.25 s into the raw
+    // rice's 3.5 s, 2.75 s into the bar's 4 s.
+    wait(1.2);
+    EXPECT_NEAR(int(step->boiledRice->getOpacity()), 128, 4);
+    EXPECT_NEAR(int(step->panRice->getOpacity()), 164, 4);
+    EXPECT_NEAR(step->progressBar.fillPercent(), 68.75f, 1.f);
+    wait(1.3);  // ~5.05 s
     EXPECT_FLOAT_EQ(step->progressBar.fillPercent(), 100.f);
     EXPECT_EQ(int(step->boiledRice->getOpacity()), 255);
     EXPECT_GT(int(step->panRice->getOpacity()), 0);

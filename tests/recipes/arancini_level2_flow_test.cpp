@@ -179,6 +179,11 @@ TEST_F(MixingFlow, ShakeTimeline) {
         expectNear(shaker->getPosition(), c.pourPoint, "at the pour point");
         EXPECT_FLOAT_EQ(shaker->getRotation(), -120.f);
         EXPECT_EQ(shaker->pictureName(), c.pouring);
+        // Two hops of 15 in place over 0.6-1.6 s, at their tops.
+        at(0.85);
+        expectNear(shaker->getPosition(), c.pourPoint + Vec2{0, 15.f}, "first hop", 0.3f);
+        at(1.35);
+        expectNear(shaker->getPosition(), c.pourPoint + Vec2{0, 15.f}, "second hop", 0.3f);
         at(1.57);
         EXPECT_FALSE(c.stream->isVisible());
         EXPECT_EQ(count("sound", "add_powder.mp3"), 0);
@@ -186,6 +191,8 @@ TEST_F(MixingFlow, ShakeTimeline) {
         EXPECT_TRUE(c.stream->isVisible());
         EXPECT_EQ(count("sound", "add_powder.mp3"), 1);
         EXPECT_EQ(int(c.layer->getOpacity()), 0);
+        at(2.2);  // half way through the layer's 1 s fade from 1.7 s
+        EXPECT_NEAR(int(c.layer->getOpacity()), 128, 4);
         at(2.97);
         EXPECT_TRUE(c.stream->isVisible());
         EXPECT_EQ(stopCalls(), stopsBefore);
@@ -303,6 +310,11 @@ TEST_F(MixingFlow, ParmesanTipTimeline) {
     expectNear(plate->getPosition(), step->t(375, 691), "over the rice");
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"whoo_came.mp3"});
     EXPECT_FALSE(step->cheeseLayer->isVisible());
+    // Half way through its 1.5 s from 0.5 s: half its way, half grown to 1.2.
+    const Vec2 cheeseFrom = RecipeStep::centreOf(plate);
+    at(1.25);
+    expectNear(cheese->getPosition(), (cheeseFrom + Vec2{136.f, -147.f}) * 0.5f, "half way", 0.05f);
+    EXPECT_NEAR(cheese->getScale(), 1.1f, 1e-3f);
     at(1.97);  // the cheese slides down and grows
     EXPECT_TRUE(cheese->isVisible());
     EXPECT_FALSE(step->cheeseLayer->isVisible());

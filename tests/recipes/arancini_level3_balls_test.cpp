@@ -3,6 +3,8 @@
 // middle, the completion and Next's switch request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -51,11 +53,22 @@ TEST_F(ShapingBalls, TheFirstBallTravelsOntoTheServingPlateAndTheNextBallStarts)
     wait(1.0 + 1.0 / 60);
     EXPECT_EQ(particlesNamed(step->servingPlate, "successBurst"), 1);
     EXPECT_EQ(praiseCount(), praise + 1);
-    // The ball jumps in its spot.
-    wait(0.25);
-    EXPECT_GT(step->plateBall[0]->getPosition().y, spot.y + 10.f);
-    const int next = framesUntil([&] { return step->toolIndex == Turn::kFirstScoopTurn; }, 2.0);
-    EXPECT_NEAR(next, framesOf(6.25 - 5.25 - 0.25), 2);
+    // The ball jumps twice in its spot, 100 high in the plate's space, in 1 s.
+    float peak = 0.f;
+    int humps = 0;
+    bool up = false;
+    int jumping = 0;
+    while (step->toolIndex != Turn::kFirstScoopTurn && jumping < framesOf(2.0)) {
+        frames(1);
+        ++jumping;
+        const float lift = step->plateBall[0]->getPosition().y - spot.y;
+        peak = std::max(peak, lift);
+        if (!up && lift > 50.f) ++humps;
+        up = lift > 50.f;
+    }
+    EXPECT_NEAR(peak, 100.f, 0.5f);
+    EXPECT_EQ(humps, 2);
+    EXPECT_NEAR(jumping, framesOf(1.0), 2);
     expectNear(step->plateBall[0]->getPosition(), spot, "ball in its spot");
     // Everything is in place: the next ball's hint comes at once.
     EXPECT_EQ(step->riceHeap->getTag(), recipe::armedTag);
@@ -67,8 +80,9 @@ TEST_F(ShapingBalls, TheFirstBallTravelsOntoTheServingPlateAndTheNextBallStarts)
     EXPECT_TRUE(inputOn());
     // The plate slides out again 7 s after the ball started towards it.
     expectNear(step->servingPlate->getPosition(), step->m(617, 501), "plate still in");
-    wait(1.0);
-    expectNear(step->servingPlate->getPosition(), step->m(1000, 501), "plate out");
+    EXPECT_EQ(recipetest::slideFrames(step->servingPlate, step->m(1000, 501), [this] { frames(1); }),
+              framesOf(0.5))
+        << "the plate slides out";
     EXPECT_EQ(count("sound", "whoo_came.mp3"), 3);
 }
 
@@ -102,7 +116,12 @@ TEST_F(ShapingBalls, ThreeBallsFinishOnThePlateInTheMiddleAndNextLeavesForTheEgg
     expectNear(step->ricePlate->getPosition(), step->m(-250, 475), "rice plate away");
     expectNear(step->palmHand->getPosition(), step->s(486, -600), "palm away");
     EXPECT_EQ(count("sound", "decoration_tap.mp3"), taps + 1);
-    wait(0.75);
+    // Half way through its one jump the plate is 150 above the straight way.
+    wait(0.5);
+    const Vec2 from = step->m(617, 501), to = step->m(384, 401);
+    EXPECT_NEAR(step->servingPlate->getPositionY(), (from.y + to.y) / 2 + 150.f * step->ratioMin, 2.f);
+    EXPECT_NEAR(step->servingPlate->getPositionX(), (from.x + to.x) / 2, 4.f);
+    wait(0.25);
     expectNear(step->cheeseBowl->getPosition(), step->m(-250, 287), "bowl away");
     wait(0.25 + 1.0 / 60);
     expectNear(step->servingPlate->getPosition(), step->m(384, 401), "plate in the middle");

@@ -146,6 +146,36 @@ TEST_F(ShapingPieces, AScoopLetGoAwayFromThePalmFliesBackAndCanBeTakenAgain) {
     EXPECT_FALSE(anyHandPointerShown());
 }
 
+// A second finger on the still armed heap while a scoop is carried takes the
+// scoop again: the pick-up sound, the scoop and its way back at the second
+// finger. A second finger that meets no source does nothing.
+TEST_F(ShapingPieces, ASecondFingerOnTheHeapTakesTheScoopAgain) {
+    reachTurn(1, Turn::kFirstScoopTurn);
+    press(heapPoint());
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    move(step->m(400, 600));
+    frames(1);
+    clearTrace();
+    press(step->m(700, 900), 1);
+    frames(1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 0) << "no source there";
+    const Vec2 second = heapPoint() + Vec2{6.f, -4.f};
+    ASSERT_TRUE(step->riceHeap->getBoundingBox().containsPoint(step->ricePlate->convertToNodeSpace(second)));
+    press(second, 2);
+    frames(1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 1);
+    EXPECT_EQ(step->dragging, 1);
+    EXPECT_EQ(picture(step->riceHeap), "AR_screen3_plate_rice_2.png");
+    expectNear(step->firstScoop->getPosition(), inPalm(second), "scoop at the second finger");
+    expectNear(step->carryAnchor, inPalm(second), "anchor at the second finger");
+    release(second, 2);
+    frames(1);
+    wait(0.5);
+    expectNear(step->firstScoop->getPosition(), inPalm(second), "back to the second finger's place");
+    EXPECT_FALSE(step->firstScoop->isVisible());
+}
+
 TEST_F(ShapingPieces, TheCheeseLetGoAwayFliesBackAndTheBowlStaysArmed) {
     reachTurn(1, Turn::kCheeseTurn);
     const Vec2 grip = cheesePoint();

@@ -83,7 +83,7 @@ TEST_F(ShapingRolling, StagesComeOnlyAfterTheBlockAndThenAtMostEveryThreeSeconds
 
     // The next stage only once 3 s have passed.
     const int toStage3 = rubUntilStage(3, 5.0);
-    EXPECT_NEAR(toStage3 + framesOf(0.6), framesOf(3.0), 2);
+    EXPECT_NEAR(toStage3 + framesOf(0.6), framesOf(3.0), 1);
     ASSERT_EQ(step->ballStage(), 3);
     EXPECT_EQ(picture(step->riceBall), "AR_screen3_hand_ani_3.png");
     // The second fill starts at 34 %.
@@ -96,7 +96,7 @@ TEST_F(ShapingRolling, StagesComeOnlyAfterTheBlockAndThenAtMostEveryThreeSeconds
     // The second scoop got its burst when it was dropped.
     const int bursts = particlesNamed(step->riceBall, "successBurst");
     const int toStage4 = rubUntilStage(4, 5.0);
-    EXPECT_NEAR(toStage4 + framesOf(0.6), framesOf(3.0), 2);
+    EXPECT_NEAR(toStage4 + framesOf(0.6), framesOf(3.0), 1);
     ASSERT_EQ(step->ballStage(), 4);
     EXPECT_EQ(picture(step->riceBall), "AR_screen3_hand_ani_4.png");
     EXPECT_EQ(particlesNamed(step->riceBall, "successBurst"), bursts + 1);
@@ -125,7 +125,7 @@ TEST_F(ShapingRolling, TheRubbingSoundStartsAtMostOnceInOneAndAHalfSeconds) {
     }
     ASSERT_GE(starts.size(), 3u);
     EXPECT_EQ(starts.front(), 0);
-    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_NEAR(starts[i] - starts[i - 1], framesOf(1.5), 1);
+    for (std::size_t i = 1; i < starts.size(); ++i) EXPECT_EQ(starts[i] - starts[i - 1], framesOf(1.5));
 }
 
 TEST_F(ShapingRolling, StrokesAwayFromThePalmCountForNothing) {

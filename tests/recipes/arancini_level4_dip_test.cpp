@@ -4,6 +4,7 @@
 // whole step played by the playbook up to Next's switch to the bread crumbs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -244,3 +245,44 @@ TEST_F(EggDipEndToEnd, TheThirdDeliveryShowsNextAndNextLeavesForTheBreadCrumbs) 
     ASSERT_NE(running(), nullptr);
     EXPECT_EQ(running()->getName(), "Arancini_Level5");
 }
+
+namespace {
+
+// The first dip by the clock, in frames from it: into the egg by 1.1 s, up
+// again and gone at 1.6 s, when the ball shows over the bowl; the right
+// plate in by 2.6 s. Then the delivery's burst 0.3 s after it.
+TEST_F(EggDipBalls, TheFirstDipByTheClock) {
+    pickBall(1);
+    move(zoneCentre());
+    ASSERT_TRUE(step->ballDipped);
+    Sprite* ball = step->dipBall[std::size_t(step->selectedBall)];
+    ASSERT_FALSE(ball->isVisible());
+    const auto at = [](const Node* n, Vec2 p) {
+        return std::abs(n->getPositionX() - p.x) < 0.01f && std::abs(n->getPositionY() - p.y) < 0.01f;
+    };
+    int inEgg = -1, up = -1, gone = -1, shown = -1, plateIn = -1;
+    for (int f = 1; f <= framesOf(3.0); ++f) {
+        frames(1);
+        if (inEgg < 0 && at(step->dippingBall, {178, 131})) inEgg = f;
+        if (up < 0 && inEgg > 0 && at(step->dippingBall, {178, 277})) up = f;
+        if (gone < 0 && inEgg > 0 && !step->dippingBall->isVisible()) gone = f;
+        if (shown < 0 && ball->isVisible()) shown = f;
+        if (plateIn < 0 && at(step->rightPlate, step->m(623, 518))) plateIn = f;
+    }
+    EXPECT_EQ(inEgg, framesOf(1.1));
+    EXPECT_EQ(up, framesOf(1.6));
+    EXPECT_EQ(gone, framesOf(1.6));
+    EXPECT_EQ(shown, framesOf(1.6));
+    EXPECT_EQ(plateIn, framesOf(2.6));
+    release(zoneCentre());
+    frames(1);
+    // The delivery's burst comes 0.3 s after it.
+    framesUntil([&] { return inputOn(); }, 2.0);
+    pickBall(1);
+    move(zoneCentre());
+    ASSERT_EQ(step->subCount, 1);
+    const int toBurst = framesUntil([&] { return particlesNamed(ball, "successBurst") == 1; }, 1.0);
+    EXPECT_EQ(toBurst, framesOf(0.3));
+}
+
+}  // namespace

@@ -94,8 +94,8 @@ TEST_F(EggDipEggs, TheDroppedEggFliesOntoTheRimAndCracksIntoTheBowl) {
     // 0.3 s, then 0.7 s onto the rim, then a jump there.
     wait(0.3 + 0.7 + 1.0 / 60);
     EXPECT_NEAR(egg->getPosition().x, 41.f, 1e-3f);
-    wait(0.5);
-    EXPECT_GT(egg->getPosition().y, 202.f + 30.f);
+    wait(0.5);  // the top of the 1 s jump, 70 high
+    EXPECT_NEAR(egg->getPosition().y, 202.f + 70.f, 0.5f);
     EXPECT_EQ(picture(egg), "AR_screen4_egg_ani1.png");
     wait(0.5);
     EXPECT_EQ(picture(egg), "AR_screen4_egg_ani2.png");
@@ -120,6 +120,15 @@ TEST_F(EggDipEggs, TheDroppedEggFliesOntoTheRimAndCracksIntoTheBowl) {
     press(eggPoint(1));
     frames(1);
     EXPECT_EQ(step->dragging, 0);
+}
+
+// The crack's two pictures of 0.2 s each, then the hint, to the frame.
+TEST_F(EggDipEggs, TheCrackTakesTwoFifthsThenTheHintComes) {
+    dropEgg(1);
+    framesUntil([&] { return count("sound", "crack_egg.mp3") == 1; }, 5.0);
+    ASSERT_EQ(count("sound", "crack_egg.mp3"), 1);
+    const int toHint = framesUntil([&] { return step->handPointer[1]->isVisible(); }, 1.0);
+    EXPECT_EQ(toHint, framesOf(0.4));
 }
 
 TEST_F(EggDipEggs, AStrayStrokeAfterADropDoesNotCrackTheSameEggAgain) {

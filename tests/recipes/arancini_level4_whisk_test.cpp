@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arancini_level4_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -80,10 +81,20 @@ TEST_F(EggDipWhisk, TheFirstStrokeOverTheEggStartsTheBeating) {
     EXPECT_GT(step->bowlFront->getNumberOfRunningActions(), 0u);
     frames(1);
     EXPECT_TRUE(step->mixtureGrid->isDeforming());
+    EXPECT_FLOAT_EQ(step->mixtureGrid->waveAmplitude(), 7.f);
+    EXPECT_EQ(step->mixtureGrid->waveCount(), 7);
     EXPECT_TRUE(step->mixtureSprite->isFlippedX());
-    // The flip comes back after half a second.
-    wait(0.5);
+    // The flip comes back after half a second, to the frame (two frames
+    // have run since the stroke), and may come again half a second later.
+    frames(framesOf(0.5) - 3);
+    EXPECT_TRUE(step->mixtureSprite->isFlippedX());
+    frames(1);
     EXPECT_FALSE(step->mixtureSprite->isFlippedX());
+    EXPECT_GT(step->mixtureSprite->getNumberOfRunningActions(), 0u);
+    frames(framesOf(0.5) - 1);
+    EXPECT_GT(step->mixtureSprite->getNumberOfRunningActions(), 0u);
+    frames(1);
+    EXPECT_EQ(step->mixtureSprite->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(EggDipWhisk, StagesComeThreeSecondsApartAndTheSoundEveryGatePeriod) {
@@ -102,6 +113,27 @@ TEST_F(EggDipWhisk, StagesComeThreeSecondsApartAndTheSoundEveryGatePeriod) {
     wait(12.0);
     EXPECT_TRUE(step->mixtureGrid->isDeforming());
     EXPECT_EQ(step->mixtureGrid->getNumberOfRunningActions(), 1u);
+}
+
+// A stroke every frame: the sound again with the first stroke 0.76 s after
+// the last, a stage with the first stroke 3 s after the last, to the frame.
+TEST_F(EggDipWhisk, TheSoundGateAndTheStagePeriodAtTheirEdges) {
+    pickWhisk();
+    std::vector<int> sounds, stages;
+    const Vec2 ring[4] = {{3, 0}, {0, 3}, {-3, 0}, {0, -3}};
+    for (int f = 0; f < framesOf(7.0) && step->mixStage < 3; ++f) {
+        const long before = count("sound", "yogurt.mp3");
+        const int stage = step->mixStage;
+        move(whiskingPoint() + ring[f % 4]);
+        if (count("sound", "yogurt.mp3") > before) sounds.push_back(f);
+        if (step->mixStage > stage) stages.push_back(f);
+        frames(1);
+    }
+    ASSERT_GE(sounds.size(), 3u);
+    for (std::size_t i = 1; i < sounds.size(); ++i) EXPECT_EQ(sounds[i] - sounds[i - 1], framesOf(0.76)) << i;
+    ASSERT_EQ(stages.size(), 3u);
+    EXPECT_EQ(stages[1] - stages[0], framesOf(3.0));
+    EXPECT_EQ(stages[2] - stages[1], framesOf(3.0));
 }
 
 TEST_F(EggDipWhisk, StrokesAwayFromTheEggChangeNothing) {
@@ -188,8 +220,10 @@ TEST_F(EggDipWhisk, TheFifthStageFinishesAndTheBallsComeIn) {
     EXPECT_EQ(step->mixStage, 5);
     // (One burst is the eggs'.)
     EXPECT_EQ(particlesNamed(step->bowlFront, "successBurst"), 1);
-    wait(0.5 + 2.0 / 60);
-    expectNear(step->whisk->getPosition(), step->s(1402, 411), "whisk away");
+    // The whisk leaves in 0.5 s: six frames have run since the finishing
+    // stroke.
+    EXPECT_EQ(6 + recipetest::slideFrames(step->whisk, step->s(1402, 411), [this] { frames(1); }), framesOf(0.5));
+    frames(2);
     EXPECT_EQ(particlesNamed(step->bowlFront, "successBurst"), 2);
     EXPECT_EQ(step->toolIndex, Turn::kDipTurn);
     EXPECT_EQ(step->mixStage, 0);

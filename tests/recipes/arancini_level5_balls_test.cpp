@@ -333,3 +333,79 @@ TEST_F(CrumbBalls, EachDeliveredBallShowsAtItsOwnPlaceWhateverTheOrder) {
     grab(3);
     EXPECT_EQ(step->dragging, 0);
 }
+
+namespace {
+
+// On a wide screen (ratioX, ratioY and ratioMin part ways): every hint of a
+// ball's way by place, rotation and kind; the rolling sound's 1 s gate to
+// the frame.
+class CrumbWide : public CrumbFixture {
+protected:
+    CrumbWide() : CrumbFixture({1200, 1024}) {}
+    recipetest::HintSpot hint() {
+        return recipetest::hintSpot(step->handPointer[1], [this] { frames(1); });
+    }
+    void waitInput() { framesUntil([&] { return inputOn(); }, 5.0); }
+};
+
+TEST_F(CrumbWide, EveryHintOfABallsWay) {
+    reachBalls();
+    const float rx = step->ratioX;
+    recipetest::expectHint(hint(), {177.f * rx + 30.f * step->ratioY, 630.f * step->ratioMin}, 210.f, false, rx,
+                           "over the plate");
+    press(ballPoint(1));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    recipetest::expectHint(hint(), step->m(370, 513), 210.f, false, rx, "carried plain");
+    move(zoneCentre());
+    ASSERT_TRUE(step->inBowl);
+    // The hint over the bowl 0.3 s after the ball went in.
+    const int toHint = framesUntil([&] { return step->handPointer[1]->isVisible(); }, 1.0);
+    EXPECT_EQ(toHint, framesOf(0.3));
+    release(zoneCentre());
+    waitInput();
+    recipetest::expectHint(hint(), step->m(364, 471), 180.f, true, rx, "in the bowl");
+
+    press(ballPoint(1));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    // A rolling move every frame: the sound again with the first move a
+    // full second after it started.
+    const Vec2 ring[4] = {{3, 0}, {0, 3}, {-3, 0}, {0, -3}};
+    std::vector<int> sounds;
+    for (int f = 0; step->inBowl && f < 600; ++f) {
+        const long before = count("sound", "swipe.mp3");
+        move(rollingPoint() + ring[f % 4]);
+        if (count("sound", "swipe.mp3") > before) sounds.push_back(f);
+        frames(1);
+    }
+    ASSERT_FALSE(step->inBowl);
+    ASSERT_GE(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0], 0);
+    for (std::size_t i = 1; i < sounds.size(); ++i) EXPECT_EQ(sounds[i] - sounds[i - 1], framesOf(1.0)) << i;
+    release(rollingPoint());
+    waitInput();
+    recipetest::expectHint(hint(), step->m(370, 513), 210.f, false, rx, "coated, waiting");
+    press(ballPoint(1));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    recipetest::expectHint(hint(), step->m(540, 712), 210.f, false, rx, "carried coated");
+}
+
+}  // namespace
+
+namespace {
+
+// A plain ball let go away from the bowl flies home in 0.5 s, to the frame.
+TEST_F(CrumbBalls, APlainBallLetGoFliesHomeInHalfASecond) {
+    grab(1);
+    ASSERT_EQ(step->dragging, 1);
+    moveTo({700, 150});
+    ASSERT_NE(step->riceBall[1]->getPosition(), step->homeSpot(1));
+    letGo({700, 150});
+    // The let-go's frame took the first step.
+    EXPECT_EQ(1 + recipetest::slideFrames(step->riceBall[1], step->homeSpot(1), [this] { frames(1); }),
+              framesOf(0.5));
+}
+
+}  // namespace

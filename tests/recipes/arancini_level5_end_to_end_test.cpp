@@ -3,6 +3,7 @@
 // leads to the next step's switch, which writes no global.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -81,4 +82,54 @@ TEST_F(CrumbEndToEnd, ThePlaybookPlaysTheWholeStep) {
         EXPECT_TRUE(step->coatedCopy[n]->isVisible()) << n;
         EXPECT_FALSE(step->riceBall[n]->isVisible()) << n;
     }
+}
+
+// The table cleared after the third delivery, in frames from it: the first
+// plate off in 0.7 s, the bowl after it in 0.7 s more, then the serving
+// plate's 1 s jump, 150 high half way, onto the middle.
+TEST_F(CrumbEndToEnd, TheTableClearsByTheClock) {
+    reachBalls();
+    crumbs::Playbook book = playbook();
+    for (int n = 1; n <= 2; ++n) ASSERT_TRUE(book.coatAndServe(n)) << book.failure();
+    ASSERT_TRUE(book.intoBowl(3) && book.roll(3)) << book.failure();
+    ASSERT_TRUE(book.waitPickable(3)) << book.failure();
+    clearTrace();
+    const Vec2 plateFrom = step->servingPlate->getPosition();
+    const Vec2 plateTo = step->m(384, 405);
+    const Vec2 bowlFrom = step->crumbBowl->getPosition();
+    book.press(dough::worldCentre(step->riceBall[3]));
+    book.move(zoneCentre());
+    ASSERT_EQ(step->subCount, 3);
+    int plateGone = -1, bowlStart = -1, bowlGone = -1, jumpStart = -1, jumpEnd = -1, tap = -1;
+    float midLift = 0.f;
+    const float startScale = step->servingPlate->getScale();
+    std::vector<float> scales(std::size_t(framesOf(3.0)) + 1, 0.f);
+    // The pilot's move ran the delivery's frame: counting goes on from 2.
+    for (int f = 2; f <= framesOf(3.0); ++f) {
+        frames(1);
+        const auto at = [](const Node* n, Vec2 p) {
+            return std::abs(n->getPositionX() - p.x) < 0.01f && std::abs(n->getPositionY() - p.y) < 0.01f;
+        };
+        if (plateGone < 0 && at(step->dippedPlate, step->m(-212, 500))) plateGone = f;
+        if (bowlStart < 0 && !at(step->crumbBowl, bowlFrom)) bowlStart = f;
+        if (bowlGone < 0 && at(step->crumbBowl, {-300.f * step->ratioX, bowlFrom.y})) bowlGone = f;
+        if (jumpStart < 0 && !at(step->servingPlate, plateFrom)) jumpStart = f;
+        if (jumpEnd < 0 && at(step->servingPlate, plateTo)) jumpEnd = f;
+        if (tap < 0 && count("sound", "decoration_tap.mp3") > 0) tap = f;
+        scales[std::size_t(f)] = step->servingPlate->getScale();
+        if (jumpStart > 0 && f == jumpStart + framesOf(0.5) - 1) {
+            midLift = step->servingPlate->getPositionY() - (plateFrom.y + plateTo.y) / 2;
+        }
+    }
+    EXPECT_EQ(plateGone, framesOf(0.7));
+    EXPECT_EQ(bowlStart, framesOf(0.7) + 1);
+    EXPECT_EQ(bowlGone, framesOf(1.4));
+    EXPECT_EQ(tap, framesOf(1.4));
+    EXPECT_EQ(jumpStart, framesOf(1.4) + 1);
+    EXPECT_EQ(jumpEnd, framesOf(2.4));
+    EXPECT_NEAR(midLift, 150.f * step->ratioMin, 1.f);
+    // It grows over the same second: half way 0.5 s before it lands.
+    ASSERT_GT(jumpEnd, framesOf(0.5));
+    EXPECT_NEAR(scales[std::size_t(jumpEnd - framesOf(0.5))], (startScale + step->ratioMin) / 2, 1e-3f);
+    EXPECT_FLOAT_EQ(step->servingPlate->getScale(), step->ratioMin);
 }

@@ -57,15 +57,21 @@ TEST_F(FryingBuild, StageTable) {
         {"stoveWire", "stove", {78, 190}, 1, 1, -1, true, 255},
         {"stoveGlow", "stove", {230, 210}, 1, 1, 0, true, 0},
         {"fryingPan", "stove", {-350, 254}, 1, 1, 0, true, 255},
+        {"panOil", "fryingPan", {32, 32}, 1, 1, 0, true, 0},
+        {"panFront", "fryingPan", {32, 32}, 1, 1, 0, true, 255},
         {"fryingBall0", "Arancini_Level6", {178 * rx, 531 * rm}, 0.55f * rm, 0.55f * rm, 1, false, 255},
         {"fryingBall1", "Arancini_Level6", {294 * rx, 535 * rm}, 0.55f * rm, 0.55f * rm, 1, false, 255},
         {"fryingBall2", "Arancini_Level6", {236 * rx, 489 * rm}, 0.55f * rm, 0.55f * rm, 1, false, 255},
         {"fryOilParticle", "fryingPan", {32, 32}, 0.45f, 0.45f, 0, false, 255},
         {"oilBottle", "Arancini_Level6", {1543 * rx, 686 * rm}, rm, rm, 7, true, 255},
         {"breadedPlate", "Arancini_Level6", {1000 * rx, 455 * ry}, 0.77f * rm, 0.77f * rm, 7, true, 255},
+        {"breadedBall0", "breadedPlate", {115, 194}, 1.2f, 1.2f, 0, true, 255},
+        {"breadedBall1", "breadedPlate", {258, 193}, 1.2f, 1.2f, 0, true, 255},
         {"breadedBall2", "breadedPlate", {176, 150}, 1.2f, 1.2f, 0, true, 255},
         {"servingPlate", "Arancini_Level6", {1000 * rx, 455 * rm}, 0.77f * rm, 0.77f * rm, 0, true, 255},
         {"plateBall0", "servingPlate", {115, 194}, 0, 0, 0, false, 255},
+        {"plateBall1", "servingPlate", {258, 193}, 0, 0, 0, false, 255},
+        {"plateBall2", "servingPlate", {176, 150}, 0, 0, 0, false, 255},
         {"strainer", "Arancini_Level6", {1419 * rx, 432 * rm}, rm, rm, 2, true, 255},
         {"strainerBall", "strainer", {55, 52}, 0.8f, 0.8f, 0, false, 255},
     };
@@ -83,6 +89,8 @@ TEST_F(FryingBuild, StageTable) {
         EXPECT_EQ(int(n->getOpacity()), row.opacity);
     }
     EXPECT_FLOAT_EQ(step->stoveKnob->getRotation(), -90.f);
+    EXPECT_EQ(find("stoveWire")->getAnchorPoint(), eng::Vec2(1.f, 0.5f));
+    EXPECT_EQ(step->panOil->getTag(), 0);
     EXPECT_EQ(step->servingPlate->getTag(), 0);
     EXPECT_EQ(step->panOil->getOpacity(), 0);
     // The pan's front is drawn over its oil.
@@ -107,6 +115,18 @@ TEST_F(FryingBuild, TheGlowFlickersUnseenFromTheStart) {
     EXPECT_EQ(pictures[1], "AR_screen6_stove2.png");
     EXPECT_EQ(pictures[2], "AR_screen6_stove3.png");
     EXPECT_EQ(step->stoveGlow->getOpacity(), 0);
+    // A new picture every 0.2 s, to the frame.
+    std::vector<int> changes;
+    std::string shown = step->stoveGlow->pictureName();
+    for (int f = 1; f <= framesOf(2.0); ++f) {
+        frames(1);
+        if (step->stoveGlow->pictureName() != shown) {
+            shown = step->stoveGlow->pictureName();
+            changes.push_back(f);
+        }
+    }
+    ASSERT_GE(changes.size(), 9u);
+    for (std::size_t i = 1; i < changes.size(); ++i) EXPECT_EQ(changes[i] - changes[i - 1], framesOf(0.2)) << i;
 }
 
 TEST_F(FryingBuild, ClosingTheCardBringsTheBottleArmedAtOnceWithInputLockedUntilItsHint) {

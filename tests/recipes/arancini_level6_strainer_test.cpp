@@ -205,3 +205,104 @@ TEST_F(FryingStrainer, TheWholeStepFromTheCardToTheServingScene) {
 }
 
 }  // namespace
+
+// A ball is lifted when the probe's box comes within 35 of its spot: just
+// outside that nothing happens, just inside it lifts.
+TEST_F(FryingStrainer, TheLiftCircleHasARadiusOfThirtyFive) {
+    reachTurn(Turn::kStrainerTurn);
+    pickStrainer();
+    const eng::Vec2 spot = step->scoopSpot[0];
+    move(layerToWorld(spot + eng::Vec2{-200.f, 0.f}));
+    frames(1);
+    const float half = step->tipProbe->getBoundingBox().size.width / 2;
+    const float reach = 35.f * step->ratioMin + half;
+    move(layerToWorld(spot - eng::Vec2{reach + 0.5f, 0.f}));
+    frames(1);
+    EXPECT_FALSE(step->ballInStrainer) << "just outside";
+    move(layerToWorld(spot - eng::Vec2{reach - 0.5f, 0.f}));
+    frames(1);
+    EXPECT_TRUE(step->ballInStrainer) << "just inside";
+    EXPECT_EQ(step->fryingBall[0]->getTag(), Arancini_Level6::kLiftedTag);
+    // The lift tips the strainer to -10 and back, 0.25 s (15 frames) each
+    // way; one frame has run with the lift.
+    frames(5);
+    EXPECT_NEAR(step->strainer->getRotation(), -4.f, 0.01f);
+    frames(9);
+    EXPECT_NEAR(step->strainer->getRotation(), -10.f, 0.01f);
+    frames(6);
+    EXPECT_NEAR(step->strainer->getRotation(), -6.f, 0.01f);
+    frames(9);
+    EXPECT_NEAR(step->strainer->getRotation(), 0.f, 0.01f);
+}
+
+// Each delivery sampled from the drop over the plate: the strainer's shake,
+// the ball leaving it and growing on the plate, the praise (or, for the
+// last, the burst) at 1 s, and the strainer's way back (or off the table).
+TEST_F(FryingStrainer, EachDeliveryByTheClock) {
+    reachTurn(Turn::kStrainerTurn);
+    const eng::Vec2 drop = step->m(690, 495), anchor = step->m(580, 530);
+    const eng::Vec2 away{1000.f * step->ratioX, anchor.y};
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        const bool last = n == 2;
+        waitInput();
+        pickStrainer();
+        scoop(n);
+        waitInput();
+        eng::Sprite* ball = step->plateBall[std::size_t(n)];
+        const float ballScale = ball->getScaleX();
+        clearTrace();
+        const int bursts = particlesNamed(step->servingPlate, "successBurst");
+        overPlate();
+        int elapsed = 1;
+        const auto until = [&](double t) {
+            frames(framesOf(t) - elapsed);
+            elapsed = framesOf(t);
+        };
+        until(0.1);
+        EXPECT_NEAR(step->strainer->getRotation(), -5.f, 0.5f);
+        until(0.2);
+        EXPECT_NEAR(step->strainer->getRotation(), -10.f, 0.01f);
+        until(0.4);
+        EXPECT_NEAR(step->strainer->getRotation(), 0.f, 0.01f);
+        EXPECT_FLOAT_EQ(step->strainerBall->getScaleX(), 0.8f);
+        EXPECT_FLOAT_EQ(ball->getScaleX(), ballScale);
+        until(0.5);
+        EXPECT_NEAR(step->strainerBall->getScaleX(), 0.4f, 0.01f);
+        EXPECT_TRUE(step->strainerBall->isVisible());
+        until(0.6);
+        EXPECT_NEAR(ball->getScaleX(), (ballScale + 1.23f) / 2, 0.01f);
+        until(0.62);
+        EXPECT_FALSE(step->strainerBall->isVisible());
+        until(0.7);
+        EXPECT_FLOAT_EQ(ball->getScaleX(), 1.23f);
+        until(0.98);
+        EXPECT_EQ(praiseCount(), 0);
+        until(1.02);
+        EXPECT_EQ(praiseCount(), 1);
+        EXPECT_EQ(particlesNamed(step->servingPlate, "successBurst"), bursts + (last ? 1 : 0));
+        if (!last) {
+            until(1.24);
+            EXPECT_TRUE(near(step->strainer->getPosition(), drop));
+            until(1.4);
+            EXPECT_TRUE(near(step->strainer->getPosition(), (drop + anchor) * 0.5f, 0.5f));
+            until(1.55);
+            EXPECT_TRUE(near(step->strainer->getPosition(), anchor));
+            EXPECT_EQ(step->strainer->getTag(), recipe::armedTag);
+            EXPECT_EQ(step->toolIndex, Turn::kStrainerTurn);
+        } else {
+            until(1.49);
+            EXPECT_TRUE(near(step->strainer->getPosition(), drop));
+            until(1.75);
+            EXPECT_TRUE(near(step->strainer->getPosition(), (drop + anchor) * 0.5f, 0.5f));
+            until(2.0);
+            EXPECT_TRUE(near(step->strainer->getPosition(), anchor));
+            until(2.25);
+            EXPECT_TRUE(near(step->strainer->getPosition(), (anchor + away) * 0.5f, 0.5f));
+            EXPECT_EQ(step->toolIndex, Turn::kStrainerTurn);
+            until(2.5 + 1.0 / 60);
+            EXPECT_TRUE(near(step->strainer->getPosition(), away));
+            EXPECT_EQ(step->toolIndex, Turn::kStoveOffTurn);
+        }
+    }
+}

@@ -1,10 +1,12 @@
 // The frying step's oil, stove and breaded-ball turns, their releases off
 // target and the stove switching off into the completion.
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/GameState.h"
 #include "arancini_level6_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -77,14 +79,15 @@ TEST_P(FryingRelease, OffTargetTheToolFliesBackWithoutStoppingEffects) {
     const long stopsBefore = stopCalls();
     clearTrace();
     release(away);
-    frames(1);
+    const eng::Vec2 anchor = c.turn == Turn::kStrainerTurn ? step->m(580, 530) : taken;
+    // Every tool flies back in 0.5 s, to the frame.
+    EXPECT_EQ(recipetest::slideFrames(tool, anchor, [this] { frames(1); }), framesOf(0.5));
     EXPECT_EQ(count("sound", "tool_back_to_place.mp3"), 1);
     EXPECT_EQ(stopCalls(), stopsBefore);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(step->dragging, 0);
     framesUntil([&] { return inputOn(); }, 2.0);
     EXPECT_TRUE(inputOn());
-    const eng::Vec2 anchor = c.turn == Turn::kStrainerTurn ? step->m(580, 530) : taken;
     EXPECT_TRUE(near(tool->getPosition(), anchor, 0.5f));
     EXPECT_EQ(tool->getTag(), recipe::armedTag);
     EXPECT_EQ(tool->pictureName(), c.restingPicture);
@@ -123,6 +126,35 @@ INSTANTIATE_TEST_SUITE_P(CarriedTools, FryingRelease,
                                                        "AR_screen3_plate.png"},
                                            ReleaseCase{Arancini_Level6::kStrainerTurn, "strainer",
                                                        "AR_screen6_strainer.png"}));
+
+// The knob turns on over 1 s while the glow fades in over 0.5 s, after which
+// the plate's turn comes; the oil starts bubbling 0.5 s after the tap.
+TEST_F(FryingTurns, TheKnobTurnsAndTheGlowFadesByTheClock) {
+    reachTurn(Turn::kStoveOnTurn);
+    press(knobPoint());
+    ASSERT_EQ(step->stoveKnob->getTag(), recipe::usedTag);
+    release(knobPoint());
+    int elapsed = 0;
+    const auto until = [&](double t) {
+        frames(framesOf(t) - elapsed);
+        elapsed = framesOf(t);
+    };
+    until(0.25);
+    EXPECT_NEAR(step->stoveKnob->getRotation(), -67.5f, 0.01f);
+    EXPECT_NEAR(int(step->stoveGlow->getOpacity()), 128, 1);
+    until(0.49);
+    EXPECT_FALSE(step->fryOilParticle->isVisible());
+    EXPECT_EQ(step->toolIndex, Turn::kStoveOnTurn);
+    until(0.5);
+    EXPECT_NEAR(step->stoveKnob->getRotation(), -45.f, 0.01f);
+    EXPECT_EQ(int(step->stoveGlow->getOpacity()), 255);
+    EXPECT_EQ(step->toolIndex, Turn::kBallsTurn);
+    EXPECT_TRUE(step->fryOilParticle->isVisible());
+    until(0.99);
+    EXPECT_NE(step->stoveKnob->getRotation(), 0.f);
+    until(1.0);
+    EXPECT_FLOAT_EQ(step->stoveKnob->getRotation(), 0.f);
+}
 
 TEST_F(FryingTurns, TheKnobSwitchesOnWithABurstAPraiseAndTheOilBubbling) {
     reachTurn(Turn::kStoveOnTurn);
@@ -277,6 +309,39 @@ TEST_F(FryingTurns, TheBallsWobbleAgainstEachOther) {
     EXPECT_FLOAT_EQ(step->fryingBall[1]->getRotation(), -step->fryingBall[0]->getRotation());
 }
 
+TEST_F(FryingTurns, FryingPicturesStepByThreeSecondsWhileTheBallsWobbleOneDegreeEachWay) {
+    closeCard();
+    step->DelayTask(12);
+    struct Sample {
+        double at;
+        float lean;  // balls 0 and 2; ball 1 leans the other way
+        const char* picture;
+    };
+    // Legs of 0.5 s to -1, 0, +1, 0, again and again; pictures by 3 s.
+    const Sample samples[] = {
+        {0.25, -0.5f, "AR_screen6_fry_ani_2_1.png"}, {0.5, -1.f, "AR_screen6_fry_ani_2_1.png"},
+        {0.75, -0.5f, "AR_screen6_fry_ani_2_1.png"}, {1.0, 0.f, "AR_screen6_fry_ani_2_1.png"},
+        {1.25, 0.5f, "AR_screen6_fry_ani_2_1.png"},  {1.5, 1.f, "AR_screen6_fry_ani_2_1.png"},
+        {2.0, 0.f, "AR_screen6_fry_ani_2_1.png"},    {2.5, -1.f, "AR_screen6_fry_ani_2_1.png"},
+        {2.9, 0.f, "AR_screen6_fry_ani_2_1.png"},    {3.1, 0.f, "AR_screen6_fry_ani_3_1.png"},
+        {5.9, 0.f, "AR_screen6_fry_ani_3_1.png"},    {6.1, 0.f, "AR_screen6_fry_ani_4_1.png"},
+        {9.5, 1.f, "AR_screen6_fry_ani_4_1.png"},    {12.5, -1.f, "AR_screen6_fry_ani_4_1.png"},
+    };
+    int elapsed = 0;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        frames(framesOf(s.at) - elapsed);
+        elapsed = framesOf(s.at);
+        const bool checkLean = s.at - std::floor(s.at / 0.25) * 0.25 < 1e-9;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(step->fryingBall[i]->pictureName(), s.picture) << i;
+            if (checkLean) {
+                EXPECT_NEAR(step->fryingBall[i]->getRotation(), i == 1 ? -s.lean : s.lean, 0.05f) << i;
+            }
+        }
+    }
+}
+
 TEST_F(FryingTurns, StoveOffSilencesEverythingThenBeepsAndCompletes) {
     reachTurn(Turn::kStoveOffTurn);
     ASSERT_NE(step->fryOilParticle, nullptr);
@@ -323,6 +388,193 @@ TEST_F(FryingTurns, NextGoesStraightToTheServingSceneAfterWritingTheAdCheck) {
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onPizza_Eat_Serve"});
     EXPECT_EQ(adTypeIndex, kInterstitialCheck);
     EXPECT_EQ(loadingScreenTag, kDestPizzaEatServe);
+}
+
+}  // namespace
+
+namespace {
+
+// Every turn's hint (place, rotation, bob or the tap hand standing still)
+// and where the hand points once the bottle or the plate is picked up.
+// On a wide screen, where ratioX and ratioMin part ways.
+class FryingHints : public FryingFixture {
+protected:
+    FryingHints() : FryingFixture({1200, 1024}) {}
+};
+
+TEST_F(FryingHints, EveryTurnPointsWhereItsTableSays) {
+    struct Row {
+        int turn;
+        bool tapHand;
+        eng::Vec2 at;  // in layer units
+        float rotation;
+    };
+    const auto rows = [this] {
+        const float rx = step->ratioX, rm = step->ratioMin;
+        return std::vector<Row>{
+            {Turn::kOilTurn, false, {630.f * rx - 28.f * rm, 706.f * rm}, 180},
+            {Turn::kStoveOnTurn, true, step->m(290, 275), 0},
+            {Turn::kBallsTurn, false, {600.f * rx, 555.f * rm}, 180},
+            {Turn::kStrainerTurn, false, {580.f * rx + 80.f * rm, 615.f * rm}, 180},
+            {Turn::kStoveOffTurn, true, step->m(290, 275), 0},
+        };
+    };
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.turn);
+        TearDown();
+        SetUp();
+        reachTurn(row.turn);
+        const auto tick = [this] { frames(1); };
+        if (row.tapHand) {
+            const recipetest::HintSpot spot = recipetest::hintSpot(step->tapHand.hand, tick);
+            EXPECT_TRUE(near(spot.centre, row.at));
+            EXPECT_TRUE(near(spot.swing, {0, 0}));
+            EXPECT_FLOAT_EQ(spot.rotation, row.rotation);
+            EXPECT_FALSE(step->handPointer[1]->isVisible());
+            continue;
+        }
+        recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), row.at, row.rotation, false,
+                               step->ratioX, "armed");
+        if (row.turn == Turn::kStrainerTurn) continue;
+        press(dough::worldCentre(turnTarget(row.turn)));
+        frames(1);
+        ASSERT_EQ(step->dragging, 1);
+        const eng::Vec2 zone = step->panDropZone->getPosition();
+        recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick),
+                               zone + eng::Vec2{0, 80.f * step->ratioMin}, 180, false, step->ratioX, "carried");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using FryingClock = FryingFixture;
+
+// The bottle's pour sampled from the hit: at the pour point at once, tilted
+// over 0.5 s, the stream from 0.5 s to 3.5 s, the oil fading in over 3 s from
+// 0.5 s, upright again over 4.2-4.4 s, home by 4.9 s and off by 5.4 s.
+TEST_F(FryingClock, TheOilPourByTheClock) {
+    reachTurn(Turn::kOilTurn);
+    press(dough::worldCentre(step->oilBottle));
+    frames(1);
+    const eng::Vec2 anchor = step->carryAnchor;
+    move(layerToWorld(step->panDropZone->getPosition()));
+    ASSERT_EQ(step->oilBottle->getTag(), recipe::usedTag);
+    int elapsed = 0;
+    const auto until = [&](double t) {
+        frames(framesOf(t) - elapsed);
+        elapsed = framesOf(t);
+    };
+    frames(1);
+    elapsed = 1;
+    EXPECT_TRUE(near(step->oilBottle->getPosition(), step->m(340, 625)));
+    until(0.25);
+    EXPECT_NEAR(step->oilBottle->getRotation(), -45.f, 0.01f);
+    until(0.48);
+    EXPECT_EQ(step->oilStream->getOpacity(), 0);
+    until(0.52);
+    EXPECT_EQ(step->oilStream->getOpacity(), 255);
+    EXPECT_FLOAT_EQ(step->oilBottle->getRotation(), -90.f);
+    until(2.0);
+    EXPECT_NEAR(int(step->panOil->getOpacity()), 128, 1);
+    until(3.48);
+    EXPECT_EQ(step->oilStream->getOpacity(), 255);
+    until(3.52);
+    EXPECT_EQ(step->oilStream->getOpacity(), 0);
+    until(4.18);
+    EXPECT_FLOAT_EQ(step->oilBottle->getRotation(), -90.f);
+    until(4.3);
+    EXPECT_NEAR(step->oilBottle->getRotation(), -45.f, 0.01f);
+    until(4.4);
+    EXPECT_FLOAT_EQ(step->oilBottle->getRotation(), 0.f);
+    EXPECT_TRUE(near(step->oilBottle->getPosition(), step->m(340, 625)));
+    until(4.9);
+    EXPECT_TRUE(near(step->oilBottle->getPosition(), anchor));
+    EXPECT_EQ(step->toolIndex, Turn::kOilTurn);
+    until(5.4);
+    EXPECT_TRUE(near(step->oilBottle->getPosition(), {1000.f * step->ratioX, anchor.y}));
+    EXPECT_EQ(step->toolIndex, Turn::kStoveOnTurn);
+}
+
+// The breaded plate, then the serving plate and the strainer come in over
+// 0.7 s, in frames.
+TEST_F(FryingClock, ThePlatesAndTheStrainerComeInOverSevenTenths) {
+    reachTurn(Turn::kStoveOnTurn);
+    tap(knobPoint());
+    EXPECT_EQ(recipetest::slideFrames(step->breadedPlate, step->m(600, 455), [this] { frames(1); }),
+              framesOf(0.7));
+    framesUntil([&] { return inputOn(); }, 2.0);
+    frying::Playbook book = playbook();
+    ASSERT_TRUE(book.playTurn(Turn::kBallsTurn)) << book.failure();
+    EXPECT_EQ(recipetest::slideFrames(step->strainer, step->m(580, 530), [this] { frames(1); }, 1200),
+              framesOf(0.7));
+    EXPECT_TRUE(near(step->servingPlate->getPosition(), step->m(600, 455)));
+}
+
+}  // namespace
+
+namespace {
+
+using FryingPieces = FryingHints;
+
+// The pan slides in over 0.75 s; the breaded plate is over the pan by 0.5 s
+// after its drop, back home by 5 s and off the table by 6 s.
+TEST_F(FryingPieces, ThePanAndTheBreadedPlateByTheClock) {
+    closeCard();
+    EXPECT_EQ(recipetest::slideFrames(step->fryingPan, {210, 254}, [this] { frames(1); }), framesOf(0.75));
+
+    TearDown();
+    SetUp();
+    reachTurn(Turn::kBallsTurn);
+    press(dough::worldCentre(step->breadedPlate));
+    frames(1);
+    const eng::Vec2 anchor = step->carryAnchor;
+    move(layerToWorld(step->panDropZone->getPosition() + eng::Vec2{0, 50.f * step->ratioMin}));
+    ASSERT_EQ(step->breadedPlate->getTag(), recipe::usedTag);
+    int over = -1, home = -1, gone = -1;
+    for (int f = 1; f <= framesOf(7.0); ++f) {
+        frames(1);
+        const eng::Vec2 p = step->breadedPlate->getPosition();
+        if (over < 0 && near(p, step->m(375, 680))) over = f;
+        if (home < 0 && over > 0 && near(p, anchor)) home = f;
+        if (gone < 0 && near(p, {1000.f * step->ratioX, anchor.y})) gone = f;
+    }
+    EXPECT_EQ(over, framesOf(0.5));
+    EXPECT_EQ(home, framesOf(5.0));
+    EXPECT_EQ(gone, framesOf(6.0));
+}
+
+// The strainer's hints: at the first ball left while empty, over the
+// serving plate once it holds a ball, at the strainer when let go with it.
+TEST_F(FryingPieces, TheStrainersHints) {
+    reachTurn(Turn::kStrainerTurn);
+    press(dough::worldCentre(step->strainer));
+    frames(1);
+    const auto tick = [this] { frames(1); };
+    const float rm = step->ratioMin;
+    const eng::Vec2 ball = step->fryingBall[0]->getPosition();
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), ball + eng::Vec2{-25.f * rm, 90.f * rm},
+                           210.f, false, step->ratioX, "at the first ball");
+    move(layerToWorld(step->scoopSpot[0]));
+    frames(1);
+    ASSERT_TRUE(step->ballInStrainer);
+    framesUntil([&] { return inputOn(); }, 2.0);
+    const eng::Vec2 plate = step->servingPlate->getPosition();
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), plate + eng::Vec2{0, 100.f * rm}, 230.f,
+                           false, step->ratioX, "over the serving plate");
+    // Let go holding the ball: the strainer stays, the hand points at it.
+    release(layerToWorld(step->strainer->getPosition()));
+    frames(1);
+    const eng::Vec2 strainer = step->strainer->getPosition();
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick),
+                           strainer + eng::Vec2{80.f * rm, 85.f * rm}, 180.f, false, step->ratioX, "at the strainer");
+    // Picked up again with its ball: over the serving plate.
+    press(layerToWorld(strainer));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), plate + eng::Vec2{0, 100.f * rm}, 230.f,
+                           false, step->ratioX, "picked up holding the ball");
 }
 
 }  // namespace

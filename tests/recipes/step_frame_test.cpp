@@ -35,6 +35,12 @@ std::vector<NodeState> snapshot(const Node* root) {
     return out;
 }
 
+// The nine praise voices in the order a random draw indexes them.
+const char* const kPraiseVoices[9] = {
+    "awesome.mp3",  "fabuslous.mp3",  "fantastic.mp3",    "have_so_much_funn.mp3", "impressive.mp3",
+    "nicework.mp3", "perfect-04.mp3", "thank_kindly.mp3", "woderful.mp3",
+};
+
 ParticleSystem* particleNamed(Node* parent, const std::string& name) {
     return dynamic_cast<ParticleSystem*>(parent->getChildByName(name));
 }
@@ -174,7 +180,7 @@ TEST_F(Completion, VariantATimeline) {
 
     // The praise voice comes from the one seeded source.
     random::seed(4242);
-    const std::string expected = RecipeStep::praiseVoiceTable[random::next() % 9];
+    const std::string expected = kPraiseVoices[random::next() % 9];
     random::seed(4242);
     frames(1);
     EXPECT_TRUE(step->nextButton->isVisible());
@@ -187,15 +193,23 @@ TEST_F(Completion, VariantATimeline) {
 }
 
 TEST_F(Completion, PraiseVoiceFollowsTheRandomSource) {
-    // Every draw picks table[r mod 9]; the same voice may come twice.
-    for (std::uint64_t seed : {1u, 2u, 3u, 99u}) {
+    // Every draw picks voice r mod 9 of this list, in this order; the same
+    // voice may come twice. Seeds are tried until every place has been drawn.
+    bool drawn[9] = {};
+    int places = 0;
+    for (std::uint64_t seed = 1; seed < 1000 && places < 9; ++seed) {
         random::seed(seed);
         const std::uint32_t r = random::next();
         random::seed(seed);
         clearTrace();
         step->onFeedBackSound();
-        EXPECT_EQ(traced("sound"), std::vector<std::string>{RecipeStep::praiseVoiceTable[r % 9]}) << seed;
+        EXPECT_EQ(traced("sound"), std::vector<std::string>{kPraiseVoices[r % 9]}) << seed;
+        if (!drawn[r % 9]) {
+            drawn[r % 9] = true;
+            ++places;
+        }
     }
+    EXPECT_EQ(places, 9);
 }
 
 // ---- numbered call-backs ------------------------------------------------------------

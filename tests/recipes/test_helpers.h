@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/geometry.h"
@@ -60,6 +63,62 @@ inline void expectPlaced(const eng::Sprite* sprite, const Placed& want, eng::Vec
     EXPECT_FLOAT_EQ(sprite->getRotation(), want.rotation);
     EXPECT_EQ(sprite->isVisible(), want.visible);
     EXPECT_EQ(int(sprite->getOpacity()), want.opacity);
+}
+
+// Where a looping hint hand stands and how far it swings: the middle and
+// half the spread of its places over `frames` frames (a bob or sway leg ends
+// on a frame, so the extremes are met exactly). The hand is left as it runs.
+struct HintSpot {
+    eng::Vec2 centre;
+    eng::Vec2 swing;
+    float rotation;
+};
+inline HintSpot hintSpot(const eng::Node* hand, const std::function<void()>& frame, int frames = 80) {
+    eng::Vec2 low = hand->getPosition(), high = low;
+    for (int i = 0; i < frames; ++i) {
+        frame();
+        const eng::Vec2 at = hand->getPosition();
+        low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+        high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+    }
+    return {(low + high) * 0.5f, (high - low) * 0.5f, hand->getRotation()};
+}
+
+// The hint as a row says: its place, rotation (NaN: not checked) and kind (a
+// bob swings 10 up and down, a sway 60*ratioX to the sides).
+inline void expectHint(const HintSpot& got, eng::Vec2 at, float rotation, bool sway, float ratioX,
+                       const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(got.centre.x, at.x, 0.05f);
+    EXPECT_NEAR(got.centre.y, at.y, 0.05f);
+    if (!std::isnan(rotation)) {
+        EXPECT_FLOAT_EQ(got.rotation, rotation);
+    }
+    EXPECT_NEAR(got.swing.x, sway ? 60.f * ratioX : 0.f, 0.05f);
+    EXPECT_NEAR(got.swing.y, sway ? 0.f : 10.f, 0.05f);
+}
+
+// How long a node's slide to `to` takes, in frames: from the first frame it
+// moves to the frame it stands there (a slide of d seconds takes d * 60
+// frames). Gives -1 when it does not start or arrive within `limit` frames.
+inline int slideFrames(const eng::Node* node, eng::Vec2 to, const std::function<void()>& frame, int limit = 600) {
+    const eng::Vec2 from = node->getPosition();
+    const auto at = [node](eng::Vec2 p) {
+        return std::abs(node->getPositionX() - p.x) < 0.01f && std::abs(node->getPositionY() - p.y) < 0.01f;
+    };
+    int n = 0;
+    while (at(from) && n < limit) {
+        frame();
+        ++n;
+    }
+    if (at(from)) return -1;
+    int moving = 1;
+    while (!at(to) && n < limit) {
+        frame();
+        ++n;
+        ++moving;
+    }
+    return at(to) ? moving : -1;
 }
 
 }  // namespace recipetest

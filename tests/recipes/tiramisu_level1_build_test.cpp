@@ -38,6 +38,8 @@ struct StageRow {
 };
 
 const StageRow kStage[] = {
+    {"background", "bg1.png", "", At::Screen, {384, 512}, By::Axes, {1, 1}, 0, true, 255},
+    {"table", "bg1_table.png", "", At::Screen, {384, 425}, By::Axes, {1, 1}, 0, true, 255},
     {"stirProbe", "detectDiff.png", "", At::Screen, {899, 118}, By::Axes, {2, 2}, 11, false, 255},
     {"dropZone", "detect_hotizontal.png", "", At::Table, {380, 650}, By::Axes, {1.5f, 1.5f}, 11, false, 50},
     {"spoonProbe", "detectSpr_img.png", "", At::Screen, {502, 394}, By::Axes, {1, 1}, 11, false, 50},

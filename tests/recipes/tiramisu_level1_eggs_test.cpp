@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "test_helpers.h"
 #include "tiramisu_level1_fixture.h"
 
 using namespace eng;
+using recipetest::expectNear;
 
 namespace {
 
@@ -127,6 +129,17 @@ TEST_F(TiramisuEggs, EachEggLeavesItsYolkInTheSeparatorAndItsWhiteInTheBowl) {
         const double dropped = now();
         auto until = [&](double t) { wait(t - (now() - dropped)); };
 
+        // The proxy hops 100 high onto the separator in 0.5 s, then drops
+        // into the bowl's side in 0.5 s. The clock here runs a frame behind
+        // the drop, so the samples are 16 frames into each 30.
+        const float previousScale = step->eggWhiteHeap->getScale();
+        const Vec2 from = step->s(454, 574), over = step->t(460, 680), down = step->t(370, 864);
+        const float p = 16.f / 30.f;
+        until(0.25);
+        expectNear(step->eggProxy->getPosition(),
+                   from + (over - from) * p + Vec2{0.f, 100.f * step->ratioMin * 4.f * p * (1.f - p)}, "hop", 0.05f);
+        until(0.75);
+        expectNear(step->eggProxy->getPosition(), over + (down - over) * p, "on its way down", 0.05f);
         until(0.95);
         EXPECT_FALSE(step->crackSprite[r.egg]->isVisible());
         EXPECT_EQ(soundsSince(sounds, "crack_egg.mp3"), 0);
@@ -134,12 +147,24 @@ TEST_F(TiramisuEggs, EachEggLeavesItsYolkInTheSeparatorAndItsWhiteInTheBowl) {
         EXPECT_EQ(step->eggProxy->getPosition(), step->m(3830, 4870)) << "the proxy is parked off screen";
         EXPECT_TRUE(step->crackSprite[r.egg]->isVisible()) << "the crack shows on the picked egg's sprite";
         EXPECT_EQ(soundsSince(sounds, "crack_egg.mp3"), 1);
-        until(1.35);
+        // The crack's two pictures, 0.2 s each, then it hides at 1.4 s.
+        until(1.1);
+        EXPECT_EQ(step->crackSprite[r.egg]->pictureName(), "tiramisu1_egg_ani2.png");
+        until(1.3);
+        EXPECT_EQ(step->crackSprite[r.egg]->pictureName(), "tiramisu1_egg_ani3.png");
+        until(1.37);
         EXPECT_FALSE(step->yolkSprite[r.k]->isVisible());
+        EXPECT_TRUE(step->crackSprite[r.egg]->isVisible());
+        until(1.41);
+        EXPECT_FALSE(step->crackSprite[r.egg]->isVisible());
         until(1.45);
         EXPECT_FALSE(step->crackSprite[r.egg]->isVisible());
         EXPECT_TRUE(step->yolkSprite[r.k]->isVisible()) << "the yolk is counted, not the egg's own";
         EXPECT_TRUE(step->separatorWhite->isVisible());
+        // Half way through the white's 1.5 s fade and the heap's 1.5 s growth.
+        until(2.15);
+        EXPECT_NEAR(int(step->separatorWhite->getOpacity()), 128, 4);
+        EXPECT_NEAR(step->eggWhiteHeap->getScale(), (previousScale + r.heapScale) / 2, 0.01f);
         until(2.95);
         EXPECT_FLOAT_EQ(step->eggWhiteHeap->getScale(), r.heapScale);
         EXPECT_FALSE(step->separatorWhite->isVisible());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/grid.h"
 #include "tiramisu_level1_fixture.h"
 
 using namespace eng;
@@ -78,9 +79,9 @@ TEST_F(TiramisuStir, FiveStagesEachAtTheFirstStrokeAfterThePeriod) {
             firstTick = now();
             EXPECT_FALSE(step->handPointer[1]->isVisible());
         } else {
-            // Each tick waits for the first stroke after the period.
-            EXPECT_GE(now() - firstTick, 3.5 * (r.stage - 1) - 0.01);
-            EXPECT_LE(now() - firstTick, 3.5 * (r.stage - 1) + 0.1);
+            // Each tick waits for the first stroke after the period: with a
+            // stroke every frame, the frame after it ends.
+            EXPECT_NEAR(now() - firstTick, (3.5 + 1.0 / 60) * (r.stage - 1), 0.005);
         }
         EXPECT_EQ(step->mixtureSprite->pictureName(), r.picture);
         EXPECT_EQ(int(step->mixtureSprite->getOpacity()), r.mixtureOpacity);
@@ -130,10 +131,26 @@ TEST_F(TiramisuStir, TheSoundAndTheRippleStartAgainAtMostOnceASecond) {
     EXPECT_EQ(count("sound", "yogurt.mp3"), 1);
     EXPECT_TRUE(rippling());
     EXPECT_EQ(step->stirSpoon->pictureName(), "spoon2.png");
-    stirFor(0.95);
-    EXPECT_EQ(count("sound", "yogurt.mp3"), 1);
-    stirFor(0.1);
-    EXPECT_EQ(count("sound", "yogurt.mp3"), 2);
+    // A stroke every frame: the second sound comes with the first stroke a
+    // full second after the first, not a frame earlier.
+    int strokes = 0;
+    while (count("sound", "yogurt.mp3") == 1 && strokes < framesOf(2.0)) {
+        stroke(over());
+        ++strokes;
+    }
+    EXPECT_EQ(strokes, framesOf(1.0));
+}
+
+TEST_F(TiramisuStir, TheRippleIsFiveWavesOfAmplitudeFiveForFiveSeconds) {
+    pickSpoon();
+    stroke(over());
+    auto* grid = dynamic_cast<GridNode*>(step->mixtureGrid);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_FLOAT_EQ(grid->waveAmplitude(), 5.f);
+    EXPECT_EQ(grid->waveCount(), 5);
+    // The spoon held still over the bowl: the ripple runs out by itself.
+    const int flat = 1 + framesUntil([&] { return !grid->isDeforming(); }, 6.0);
+    EXPECT_NEAR(flat, framesOf(5.0), 1);
 }
 
 TEST_F(TiramisuStir, AStrokeOffTheBowlStopsTheRippleButNotThePeriod) {

@@ -102,6 +102,44 @@ TEST_F(TiramisuSugar, TheBackKeyDuringTheScoopOpensTheExitPrompt) {
     EXPECT_EQ(spoon()->getOpacity(), recipe::opacityMark) << "still loaded";
 }
 
+// A second finger on the spoon while it scoops does nothing; on the carried
+// loaded spoon it is a pick-up again (its sound and the hint over the bowl),
+// and the first finger still pours.
+TEST_F(TiramisuSugar, ASecondFingerOnTheSpoonPicksItUpAgainOnlyWhenLoaded) {
+    press(worldCenter(spoon()));
+    frames(1);
+    release(worldCenter(spoon()));
+    frames(1);
+    ASSERT_EQ(spoon()->getTag(), recipe::usedTag);
+    const long picks = count("sound", "tool_pick_up.mp3");
+    const long scoops = count("sound", "add butter.mp3");
+    press(worldCenter(spoon()), 1);
+    frames(1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), picks);
+    EXPECT_EQ(count("sound", "add butter.mp3"), scoops) << "no second scoop";
+    release(worldCenter(spoon()), 1);
+    framesUntil([&] { return spoon()->getTag() == recipe::armedTag && inputOn(); }, 3.0);
+    ASSERT_EQ(spoon()->getOpacity(), recipe::opacityMark);
+
+    pickUp();
+    const Vec2 carried = worldCenter(spoon()) + Vec2{0.f, 30.f};
+    move(carried);
+    frames(1);
+    Sprite* hand = step->handPointer[1];
+    press(worldCenter(spoon()), 1);
+    frames(1);
+    EXPECT_EQ(count("sound", "tool_pick_up.mp3"), picks + 2);
+    EXPECT_EQ(step->dragging, 1);
+    EXPECT_TRUE(hand->isVisible());
+    EXPECT_NEAR(hand->getPositionX(), step->t(384, 670).x, 0.01f);
+    EXPECT_NEAR(hand->getPositionY(), step->t(384, 670).y, 1.f);
+    EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
+    move(pourFinger());
+    frames(1);
+    EXPECT_EQ(step->subCount, 1) << "the first finger pours";
+    EXPECT_EQ(spoon()->getTag(), recipe::usedTag);
+}
+
 TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
     struct Row {
         int j;

@@ -118,10 +118,18 @@ TEST_F(CreamBuild, ThePourStreamAnimatesUnseenFromTheBuildOn) {
     EXPECT_EQ(stream->getNumberOfRunningActions(), 1u);
     wait(0.1);
     EXPECT_EQ(stream->pictureName(), "tiramisu2_ani1.png");
-    wait(0.2);
-    EXPECT_EQ(stream->pictureName(), "tiramisu2_ani2.png");
-    wait(0.2);
-    EXPECT_EQ(stream->pictureName(), "tiramisu2_ani1.png");
+    // The two pictures take turns every 0.2 s, to the frame.
+    std::vector<int> changes;
+    std::string shown = stream->pictureName();
+    for (int f = 1; f <= framesOf(2.0); ++f) {
+        frames(1);
+        if (stream->pictureName() != shown) {
+            shown = stream->pictureName();
+            changes.push_back(f);
+        }
+    }
+    ASSERT_GE(changes.size(), 9u);
+    for (std::size_t i = 1; i < changes.size(); ++i) EXPECT_EQ(changes[i] - changes[i - 1], framesOf(0.2)) << i;
     wait(10.0);
     EXPECT_EQ(stream->getNumberOfRunningActions(), 1u);
 }

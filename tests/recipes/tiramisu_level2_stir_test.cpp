@@ -167,9 +167,17 @@ TEST_F(CreamStir, SoundAndRippleRestartAtMostOncePerSecond) {
     EXPECT_EQ(count("sound", "yogurt.mp3"), 1);
     EXPECT_EQ(grid->getNumberOfRunningActions(), 1u);
     EXPECT_FALSE(step->handPointer[1]->isVisible());
-    // A stroke every frame for 1.5 s: one more start, after the bowl's 1 s.
-    for (int i = 1; i < 90; ++i) strokeOver(i);
+    EXPECT_FLOAT_EQ(grid->waveAmplitude(), 5.f);
+    EXPECT_EQ(grid->waveCount(), 5);
+    // A stroke every frame: the next start comes with the first stroke a
+    // full second after the first, not a frame earlier.
+    int strokes = 0;
+    while (count("sound", "yogurt.mp3") == 1 && strokes < 90) strokeOver(++strokes);
+    EXPECT_EQ(strokes, 60);
     EXPECT_EQ(count("sound", "yogurt.mp3"), 2);
+    // Left alone over the bowl, the last ripple runs its 5 s.
+    const int flat = 1 + framesUntil([&] { return !grid->isDeforming(); }, 6.0);
+    EXPECT_NEAR(flat, 300, 1);
 }
 
 TEST_F(CreamStir, AStrokeOffTheZoneStopsTheRippleButKeepsStageAndPeriod) {

@@ -191,7 +191,11 @@ TEST_F(CreamTools, OneMascarponeSpoonfulThenTheFirstStirring) {
     tap(dough::worldCentre(spoon));
     wait(0.45);
     EXPECT_FLOAT_EQ(step->tubCream->getScaleX(), 1.f);
-    wait(0.6);
+    // Half way through its 0.5 s from 0.5 s on (the tap itself ran two
+    // frames).
+    wait(0.3 - 2.0 / 60);
+    EXPECT_NEAR(step->tubCream->getScaleX(), 0.9f, 0.005f);
+    wait(0.3 + 2.0 / 60);
     EXPECT_FLOAT_EQ(step->tubCream->getScaleX(), 0.8f);
     waitArmed(spoon, 1.0);
 
@@ -253,21 +257,40 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     EXPECT_EQ(praiseCount(), 1);
     release(step->dropZone->getPosition());
 
-    wait(1.1);
+    // The tilt takes 1 s to the frame (one frame ran with the drop).
+    const float contentsScale = step->pourBowlContents->getScaleX();
+    const float layerScale = step->pouredLayer->getScaleX();
+    const int tilt = 1 + framesUntil([&] { return bowl->getPosition() == step->t(235, 630); }, 2.0);
+    EXPECT_EQ(tilt, framesOf(1.0));
+    // Turned and squeezed over the same second.
+    EXPECT_FLOAT_EQ(bowl->getRotation(), 60.f);
+    EXPECT_FLOAT_EQ(bowl->getScaleY(), 0.35f * rm);
+    wait(0.1);
     expectNear(bowl->getPosition(), step->t(235, 630), "tilted over the bowl");
     EXPECT_FLOAT_EQ(bowl->getRotation(), 60.f);
     EXPECT_FLOAT_EQ(bowl->getScaleX(), 0.45f * rm);
     EXPECT_FLOAT_EQ(bowl->getScaleY(), 0.35f * rm);
     EXPECT_TRUE(step->pourStream->isVisible());
-    wait(3.0);
+    // Half way through the 3 s the contents have gone half their way and
+    // shrunk by half; the poured layer has grown half way to 0.8.
+    wait(1.4);
+    expectNear(step->pourBowlContents->getPosition(), contentsAt + Vec2(100, -12.5f), "half emptied", 0.2f);
+    EXPECT_NEAR(step->pourBowlContents->getScaleX(), contentsScale / 2, 0.01f);
+    EXPECT_NEAR(step->pouredLayer->getScaleX(), (layerScale + 0.8f) / 2, 0.01f);
+    wait(1.6);
     EXPECT_FALSE(step->pourStream->isVisible());
     EXPECT_FLOAT_EQ(step->pouredLayer->getScaleX(), 0.8f);
     expectNear(step->pourBowlContents->getPosition(), contentsAt + Vec2(200, -25), "emptied");
     EXPECT_FLOAT_EQ(step->pourBowlContents->getScaleX(), 0.f);
-    wait(1.0);
-    expectNear(bowl->getPosition(), step->t(180, 700), "upright again");
+    // Back upright over 1 s from 4 s: move, turn and scale end together.
+    const int upright = framesUntil([&] { return bowl->getPosition() == step->t(180, 700); }, 2.0);
+    EXPECT_EQ(tilt + framesOf(0.1 + 1.4 + 1.6) + upright, framesOf(5.0));
     EXPECT_FLOAT_EQ(bowl->getRotation(), 0.f);
+    EXPECT_FLOAT_EQ(bowl->getScaleX(), 0.45f * rm);
     EXPECT_FLOAT_EQ(bowl->getScaleY(), 0.45f * rm);
+    // Off to the left 0.25 s later, in 0.5 s.
+    const int off = framesUntil([&] { return bowl->getPosition() == step->t(-588, 700); }, 2.0);
+    EXPECT_EQ(off, framesOf(0.75));
 
     framesUntil([&] { return step->toolIndex == Turn::kSecondStirTurn; }, 2.0);
     EXPECT_EQ(step->toolIndex, Turn::kSecondStirTurn);
@@ -346,4 +369,126 @@ TEST_F(CreamTools, EachTurnPointsItsHandAtTheToolThenOverTheBowl) {
             }
         }
     }
+}
+
+// The mascarpone delivery, sampled from the drop: the spoon's way over the
+// bowl, its tilt, the sound, the load fading out over 3 s from 0.4 s, the
+// heap fading in over 1.5 s from 0.5 s, the tub leaving at 3 s, and the
+// spoon off the table with the burst at 3.5 s.
+TEST_F(CreamTools, TheMascarponeDeliveryByTheClock) {
+    reachTurn(Turn::kMascarponeTurn);
+    Sprite* spoon = step->mascarponeSpoon;
+    scoopWith(spoon);
+    pressOn(spoon);
+    const int bursts = particlesNamed(step->bowlContents, "successBurst");
+    clearTrace();
+    move(fingerOnZone(spoonOffset(step)));
+    ASSERT_EQ(spoon->getTag(), recipe::usedTag);
+    release(step->dropZone->getPosition());
+    const auto t = [this](float x, float y) { return step->t(x, y); };
+    const Vec2 home = t(720, 845), gone = t(1488, 845), tub = t(620, 680), tubGone = t(1423, 745);
+    struct Sample {
+        double at;
+        Vec2 spoonAt;
+        float spoonTolerance;  // a share of the way it moves in a frame, where it moves
+        float rotation;
+        int load;
+        int heap;
+        Vec2 tubAt;
+        bool sounded;
+    };
+    const Sample samples[] = {
+        {0.25, t(515, 530), 0.01f, 0.f, 255, 0, tub, false},
+        {0.48, t(515, 530), 0.01f, 14.f, 248, 0, tub, false},
+        {0.52, t(515, 530), 0.01f, 15.f, 245, 3, tub, true},
+        {1.25, t(515, 530), 0.01f, 15.f, 183, 128, tub, true},
+        {1.9, t(515, 530), 0.01f, 15.f, 128, 238, tub, true},
+        {2.0, t(515, 530), 0.01f, 15.f, 119, 255, tub, true},
+        {2.125, t(515, 530), 0.01f, 7.5f, 108, 255, tub, true},
+        {2.25, t(515, 530), 0.01f, 0.f, 98, 255, tub, true},
+        {2.75, home, 0.01f, 0.f, 55, 255, tub, true},
+        {3.0, home, 0.01f, 0.f, 34, 255, tub, true},
+        {3.25, (home + gone) * 0.5f, 0.6f, 0.f, 13, 255, (tub + tubGone) * 0.5f, true},
+        {3.4, (home + gone) * 0.5f + Vec2{(gone.x - home.x) * 0.3f, 0}, 0.6f, 0.f, 0, 255, {}, true},
+    };
+    int elapsed = 0;
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        frames(framesOf(s.at) - elapsed);
+        elapsed = framesOf(s.at);
+        expectNear(spoon->getPosition(), s.spoonAt, "spoon", s.spoonTolerance * (gone.x - home.x) / 30.f + 0.01f);
+        EXPECT_NEAR(spoon->getRotation(), s.rotation, 1.f);
+        EXPECT_NEAR(int(step->mascarponeLoad->getOpacity()), s.load, 3);
+        EXPECT_NEAR(int(step->mascarponeHeap->getOpacity()), s.heap, 3);
+        if (s.at < 3.3) expectNear(step->mascarponeTub->getPosition(), s.tubAt, "tub", 30.f);
+        EXPECT_EQ(count("sound", "buter.mp3"), s.sounded ? 1 : 0);
+    }
+    EXPECT_EQ(step->toolIndex, Turn::kMascarponeTurn);
+    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), bursts);
+    frames(framesOf(3.5) - elapsed);
+    expectNear(spoon->getPosition(), gone, "spoon off the table");
+    expectNear(step->mascarponeTub->getPosition(), tubGone, "tub off the table");
+    EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), bursts + 1);
+    EXPECT_EQ(step->toolIndex, Turn::kFirstStirTurn);
+}
+
+// Every tool's slides, in frames from its first move to its arrival, turn by
+// turn through the whole step; the voice prompt 0.2 s into its entry.
+TEST_F(CreamTools, EveryToolSlidesInAndOutInItsTime) {
+    // Frames counted, the frames each voice came in, and the frame the
+    // background took up the voice's delay.
+    int frame = 0;
+    int delayed = -1;
+    std::vector<std::pair<std::string, int>> voices;
+    const auto tick = [&] {
+        const long sugar = count("sound", "add sugar.mp3"), cream = count("sound", "add mascarpone cheese.mp3");
+        const bool idle = step->background->getNumberOfRunningActions() == 0;
+        frames(1);
+        ++frame;
+        if (idle && step->background->getNumberOfRunningActions() > 0) delayed = frame;
+        if (count("sound", "add sugar.mp3") > sugar) voices.push_back({"add sugar.mp3", frame});
+        if (count("sound", "add mascarpone cheese.mp3") > cream) voices.push_back({"add mascarpone cheese.mp3", frame});
+    };
+    const auto slide = [&](const Node* node, Vec2 to) { return recipetest::slideFrames(node, to, tick); };
+    const auto t = [this](float x, float y) { return step->t(x, y); };
+    cream::Playbook book = playbook();
+    throughCard();
+
+    // Sugar: the bowl and the spoon together, the prompt 0.2 s after the
+    // entry took up its delay.
+    EXPECT_EQ(slide(step->sugarBowl, t(655, 745)), 45);
+    expectNear(step->sugarSpoon->getPosition(), t(690, 800), "sugar spoon with its bowl");
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].first, "add sugar.mp3");
+    ASSERT_GT(delayed, 0);
+    EXPECT_EQ(voices[0].second - delayed, 12);
+    ASSERT_TRUE(book.playTurn(Turn::kSugarTurn)) << book.failure();
+
+    // Mascarpone.
+    voices.clear();
+    const Vec2 tubFrom = step->mascarponeTub->getPosition();
+    delayed = -1;
+    EXPECT_EQ(slide(step->mascarponeTub, t(620, 680)), 45);
+    expectNear(step->mascarponeSpoon->getPosition(), t(720, 845), "mascarpone spoon with its tub");
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].first, "add mascarpone cheese.mp3");
+    ASSERT_GT(delayed, 0);
+    EXPECT_EQ(voices[0].second - delayed, 12);
+    EXPECT_NE(tubFrom, step->mascarponeTub->getPosition());
+    ASSERT_TRUE(book.playTurn(Turn::kMascarponeTurn)) << book.failure();
+
+    // The stirring spoon comes in two legs of 0.7 s, and after the stirring
+    // leaves in two of 0.5 s; the small bowl comes in 0.75 s.
+    EXPECT_EQ(slide(step->stirSpoon, t(380, 750)), 42);
+    EXPECT_EQ(slide(step->stirSpoon, t(380, 650)), 42);
+    ASSERT_TRUE(book.playTurn(Turn::kFirstStirTurn)) << book.failure();
+    EXPECT_EQ(slide(step->stirSpoon, t(384, 750)), 30);
+    EXPECT_EQ(slide(step->stirSpoon, t(1152, 750)), 30);
+    EXPECT_EQ(slide(step->pourBowl, t(180, 700)), 45);
+    ASSERT_TRUE(book.playTurn(Turn::kPourTurn)) << book.failure();
+    EXPECT_EQ(slide(step->stirSpoon, t(380, 750)), 42);
+    EXPECT_EQ(slide(step->stirSpoon, t(380, 650)), 42);
+    ASSERT_TRUE(book.playTurn(Turn::kSecondStirTurn)) << book.failure();
+    EXPECT_EQ(slide(step->stirSpoon, t(384, 750)), 30);
+    EXPECT_EQ(slide(step->stirSpoon, t(1152, 750)), 30);
 }

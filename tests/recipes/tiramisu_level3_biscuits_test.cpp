@@ -178,6 +178,21 @@ TEST_F(Soaking, TheDipSinksTheBiscuitBetweenTheCoffeeCopiesAndSoaksIt) {
     EXPECT_EQ(count("sound", "gel.mp3"), 1);
 }
 
+// Both coffee copies ripple with 5 waves of amplitude 5 for exactly 1 s.
+TEST_F(Soaking, TheDipRipplesBothCoffeeCopiesForASecond) {
+    reachChoosing();
+    pressOn(7);
+    moveFinger(centre(step->dropZone));
+    ASSERT_EQ(biscuit(7)->getTag(), usedTag);
+    for (GridNode* coffee : {step->coffeeBack, step->coffeeFront}) {
+        EXPECT_FLOAT_EQ(coffee->waveAmplitude(), 5.f);
+        EXPECT_EQ(coffee->waveCount(), 5);
+    }
+    const int flat = 1 + framesUntil([&] { return !step->coffeeBack->isDeforming(); }, 2.0);
+    EXPECT_NEAR(flat, framesOf(1.0), 1);
+    EXPECT_FALSE(step->coffeeFront->isDeforming());
+}
+
 TEST_F(Soaking, TheRightPlateComesInOnceWithTheFirstDip) {
     reachChoosing();
     const Vec2 away = step->rightPlate->getPosition();
@@ -396,4 +411,75 @@ TEST_F(Soaking, AfterTheEighthLayTheLeftPlateLeavesAndTheStepCompletes) {
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"onTiramisu_Level4"});
     EXPECT_EQ(adTypeIndex, 77) << "the step writes no global on leaving";
     EXPECT_EQ(loadingScreenTag, 88);
+}
+
+// The pointing hand at each moment of a biscuit's way: swaying over the left
+// plate while choosing, bobbing over the coffee when one is carried fresh,
+// over the waiting soaked biscuit, and over the right plate when it is
+// carried soaked. Always turned 210.
+TEST_F(Soaking, TheHintOfEveryMomentOfABiscuitsWay) {
+    const auto spot = [this] { return recipetest::hintSpot(hand(), [this] { frames(1); }); };
+    reachChoosing();
+    recipetest::expectHint(spot(), at(220, 900), 210.f, true, step->ratioX, "choosing");
+    pressOn(7);
+    recipetest::expectHint(spot(), at(405, 520), 210.f, false, step->ratioX, "fresh carried");
+    moveFinger(centre(step->dropZone));
+    releaseAt(centre(step->dropZone));
+    waitSoaked(7);
+    recipetest::expectHint(spot(), at(405, 520), 210.f, false, step->ratioX, "soaked waiting");
+    pressOn(7);
+    ASSERT_EQ(step->dragging, 1);
+    recipetest::expectHint(spot(), at(610, 900), 210.f, false, step->ratioX, "soaked carried");
+}
+
+// The dip's three moves (0.5, 0.25 and 0.25 s) and the hint 0.2 s after
+// them; the right plate comes in over 0.5 s after 0.7 s; the left plate
+// leaves the same way after the eighth lay. In frames.
+TEST_F(Soaking, EverySlideOfTheDipAndThePlatesInItsTime) {
+    reachChoosing();
+    int frame = 0;
+    int plateStart = -1, plateEnd = -1;
+    const Vec2 plateFrom = step->rightPlate->getPosition(), plateTo = at(623, 685);
+    const auto tick = [&] {
+        frames(1);
+        ++frame;
+        if (plateStart < 0 && step->rightPlate->getPosition() != plateFrom) plateStart = frame;
+        if (plateEnd < 0 && step->rightPlate->getPosition() == plateTo) plateEnd = frame;
+    };
+    pressOn(7);
+    move(centre(step->dropZone));
+    ASSERT_EQ(biscuit(7)->getTag(), usedTag);
+    Sprite* b = biscuit(7);
+    EXPECT_EQ(recipetest::slideFrames(b, at(405, 420), tick), 30);
+    EXPECT_EQ(recipetest::slideFrames(b, at(405, 360), tick), 15);
+    EXPECT_EQ(recipetest::slideFrames(b, at(405, 385), tick), 15);
+    int hint = 0;
+    while (!hand()->isVisible() && hint < 60) {
+        tick();
+        ++hint;
+    }
+    EXPECT_EQ(hint, framesOf(0.2));
+    while (plateEnd < 0 && frame < 200) tick();
+    // Counted from the dip: it starts as its 0.7 s delay runs out and
+    // arrives 0.5 s later.
+    EXPECT_EQ(plateStart, framesOf(0.7));
+    EXPECT_EQ(plateEnd, framesOf(0.7 + 0.5));
+
+    TearDown();
+    SetUp();
+    reachChoosing();
+    layBiscuits(7);
+    soak(0);
+    layBiscuit(0);
+    // Counted from the lay, which ran two frames (the lay's move and the
+    // release).
+    const Vec2 leftFrom = step->leftPlate->getPosition();
+    int sinceLay = 2;
+    while (step->leftPlate->getPosition() == leftFrom && sinceLay < 120) {
+        frames(1);
+        ++sinceLay;
+    }
+    EXPECT_EQ(sinceLay, framesOf(0.7));
+    sinceLay += recipetest::slideFrames(step->leftPlate, at(-545, 685), [this] { frames(1); });
+    EXPECT_EQ(sinceLay, framesOf(0.7 + 0.5));
 }

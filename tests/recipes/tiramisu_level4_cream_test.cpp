@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/grid.h"
 #include "engine/texture.h"
 #include "tiramisu_level4_fixture.h"
 
@@ -202,6 +203,30 @@ TEST_F(LayeringCream, TicksArePacedAndTheScrubberIsGated) {
     rub(1);
     EXPECT_EQ(blobOpacity(1), 145);
     EXPECT_EQ(count("sound", "scrubber.mp3"), 2);
+}
+
+TEST_F(LayeringCream, ScrubberGateAndCreamWavesAtTheirEdges) {
+    reachTurn(1);
+    readyToSpread();
+    clearTrace();
+    move(fingerPutting(step->stirZone, 0));
+    ASSERT_EQ(count("sound", "scrubber.mp3"), 1);
+    ASSERT_EQ(step->soundBusy, 1);
+    // The gate clears 0.76 s after the sound, to the frame.
+    const int gate = framesUntil([&] { return step->soundBusy == 0; }, 2.0);
+    EXPECT_EQ(gate, framesOf(0.76));
+    // Both grids of the first layer ripple: 10 waves of amplitude 10, for 5 s
+    // from the last tick.
+    for (eng::GridNode* grid : {step->blobGrid[0], step->layerGrid[0]}) {
+        EXPECT_FLOAT_EQ(grid->waveAmplitude(), 10.f);
+        EXPECT_EQ(grid->waveCount(), 10);
+    }
+    move(fingerPutting(step->stirZone, 1));
+    frames(1);
+    EXPECT_EQ(count("sound", "scrubber.mp3"), 2);
+    const int flat = 1 + framesUntil([&] { return !step->blobGrid[0]->isDeforming(); }, 6.0);
+    EXPECT_NEAR(flat, framesOf(5.0), 1);
+    EXPECT_FALSE(step->layerGrid[0]->isDeforming());
 }
 
 TEST_F(LayeringCream, MovingOffTheTrayShowsThePlainSpoonAndKeepsTheProgress) {

@@ -4,10 +4,12 @@
 // frozen tray out.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/SceneKit.h"
+#include "test_helpers.h"
 #include "tiramisu_level5_fixture.h"
 
 using namespace eng;
@@ -100,6 +102,7 @@ TEST_F(FreezerTurns, TheTrayGoesInWhenItsOwnBoxMeetsTheZone) {
     Sprite* hand = step->handPointer[1];
     EXPECT_TRUE(hand->isVisible());
     EXPECT_NEAR(hand->getPosition().x, step->m(381, 720).x, 0.5f);
+    EXPECT_NEAR(hand->getPosition().y, step->m(381, 720).y, 1.f);  // a frame into its bob
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     EXPECT_GT(hand->getNumberOfRunningActions(), 0u) << "it bobs over the place";
 
@@ -145,6 +148,37 @@ TEST_F(FreezerTurns, TheTrayGoesInWhenItsOwnBoxMeetsTheZone) {
     EXPECT_FALSE(hand->isVisible()) << "the door's own hand is the hint";
     wait(0.32);
     EXPECT_TRUE(inputOn());
+}
+
+// A second finger on the carried tray is a pick-up again (its sound and the
+// hint over the freezer); one elsewhere does nothing. The first finger
+// still carries the tray in.
+TEST_F(FreezerTurns, ASecondFingerOnTheCarriedTrayPicksItUpAgain) {
+    reachTurn(Turn::kTrayTurn);
+    press(centre(step->tray));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    const Vec2 carried = step->tray->getPosition() + Vec2{40.f, 0.f};
+    move(carried);
+    frames(1);
+    Sprite* hand = step->handPointer[1];
+    clearTrace();
+    press(step->s(80, 900), 1);
+    frames(1);
+    EXPECT_TRUE(traced("sound").empty()) << "off the tray";
+    press(carried, 2);
+    frames(1);
+    EXPECT_EQ(traced("sound"), std::vector<std::string>{"button.mp3"});
+    EXPECT_EQ(step->dragging, 1);
+    expectAt(step->tray, carried);
+    EXPECT_TRUE(hand->isVisible());
+    EXPECT_NEAR(hand->getPosition().x, step->m(381, 720).x, 0.5f);
+    EXPECT_NEAR(hand->getPosition().y, step->m(381, 720).y, 1.f);  // a frame into its bob
+    EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
+    move(dough::worldCentre(step->dropZone));
+    frames(1);
+    EXPECT_EQ(step->tray->getTag(), usedTag);
+    EXPECT_EQ(step->subCount, 1);
 }
 
 TEST_F(FreezerTurns, ATrayLetGoOffTheFreezerFliesBackSilently) {
@@ -365,3 +399,72 @@ TEST_F(FreezerTurns, BoardGuards) {
 }
 
 }  // namespace
+
+// Every delay and slide of the freezer's turns, in frames from the press
+// that sets it off: the tray 0.1 s after the first opening, the hint over
+// the freezer, the tray's 0.5 s way back, its 0.4 s shrink and the next turn
+// 0.5 s later, the switch 0.5 s after the door closes, the second opening's
+// 0.5 s slide and 0.3 s growth of the frozen tray.
+TEST_F(FreezerTurns, EveryDelayAndSlideInFrames) {
+    const auto tick = [this] { frames(1); };
+    const auto framesTo = [&](const std::function<bool()>& done) {
+        int n = 0;
+        while (!done() && n < 600) {
+            tick();
+            ++n;
+        }
+        return n;
+    };
+    reachTurn(Turn::kOpenTurn);
+    press(centre(step->openTapArea.area));
+    EXPECT_EQ(framesTo([&] { return step->toolIndex == Turn::kTrayTurn; }), framesOf(0.1));
+    release(centre(step->openTapArea.area));
+    EXPECT_EQ(recipetest::slideFrames(step->tray, step->m(284, 335), tick), framesOf(0.5)) << "the tray comes in";
+    framesTo([&] { return step->tray->getTag() == armedTag && inputOn(); });
+
+    const Vec2 rest = step->tray->getPosition();
+    ASSERT_EQ(rest, step->m(284, 335));
+    press(centre(step->tray));
+    frames(1);
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), step->m(381, 720), 210.f, false,
+                           step->ratioX, "over the freezer");
+    move(rest + Vec2{150.f, 150.f});
+    frames(1);
+    release(rest + Vec2{150.f, 150.f});
+    EXPECT_EQ(recipetest::slideFrames(step->tray, rest, tick), framesOf(0.5));
+    framesTo([&] { return inputOn(); });
+
+    press(centre(step->tray));
+    frames(1);
+    move(dough::worldCentre(step->dropZone));
+    ASSERT_EQ(step->tray->getTag(), usedTag);
+    EXPECT_EQ(framesTo([&] {
+                  return step->innerTray->getScaleX() == 0.7f && step->innerTray->getScaleY() == 0.5f;
+              }),
+              framesOf(0.4));
+    EXPECT_EQ(framesTo([&] { return step->toolIndex == Turn::kCloseTurn; }), framesOf(0.5));
+    release(dough::worldCentre(step->dropZone));
+    framesTo([&] { return step->closeTapArea.area->getTag() == armedTag && inputOn(); });
+
+    press(centre(step->closeTapArea.area));
+    EXPECT_EQ(framesTo([&] { return step->toolIndex == Turn::kSwitchOnTurn; }), framesOf(0.5));
+    release(centre(step->closeTapArea.area));
+    framesTo([&] { return step->powerSwitch->getTag() == armedTag && inputOn(); });
+    tapOn(step->powerSwitch);
+    framesTo([&] { return step->toolIndex == Turn::kSwitchOffTurn && inputOn(); });
+    press(centre(step->powerSwitch));
+    EXPECT_EQ(framesTo([&] { return step->toolIndex == Turn::kOpenAgainTurn; }), framesOf(0.5));
+    release(centre(step->powerSwitch));
+    framesTo([&] { return step->openTapArea.area->getTag() == armedTag && inputOn(); });
+
+    press(centre(step->openTapArea.area));
+    int grown = -1;
+    int n = 0;
+    const auto watch = [&] {
+        tick();
+        ++n;
+        if (grown < 0 && step->innerTray->getScaleX() == 1.f) grown = n;
+    };
+    EXPECT_EQ(recipetest::slideFrames(step->innerTray, {300, -10}, watch), framesOf(0.5));
+    EXPECT_EQ(grown, framesOf(0.3));
+}

@@ -44,7 +44,7 @@ TEST_F(DustingRoute, TheShakerVisitsThreePlacesAndLeavesToTheRight) {
         eng::Vec2 where;
         float rotation;
         const char* picture;
-        bool jumping;  // at the top of a jump in place: x exact, y above
+        bool jumping;  // at the top of a jump in place (height 15): x exact, y above
     };
     const eng::Vec2 first = l->t(500, 690), second = l->t(580, 830), third = l->t(650, 690);
     const Point route[] = {
@@ -62,7 +62,7 @@ TEST_F(DustingRoute, TheShakerVisitsThreePlacesAndLeavesToTheRight) {
         until(p.at);
         EXPECT_NEAR(l->cocoaShaker->getPositionX(), p.where.x, 0.01f);
         if (p.jumping) {
-            EXPECT_GT(l->cocoaShaker->getPositionY(), p.where.y + 1.f);
+            EXPECT_NEAR(l->cocoaShaker->getPositionY(), p.where.y + 15.f, 0.3f);
         } else {
             EXPECT_NEAR(l->cocoaShaker->getPositionY(), p.where.y, 0.01f);
         }

@@ -2,9 +2,11 @@
 // finger, and the one drop that only an armed shaker can make.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "test_helpers.h"
 #include "tiramisu_level6_fixture.h"
 
 namespace {
@@ -129,6 +131,34 @@ TEST_F(DustingShaker, AShakerWithoutItsArmedTagCannotDrop) {
     EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kHeldPicture);
     wait(1.5);
     EXPECT_FALSE(step->powder->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class DustingHints : public DustingFixture {};
+
+// The hint at the armed shaker and over the cake once it is held, by place,
+// rotation and bob; the plate, cake and shaker slides of the entry in frames.
+TEST_F(DustingHints, HintsAndEntrySlides) {
+    closeCard();
+    const auto tick = [this] { frames(1); };
+    const float rm = step->ratioMin;
+    // The entry runs a frame after the close; plate and cake slide 1 s.
+    EXPECT_EQ(recipetest::slideFrames(step->plateSprite, step->t(344, 355), tick), framesOf(1.0));
+    EXPECT_TRUE(std::abs(step->cakeSprite->getPositionX() - (step->t(344, 355).x + 46.f * rm)) < 0.01f);
+    EXPECT_TRUE(std::abs(step->cakeSprite->getPositionY() - (step->t(344, 355).y + 72.f * rm)) < 0.01f);
+    // The shaker then slides 0.75 s.
+    EXPECT_EQ(recipetest::slideFrames(step->cocoaShaker, step->t(665, 635), tick), framesOf(0.75));
+    framesUntil([&] { return inputOn(); }, 2.0);
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), step->t(650, 850), 210.f, false,
+                           step->ratioX, "at the shaker");
+    press(dough::worldCentre(step->cocoaShaker));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), step->t(380, 620), 180.f, false,
+                           step->ratioX, "over the cake");
 }
 
 }  // namespace

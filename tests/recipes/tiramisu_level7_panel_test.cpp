@@ -2,11 +2,14 @@
 // decorations, and the rewarded video that unlocks one of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/settings.h"
+#include "test_helpers.h"
 #include "tiramisu_level7_fixture.h"
 
 using namespace eng;
@@ -212,8 +215,22 @@ TEST_F(DecoratingPanel, AChosenItemPulsesShowsTheHintAndEachTabKeepsItsChoice) {
     EXPECT_FLOAT_EQ(hand->getRotation(), 180.f);
     EXPECT_FLOAT_EQ(hand->getPositionX(), 459 - 100);
     EXPECT_NEAR(hand->getPositionY(), 355 + 180, 10.f);
-    wait(0.3);
-    EXPECT_LT(item(1, 4)->getScaleX(), 1.f);
+    recipetest::expectHint(recipetest::hintSpot(hand, [this] { frames(1); }), {459 - 100, 355 + 180}, 180.f, false,
+                           step->ratioX, "over the cake");
+    // The pulse: down to 0.85 and back to 1 in 0.2 s legs, to the frame.
+    float low = 1.f, high = 0.f;
+    std::vector<int> lows;
+    for (int f = 0; f < framesOf(1.2); ++f) {
+        frames(1);
+        const float scale = item(1, 4)->getScaleX();
+        low = std::min(low, scale);
+        high = std::max(high, scale);
+        if (std::abs(scale - 0.85f) < 1e-4f) lows.push_back(f);
+    }
+    EXPECT_NEAR(low, 0.85f, 1e-4f);
+    EXPECT_NEAR(high, 1.f, 1e-4f);
+    ASSERT_GE(lows.size(), 2u);
+    for (std::size_t i = 1; i < lows.size(); ++i) EXPECT_EQ(lows[i] - lows[i - 1], framesOf(0.4)) << i;
 
     tapItem(1, 16);  // past the key row: free
     EXPECT_EQ(step->decorationPanel.selection(1), 16);
