@@ -212,7 +212,10 @@ TEST_P(StepNumbersTest, DelaySoundPlaysItsOwnTableAndNothingElse) {
 
 TEST_P(StepNumbersTest, DelayParticleAddsItsOwnKindsAndNothingElse) {
     const StepNumbers& row = GetParam();
-    if (!row.particles) GTEST_SKIP() << "not probed for this step";
+    // The tiramisu and arancini tables, some with kinds of their own, are
+    // checked in tiramisu_arancini_particles_test.cpp, the serving scene's
+    // bursts with its timeline.
+    if (!row.particles) GTEST_SKIP() << "checked with the step's own tests";
     struct Shared {
         const char* file;
         const char* name;
