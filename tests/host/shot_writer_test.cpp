@@ -79,6 +79,8 @@ TEST(ShotWriter, WritesEveryPictureAndReportsInOrder) {
         ASSERT_EQ(img->height(), h);
         EXPECT_EQ(img->pixels(), picture(kW, h, i)) << i;
     }
+    // What the decoder left for the pool.
+    eng::AutoreleasePool::drain();
 }
 
 TEST(ShotWriter, AFailedWriteIsReportedAndCountedOnce) {
