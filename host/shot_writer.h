@@ -26,7 +26,7 @@ public:
 
     // `workers` threads; write() waits while pictures of more than
     // `maxWaitingBytes` wait to be encoded (at least one always may).
-    explicit ShotWriter(int workers = 2, std::size_t maxWaitingBytes = std::size_t(96) << 20);
+    explicit ShotWriter(int workers = 2, std::size_t maxWaitingBytes = std::size_t(32) << 20);
     // Waits for every picture.
     ~ShotWriter();
     ShotWriter(const ShotWriter&) = delete;
