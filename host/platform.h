@@ -46,6 +46,7 @@ public:
     virtual void foreground() = 0;
 
     // The picture on the screen now (straight RGBA, top row first), or null.
+    // A new picture at each call: the caller may take its pixels.
     virtual eng::Image* picture() = 0;
 };
 

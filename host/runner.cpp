@@ -70,6 +70,8 @@ Runner::Runner(Options options, std::unique_ptr<Platform> platform)
 
 Runner::~Runner() {
     eng::trace::setSink({});
+    // Every screenshot is on disk (or reported failed) before the index lists them.
+    writer_.reset();
     if (!options_.outDir.empty() && !index_.empty()) {
         const std::string title = "runner " + options_.mode + (options_.dish.empty() ? "" : " " + options_.dish);
         if (index_.write(options_.outDir, title))
@@ -245,17 +247,34 @@ bool Runner::shot(const std::string& name) {
     eng::Image* picture = platform_->picture();
     const std::string file = fileSafe(name) + ".png";
     std::string path = eng::Files::join(options_.outDir, file);
-    // The screen is opaque: its alpha channel would only cost time and bytes.
-    if (!picture || !picture->savePng(path, false)) {
+    if (!picture || picture->width() <= 0 || picture->height() <= 0) {
         std::fprintf(stderr, "runner: cannot write %s\n", path.c_str());
         return false;
     }
+    std::size_t listed = 0;
     {
         std::lock_guard lock(printMutex());
-        index_.shot(file, sceneName(), gameTime());
+        listed = index_.shot(file, sceneName(), gameTime());
     }
-    std::fprintf(stderr, "runner: screenshot %s\n", path.c_str());
+    // The picture is the platform's new copy: its pixels go to the writer
+    // as they are, and the game goes on while they are encoded. The file is
+    // announced, or taken off the index, once it is written or has failed.
+    if (!writer_) writer_ = std::make_unique<ShotWriter>();
+    writer_->write(path, picture->width(), picture->height(), std::move(picture->pixels()),
+                   [this, path, listed](bool ok) {
+                       std::lock_guard lock(printMutex());
+                       if (ok) {
+                           std::fprintf(stderr, "runner: screenshot %s\n", path.c_str());
+                       } else {
+                           index_.unlist(listed);
+                           std::fprintf(stderr, "runner: cannot write %s\n", path.c_str());
+                       }
+                   });
     return true;
+}
+
+int Runner::finishShots() {
+    return writer_ ? writer_->finish() : 0;
 }
 
 eng::Scene* Runner::scene() const {

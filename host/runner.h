@@ -13,6 +13,7 @@
 #include "engine/geometry.h"
 #include "host/platform.h"
 #include "host/shot_index.h"
+#include "host/shot_writer.h"
 
 namespace eng {
 class Scene;
@@ -90,9 +91,15 @@ public:
 
     // ---- screenshots --------------------------------------------------------------
     // Writes <out>/<name>.png of the current picture and lists it in
-    // <out>/index.html (written when the runner ends). False with a message
-    // when there is no --out or the file cannot be written.
+    // <out>/index.html (written when the runner ends). The file is encoded
+    // and written while the game goes on: "runner: screenshot PATH" is
+    // printed once it is complete. False with a message when there is no
+    // --out or no picture; a file that cannot be written is reported when
+    // that is known, and counted by finishShots().
     bool shot(const std::string& name);
+    // Waits for every screenshot taken so far; returns how many could not be
+    // written since the last call.
+    int finishShots();
 
     // ---- scenes -------------------------------------------------------------------
     eng::Scene* scene() const;
@@ -121,6 +128,7 @@ private:
     std::uint64_t progressFrame_ = std::uint64_t(-1);  // the game frame of the last progress line
     bool held_ = false;
     ShotIndex index_;
+    std::unique_ptr<ShotWriter> writer_;  // started at the first shot
 };
 
 // The scene's name, or "(none)".

@@ -139,12 +139,13 @@ int runScript(Runner& runner, const std::vector<ScriptStep>& steps) {
         } catch (const Stuck& e) {
             if (runner.ended()) {
                 std::fprintf(stderr, "runner: the game ended its main loop at line %d\n", s.line);
-                return kExitOk;
+                return failures + runner.finishShots() ? kExitFailed : kExitOk;
             }
             std::fprintf(stderr, "runner: line %d (%s): %s\n", s.line, s.command.c_str(), e.what());
             return kExitFailed;
         }
     }
+    failures += runner.finishShots();
     runner.progress(true);
     return failures ? kExitFailed : kExitOk;
 }

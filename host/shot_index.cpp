@@ -73,9 +73,14 @@ void ShotIndex::traceLine(const std::string& line, double gameTime) {
     pending_.push_back({line, gameTime});
 }
 
-void ShotIndex::shot(const std::string& file, const std::string& scene, double gameTime) {
-    shots_.push_back({file, scene, gameTime, std::move(pending_)});
+std::size_t ShotIndex::shot(const std::string& file, const std::string& scene, double gameTime) {
+    shots_.push_back({file, scene, gameTime, std::move(pending_), true});
     pending_.clear();
+    return shots_.size() - 1;
+}
+
+void ShotIndex::unlist(std::size_t place) {
+    if (place < shots_.size()) shots_[place].listed = false;
 }
 
 std::string ShotIndex::html(const std::string& title) const {
@@ -86,19 +91,32 @@ std::string ShotIndex::html(const std::string& title) const {
         "section::after{content:\"\";display:block;clear:both}</style></head><body>\n<h1>" +
         escaped(title) + "</h1>\n";
     int number = 0;
+    // The lines of shots left out, for the next one listed.
+    std::vector<Line> carried;
     for (const Shot& s : shots_) {
+        if (!s.listed) {
+            carried.insert(carried.end(), s.lines.begin(), s.lines.end());
+            continue;
+        }
         const std::string time = seconds(s.gameTime);
         const std::string id = "shot" + std::to_string(++number);
         page += "<section id=\"" + id + "\"><h2><a href=\"#" + id + "\">" + std::to_string(number) + ". " +
                 escaped(s.file) + "</a></h2>\n<p>scene " + escaped(s.scene) + ", game time " + time +
                 " s</p>\n<a href=\"" + escaped(s.file) + "\"><img src=\"" + escaped(s.file) +
                 "\" loading=\"lazy\" alt=\"" + escaped(s.file) + "\"></a>\n";
-        appendLines(page, s.lines);
+        if (carried.empty()) {
+            appendLines(page, s.lines);
+        } else {
+            carried.insert(carried.end(), s.lines.begin(), s.lines.end());
+            appendLines(page, carried);
+            carried.clear();
+        }
         page += "</section>\n";
     }
-    if (!pending_.empty()) {
+    carried.insert(carried.end(), pending_.begin(), pending_.end());
+    if (!carried.empty()) {
         page += "<section><h2>after the last shot</h2>\n";
-        appendLines(page, pending_);
+        appendLines(page, carried);
         page += "</section>\n";
     }
     page += "</body></html>\n";

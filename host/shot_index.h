@@ -4,6 +4,7 @@
 // browser.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,11 @@ public:
     void traceLine(const std::string& line, double gameTime);
     // A shot written to `file` (a name inside the output directory); the
     // trace lines since the shot before go with it.
-    void shot(const std::string& file, const std::string& scene, double gameTime);
+    // Returns the shot's place, for unlist().
+    std::size_t shot(const std::string& file, const std::string& scene, double gameTime);
+    // The shot at `place` is left out of the page (its file could not be
+    // written); its trace lines go with the next shot listed.
+    void unlist(std::size_t place);
     bool empty() const { return shots_.empty() && pending_.empty(); }
     // The page; the lines after the last shot close it.
     std::string html(const std::string& title) const;
@@ -33,6 +38,7 @@ private:
         std::string file, scene;
         double gameTime = 0;
         std::vector<Line> lines;
+        bool listed = true;
     };
     std::vector<Shot> shots_;
     std::vector<Line> pending_;

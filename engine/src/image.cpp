@@ -191,12 +191,21 @@ bool Image::savePng(const std::string& path, bool withAlpha) const {
         log("image: nothing to save into %s (empty picture)", path.c_str());
         return false;
     }
-    std::optional<std::string> out = pngBytes(withAlpha);
-    if (!out) {
+    return savePngFile(path, pixels_.data(), width_, height_, withAlpha);
+}
+
+bool savePngFile(const std::string& path, const std::uint8_t* rgba, int width, int height, bool withAlpha) {
+    if (width <= 0 || height <= 0 || !rgba) {
+        log("image: nothing to save into %s (empty picture)", path.c_str());
+        return false;
+    }
+    std::string out;
+    out.reserve(std::size_t(width) * std::size_t(height));
+    if (!encodePng(rgba, width, height, withAlpha, out)) {
         log("image: cannot encode PNG %s", path.c_str());
         return false;
     }
-    if (!Files::writeAtomic(path, *out)) {
+    if (!Files::writeAtomic(path, out)) {
         log("image: cannot write %s", path.c_str());
         return false;
     }

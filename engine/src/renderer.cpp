@@ -7,10 +7,15 @@
 
 #include <pixman.h>
 
+#include <stdlib.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <set>
 #include <utility>
 
@@ -134,6 +139,11 @@ pixman_image_t* imageOver(std::uint32_t* data, int w, int h, int stridePixels, b
 struct BlendStep {
     pixman_op_t op;
     bool selfMask;
+    // Instead of `op`: the destination multiplied, channel by channel, by
+    // the picture over opaque white (DST_COLOR, ONE_MINUS_SRC_ALPHA:
+    // s*d + d*(1 - sa) = d*(s + 1 - sa), its alpha kept). pixman's MULTIPLY
+    // is that only where the destination is opaque.
+    bool multipliesDst = false;
 };
 
 // The blend factor pairs that have an exact Porter-Duff equivalent on
@@ -175,12 +185,35 @@ bool blendSteps(BlendFunc f, std::vector<BlendStep>& steps) {
     else if (is(F::One, F::OneMinusSrcColor))
         steps = {{PIXMAN_OP_SCREEN, false}};
     else if (is(F::DstColor, F::OneMinusSrcAlpha))
-        // Exact on an opaque destination (the screen); over a transparent
-        // one the separable multiply also keeps the source there.
-        steps = {{PIXMAN_OP_MULTIPLY, false}};
+        // MULTIPLY stands for its bounds (untouched where the picture is
+        // transparent); compositeStep draws it exactly.
+        steps = {{PIXMAN_OP_MULTIPLY, false, true}};
     else
         return false;
     return true;
+}
+
+// One blend step from `src` (under `mask`) onto the (w x h) box at (dx, dy)
+// of `dst`, within dst's clip region.
+void compositeStep(const BlendStep& st, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* dst, int sx, int sy,
+                   int mx, int my, int dx, int dy, int w, int h) {
+    if (!st.multipliesDst) {
+        pixman_image_composite32(st.op, src, mask, dst, sx, sy, mx, my, dx, dy, w, h);
+        return;
+    }
+    if (w <= 0 || h <= 0) return;
+    // The factor: the picture over opaque white, as a component-alpha mask
+    // for IN_REVERSE of opaque white, which scales each destination channel
+    // by its own factor (alpha by 1).
+    std::vector<std::uint32_t> factor(std::size_t(w) * std::size_t(h), 0xffffffffu);
+    pixman_image_t* f = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, factor.data(), w * 4);
+    pixman_image_composite32(PIXMAN_OP_OVER, src, mask, f, sx, sy, mx, my, 0, 0, w, h);
+    pixman_image_set_component_alpha(f, 1);
+    pixman_color_t white{0xffff, 0xffff, 0xffff, 0xffff};
+    pixman_image_t* one = pixman_image_create_solid_fill(&white);
+    pixman_image_composite32(PIXMAN_OP_IN_REVERSE, one, f, dst, 0, 0, 0, 0, dx, dy, w, h);
+    pixman_image_unref(one);
+    pixman_image_unref(f);
 }
 
 // Operators that leave the destination alone where the source (or the mask)
@@ -394,6 +427,44 @@ void triangleRows(const std::pair<double, double>& a, const std::pair<double, do
 
 }  // namespace
 
+// Memory for the screen and the scaled copies in large pages where the
+// system has them: a tablet's frame (22 MB at 2048 x 2732) spans more small
+// pages than the processor's address cache holds, and each row of each
+// picture drawn onto it would start on a page missing there.
+template <class T>
+struct LargePages {
+    using value_type = T;
+    static constexpr std::size_t kPage = std::size_t(2) << 20;
+    LargePages() = default;
+    template <class U>
+    LargePages(const LargePages<U>&) {}
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kPage) return static_cast<T*>(::operator new(bytes));
+        const std::size_t rounded = (bytes + kPage - 1) / kPage * kPage;
+        void* p = nullptr;
+        if (::posix_memalign(&p, kPage, rounded) != 0 || !p) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint: small pages where refused
+#endif
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n * sizeof(T) < kPage)
+            ::operator delete(p);
+        else
+            std::free(p);
+    }
+    template <class U>
+    bool operator==(const LargePages<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const LargePages<U>&) const {
+        return false;
+    }
+};
+
 // A picture filtered once at the scale it is drawn at (the art scaled by the
 // screen ratio), with the turn of the target's axes baked in: drawn from
 // here it lands on whole pixels, copied instead of resampled.
@@ -404,7 +475,7 @@ struct ScaledPicture {
     std::uint64_t lastFrame = 0;
     // Made at the first draw at this scale, so that a picture comes out the
     // same whether or not the frame before was drawn.
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t, LargePages<std::uint32_t>> pixels;
     int w = 0, h = 0;
 };
 
@@ -551,13 +622,14 @@ struct OutsideDamage {
 // after the parts of them that later quads hide are cut away.
 constexpr std::size_t kDeferredPixels = std::size_t(1) << 18;
 
+
 struct Renderer::Impl {
     Group root;
     std::vector<Group*> open{&root};
     std::vector<Command> spareCommands;
     ColorMask mask;
     std::vector<Target> targets;
-    std::vector<std::uint32_t> screen;
+    std::vector<std::uint32_t, LargePages<std::uint32_t>> screen;
     int screenW = 0, screenH = 0;
     bool screenDrawn = false;
     // The screen's clear to black, held back until the first command of the
@@ -995,7 +1067,7 @@ struct Renderer::Impl {
             for (std::size_t i : order) {
                 if (scaledPixels + n <= kMaxScaledPixels) break;
                 scaledPixels -= scaled[i].pixels.size();
-                std::vector<std::uint32_t>().swap(scaled[i].pixels);
+                decltype(scaled[i].pixels)().swap(scaled[i].pixels);
                 scaled[i].lastFrame = 0;  // dropped at the end of the frame
             }
         }
@@ -1311,8 +1383,7 @@ struct Renderer::Impl {
         for (const auto& s : c.steps) {
             pixman_image_t* maskImage = s.selfMask ? c.src : c.opacityMask;
             int mx = s.selfMask ? c.srcX : 0, my = s.selfMask ? c.srcY : 0;
-            pixman_image_composite32(s.op, c.src, maskImage, dst, c.srcX, c.srcY, mx, my, e.x1, e.y1, e.x2 - e.x1,
-                                     e.y2 - e.y1);
+            compositeStep(s, c.src, maskImage, dst, c.srcX, c.srcY, mx, my, e.x1, e.y1, e.x2 - e.x1, e.y2 - e.y1);
         }
         pixman_image_set_clip_region32(dst, nullptr);
     }
@@ -1545,8 +1616,7 @@ struct Renderer::Impl {
         pixman_image_t* src = imageOver(layer.data(), aw, ah, aw);
         if (clip) pixman_image_set_clip_region32(t.image, clip);
         for (const auto& st : steps)
-            pixman_image_composite32(st.op, src, st.selfMask ? src : nullptr, t.image, 0, 0, 0, 0, all.x1, all.y1, aw,
-                                     ah);
+            compositeStep(st, src, st.selfMask ? src : nullptr, t.image, 0, 0, 0, 0, all.x1, all.y1, aw, ah);
         if (clip) pixman_image_set_clip_region32(t.image, nullptr);
         if (regionUsed) pixman_region32_fini(&region);
         if (masked) applyMask(t, all, before);

@@ -1,5 +1,5 @@
 // play [--size WxH] [--assets DIR] [--writable DIR | --fresh] [--online]
-//      [--seconds S] [--shot FILE] [--out DIR] [--trace] [--fast]
+//      [--seconds S] [--shot FILE] [--out DIR] [--trace] [--fast] [--full-redraw]
 //      [--script FILE | --autopilot --dish DISH]
 //
 // The game in a window: the same game, engine and fixed clock as the
@@ -45,6 +45,7 @@ void usage(std::FILE* to) {
                  "         --timeout S     autopilot: give up after S game seconds (default 1800)\n"
                  "         --trace         the whole trace on standard output (default: scene changes)\n"
                  "         --fast          frames as fast as the machine draws them (no pacing)\n"
+                 "         --full-redraw   draw every frame in full instead of only what changed\n"
                  "keys: Escape or Backspace is the back key; F11 or Alt+Enter toggles full screen;\n"
                  "      the mouse is a finger.\n");
 }

@@ -1,5 +1,7 @@
 // Drawing with real pixels: blend factors, the channel mask rule, draw order,
 // transforms, render textures and their files, the screen and screenshots.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/director.h"
@@ -134,6 +136,50 @@ TEST_F(MediaRender, BlendFactorsOnPremultipliedPixels) {
         carryOut();
         EXPECT_EQ(stored(rt, 0, 0), c.expected);
     }
+}
+
+// (DST_COLOR, ONE_MINUS_SRC_ALPHA) on premultiplied pixels: s*d + d*(1 - sa)
+// per channel, alpha included, on transparent render-texture areas as much as
+// on opaque ones; checked against the formula in double precision.
+TEST_F(MediaRender, MultiplyBlendIsExactOnTransparentAndOpaqueDestinations) {
+    struct Colour {
+        double r, g, b, a;  // straight, 0..1
+    };
+    const Colour sources[] = {{1, 0, 0, 0.5}, {0.25, 0.75, 1, 1}, {0.5, 0.5, 0.5, 0.2}, {0, 0, 0, 0}};
+    // Premultiplied (a clear stores its colour as it is given).
+    const Colour destinations[] = {{0, 0, 0, 0}, {0.1, 0.3, 0.4, 0.4}, {0.8, 0.4, 0.1, 1}, {0.05, 0.02, 0, 0.05}};
+    const std::uint8_t opacities[] = {255, 128};
+    auto byte = [](double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    int n = 0;
+    for (const Colour& sc : sources)
+        for (const Colour& dc : destinations)
+            for (std::uint8_t opacity : opacities) {
+                SCOPED_TRACE("source " + std::to_string(n / 8) + ", destination " + std::to_string(n / 2 % 4) +
+                             ", opacity " + std::to_string(opacity));
+                ++n;
+                RenderTexture* rt = RenderTexture::create(2, 2);
+                rt->clear(float(dc.r), float(dc.g), float(dc.b), float(dc.a));
+                Sprite* s = block("multiplied " + std::to_string(n), 2, 2,
+                                  rgba(byte(sc.r), byte(sc.g), byte(sc.b), byte(sc.a)), 0, 0);
+                s->setBlendFunc({BlendFactor::DstColor, BlendFactor::OneMinusSrcAlpha});
+                s->setOpacity(opacity);
+                drawInto(rt, s);
+                carryOut();
+                // Premultiplied, as stored: the clear and the picture at 8 bits.
+                const double o = opacity / 255.0;
+                const double sa = byte(sc.a) / 255.0 * o, da = byte(dc.a) / 255.0;
+                const double s3[3] = {byte(sc.r) / 255.0 * byte(sc.a) / 255.0 * o,
+                                      byte(sc.g) / 255.0 * byte(sc.a) / 255.0 * o,
+                                      byte(sc.b) / 255.0 * byte(sc.a) / 255.0 * o};
+                const double d3[3] = {byte(dc.r) / 255.0, byte(dc.g) / 255.0, byte(dc.b) / 255.0};
+                const std::uint32_t got = stored(rt, 1, 1);
+                const double want[4] = {da, d3[0] * (s3[0] + 1 - sa), d3[1] * (s3[1] + 1 - sa),
+                                        d3[2] * (s3[2] + 1 - sa)};
+                for (int k = 0; k < 4; ++k) {
+                    const double channel = double((got >> (24 - 8 * k)) & 0xff);
+                    EXPECT_NEAR(channel, want[k] * 255, 2.0) << "channel " << "argb"[k];
+                }
+            }
 }
 
 TEST_F(MediaRender, ColourTintAndOpacityMultiplyThePicture) {

@@ -56,6 +56,11 @@ private:
     std::vector<std::uint8_t> pixels_;
 };
 
+// Straight RGBA rows (top row first) as a PNG file, as Image::savePng writes
+// a picture; safe on any thread (it touches no reference counts). False with
+// a log line when the file cannot be encoded or written.
+bool savePngFile(const std::string& path, const std::uint8_t* rgba, int width, int height, bool withAlpha);
+
 class Texture : public Ref {
 public:
     // Takes a copy of the image's pixels, premultiplied for compositing.
