@@ -7,15 +7,10 @@
 
 #include <pixman.h>
 
-#include <stdlib.h>
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <set>
 #include <utility>
 
@@ -427,44 +422,6 @@ void triangleRows(const std::pair<double, double>& a, const std::pair<double, do
 
 }  // namespace
 
-// Memory for the screen and the scaled copies in large pages where the
-// system has them: a tablet's frame (22 MB at 2048 x 2732) spans more small
-// pages than the processor's address cache holds, and each row of each
-// picture drawn onto it would start on a page missing there.
-template <class T>
-struct LargePages {
-    using value_type = T;
-    static constexpr std::size_t kPage = std::size_t(2) << 20;
-    LargePages() = default;
-    template <class U>
-    LargePages(const LargePages<U>&) {}
-    T* allocate(std::size_t n) {
-        const std::size_t bytes = n * sizeof(T);
-        if (bytes < kPage) return static_cast<T*>(::operator new(bytes));
-        const std::size_t rounded = (bytes + kPage - 1) / kPage * kPage;
-        void* p = nullptr;
-        if (::posix_memalign(&p, kPage, rounded) != 0 || !p) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-        ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint: small pages where refused
-#endif
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, std::size_t n) {
-        if (n * sizeof(T) < kPage)
-            ::operator delete(p);
-        else
-            std::free(p);
-    }
-    template <class U>
-    bool operator==(const LargePages<U>&) const {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const LargePages<U>&) const {
-        return false;
-    }
-};
-
 // A picture filtered once at the scale it is drawn at (the art scaled by the
 // screen ratio), with the turn of the target's axes baked in: drawn from
 // here it lands on whole pixels, copied instead of resampled.
@@ -475,7 +432,7 @@ struct ScaledPicture {
     std::uint64_t lastFrame = 0;
     // Made at the first draw at this scale, so that a picture comes out the
     // same whether or not the frame before was drawn.
-    std::vector<std::uint32_t, LargePages<std::uint32_t>> pixels;
+    std::vector<std::uint32_t> pixels;
     int w = 0, h = 0;
 };
 
@@ -622,14 +579,13 @@ struct OutsideDamage {
 // after the parts of them that later quads hide are cut away.
 constexpr std::size_t kDeferredPixels = std::size_t(1) << 18;
 
-
 struct Renderer::Impl {
     Group root;
     std::vector<Group*> open{&root};
     std::vector<Command> spareCommands;
     ColorMask mask;
     std::vector<Target> targets;
-    std::vector<std::uint32_t, LargePages<std::uint32_t>> screen;
+    std::vector<std::uint32_t> screen;
     int screenW = 0, screenH = 0;
     bool screenDrawn = false;
     // The screen's clear to black, held back until the first command of the
@@ -1067,7 +1023,7 @@ struct Renderer::Impl {
             for (std::size_t i : order) {
                 if (scaledPixels + n <= kMaxScaledPixels) break;
                 scaledPixels -= scaled[i].pixels.size();
-                decltype(scaled[i].pixels)().swap(scaled[i].pixels);
+                std::vector<std::uint32_t>().swap(scaled[i].pixels);
                 scaled[i].lastFrame = 0;  // dropped at the end of the frame
             }
         }
