@@ -72,6 +72,17 @@ void drop(std::string& s) {
     std::string().swap(s);
 }
 
+// Frames of a scene holding `node` alone, after one unmeasured frame, and
+// the engine's peak memory since `meter` was set.
+void measureNodeFrames(benchmark::State& state, const Meter& meter, eng::Node* node) {
+    eng::Scene* scene = eng::Scene::create();
+    scene->retain();
+    scene->addChild(node);
+    bench::runAndMeasure(state, scene);
+    state.counters["engine_peak_MB"] = meter.mb();
+    bench::endScene(scene);
+}
+
 void BM_AtlasOf64MissingPages(benchmark::State& state) {
     bench::setUp();
     Folder f;
@@ -108,21 +119,9 @@ void BM_AtlasOf64MissingPagesFrame(benchmark::State& state) {
         "skins":[{"name":"default","attachments":{"s":{"r0":{}}}}]})");
     drop(atlas);
     Meter meter;
-    eng::Scene* scene = eng::Scene::create();
-    scene->retain();
     eng::SkeletonNode* node = eng::SkeletonNode::create("hostile.json", "hostile.atlas", 0.2f);
     node->setPosition(384, 512);
-    scene->addChild(node);
-    eng::director().runWithScene(scene);
-    eng::director().runFrame();
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
-    eng::Director::reset();
-    scene->release();
+    measureNodeFrames(state, meter, node);
 }
 BENCHMARK(BM_AtlasOf64MissingPagesFrame)->Unit(benchmark::kMillisecond);
 
@@ -221,14 +220,9 @@ void drawParticleFrames(benchmark::State& state, const char* file) {
     eng::director().runFrame();
     eng::director().runFrame();
     state.counters["particles"] = double(ps->particleCount());
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
+    bench::measureFrames(state);
     state.counters["engine_peak_MB"] = meter.mb();
-    eng::Director::reset();
-    scene->release();
+    bench::endScene(scene);
 }
 
 void BM_ParticlesOf4096PointsFrame(benchmark::State& state) {
@@ -313,21 +307,9 @@ void BM_SkeletonAtItsBoundsFrame(benchmark::State& state) {
     state.counters["json_bytes"] = double(json.size());
     drop(json);
     Meter meter;
-    eng::Scene* scene = eng::Scene::create();
-    scene->retain();
     eng::SkeletonNode* node = eng::SkeletonNode::create("bounds.json", "bounds.atlas");
     node->setAnimation(0, "turn", true);
-    scene->addChild(node);
-    eng::director().runWithScene(scene);
-    eng::director().runFrame();
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
-    eng::Director::reset();
-    scene->release();
+    measureNodeFrames(state, meter, node);
 }
 BENCHMARK(BM_SkeletonAtItsBoundsFrame)->Unit(benchmark::kMillisecond);
 
