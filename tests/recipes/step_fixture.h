@@ -67,6 +67,13 @@ protected:
         AlertIndexEx = kNoExtraPopup;
         dialog->removeFromParent();
     }
+    // Takes every card the build opened out of the way, without the close
+    // signal (the step goes on as if no card had been shown).
+    void dropCards() {
+        for (RingAlertExtra* dialog = dialogAt(RecipeStep::kCardZ); dialog; dialog = dialogAt(RecipeStep::kCardZ))
+            dialog->removeFromParent();
+        AlertIndexEx = kNoExtraPopup;
+    }
     // Closes the recipe card at once; returns in the frame that consumed the
     // close signal.
     void closeCard() {

@@ -161,10 +161,7 @@ protected:
     void SetUp() override {
         StepFixture::SetUp();
         if (HasFatalFailure()) return;
-        // A card the build step opened is closed out of the way.
-        for (RingAlertExtra* dialog = dialogAt(RecipeStep::kCardZ); dialog; dialog = dialogAt(RecipeStep::kCardZ))
-            dialog->removeFromParent();
-        AlertIndexEx = kNoExtraPopup;
+        dropCards();
     }
 };
 

@@ -112,9 +112,7 @@ protected:
     void SetUp() override {
         StepFixture::SetUp();
         if (HasFatalFailure()) return;
-        for (RingAlertExtra* dialog = dialogAt(RecipeStep::kCardZ); dialog; dialog = dialogAt(RecipeStep::kCardZ))
-            dialog->removeFromParent();
-        AlertIndexEx = kNoExtraPopup;
+        dropCards();
     }
 };
 
