@@ -15,6 +15,7 @@
 #include "recipes/common/RecipeStep.h"
 #include "support/engine_fixture.h"
 #include "support/game_host.h"
+#include "test_helpers.h"
 
 template <class Step>
 class StepFixture : public eng::test::EngineFixture {
@@ -79,6 +80,24 @@ protected:
     void closeCard() {
         closeDialog(dialogAt(RecipeStep::kCardZ));
         frames(1);
+    }
+
+    // Where the pointing hand bobs, read over its bob.
+    recipetest::HintSpot hint() {
+        return recipetest::hintSpot(step->handPointer[1], [this] { frames(1); });
+    }
+    // One turn's hint on a fresh step: at the armed tool once `reach` has
+    // brought the turn, over the target once `pickUp` has taken the tool.
+    void expectTurnHint(const recipetest::TurnHint& row, const std::function<void()>& reach,
+                        const std::function<void()>& pickUp) {
+        SCOPED_TRACE(row.turn);
+        TearDown();
+        SetUp();
+        reach();
+        recipetest::expectHint(hint(), step->t(row.armed.x, row.armed.y), 210.f, false, step->ratioX, "armed");
+        pickUp();
+        recipetest::expectHint(hint(), step->t(row.carried.x, row.carried.y), row.carriedRotation, false,
+                               step->ratioX, "carried");
     }
 
     // Runs frames until `ready` (at most `limit` seconds); the frames it took.

@@ -124,6 +124,15 @@ inline int slideFrames(const eng::Node* node, eng::Vec2 to, const std::function<
     return at(to) ? moving : -1;
 }
 
+// One turn's pointing hand: where it bobs (t() of the point) at the armed
+// tool, and over the target, turned, once the tool is carried.
+struct TurnHint {
+    int turn;
+    eng::Vec2 armed;
+    eng::Vec2 carried;
+    float carriedRotation;
+};
+
 // A step's clock frame by frame: the frames counted, every sound with the
 // frame it came in, and the frame the background took up a voice's delay
 // (began an action while it had none).
