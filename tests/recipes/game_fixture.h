@@ -15,10 +15,12 @@ namespace recipetest {
 
 class GameFixture : public eng::test::EngineFixture {
 protected:
+    explicit GameFixture(eng::Size visible = {768, 1024}) : EngineFixture(visible) {}
+
     void SetUp() override {
         EngineFixture::SetUp();
         resetGameState();
-        installGameHost();
+        host = &installGameHost();
         eng::Settings::instance().setBool(keys::kIsSound, true);
     }
     void TearDown() override {
@@ -34,6 +36,8 @@ protected:
         p.frames = [this](int n) { frames(n); };
         return p;
     }
+
+    eng::FakeHost* host = nullptr;
 };
 
 }  // namespace recipetest

@@ -13,20 +13,16 @@
 #include "engine/settings.h"
 #include "menus/RingAlertExtra.h"
 #include "recipes/common/RecipeStep.h"
-#include "support/engine_fixture.h"
-#include "support/game_host.h"
+#include "game_fixture.h"
 #include "test_helpers.h"
 
 template <class Step>
-class StepFixture : public eng::test::EngineFixture {
+class StepFixture : public recipetest::GameFixture {
 protected:
-    explicit StepFixture(eng::Size visible = {768, 1024}) : EngineFixture(visible) {}
+    explicit StepFixture(eng::Size visible = {768, 1024}) : GameFixture(visible) {}
 
     void SetUp() override {
-        EngineFixture::SetUp();
-        resetGameState();
-        host = &installGameHost();
-        eng::Settings::instance().setBool(keys::kIsSound, true);
+        GameFixture::SetUp();
         beforeBuild();
         runScene(buildScene());
         step = dynamic_cast<Step*>(running()->getChildByName(running()->getName()));
@@ -34,8 +30,7 @@ protected:
     }
     void TearDown() override {
         step = nullptr;
-        EngineFixture::TearDown();
-        resetGameState();
+        GameFixture::TearDown();
     }
     // Runs after the engine is reset and before the step is built (a test
     // that needs other art sizes or globals sets them here).
@@ -117,5 +112,17 @@ protected:
     }
 
     Step* step = nullptr;
-    eng::FakeHost* host = nullptr;
+};
+
+// A step of each row's kind (the row's `create` builds it), with the cards
+// its build opened out of the way.
+template <class Row>
+class StepRowFixture : public StepFixture<RecipeStep>, public ::testing::WithParamInterface<Row> {
+protected:
+    eng::Scene* buildScene() override { return this->GetParam().create(); }
+    void SetUp() override {
+        StepFixture::SetUp();
+        if (HasFatalFailure()) return;
+        dropCards();
+    }
 };
