@@ -72,6 +72,19 @@ void drop(std::string& s) {
     std::string().swap(s);
 }
 
+// Loads with `load` once an iteration and lets go of what it made (the
+// pictures too, with `dropPictures`), then gives the engine's peak memory
+// since `meter` was set.
+template <class Load>
+void measureLoads(benchmark::State& state, const Meter& meter, Load load, bool dropPictures = true) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(load());
+        if (dropPictures) eng::TextureCache::instance().removeAll();
+        eng::AutoreleasePool::drain();
+    }
+    state.counters["engine_peak_MB"] = meter.mb();
+}
+
 // Frames of a scene holding `node` alone, after one unmeasured frame, and
 // the engine's peak memory since `meter` was set.
 void measureNodeFrames(benchmark::State& state, const Meter& meter, eng::Node* node) {
@@ -96,13 +109,7 @@ void BM_AtlasOf64MissingPages(benchmark::State& state) {
     state.counters["atlas_bytes"] = double(atlas.size());
     drop(atlas);
     Meter meter;
-    for (auto _ : state) {
-        eng::SkeletonNode* node = eng::SkeletonNode::create("hostile.json", "hostile.atlas");
-        benchmark::DoNotOptimize(node);
-        eng::TextureCache::instance().removeAll();
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
+    measureLoads(state, meter, [] { return eng::SkeletonNode::create("hostile.json", "hostile.atlas"); });
 }
 BENCHMARK(BM_AtlasOf64MissingPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -176,13 +183,7 @@ void BM_JpegOf10000Scans(benchmark::State& state) {
     state.counters["file_bytes"] = double(jpeg.size());
     drop(jpeg);
     Meter meter;
-    for (auto _ : state) {
-        eng::Texture* t = eng::TextureCache::instance().get("hostile.jpg");
-        benchmark::DoNotOptimize(t);
-        eng::TextureCache::instance().removeAll();
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
+    measureLoads(state, meter, [] { return eng::TextureCache::instance().get("hostile.jpg"); });
 }
 BENCHMARK(BM_JpegOf10000Scans)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -196,14 +197,11 @@ void BM_JpegAtItsBounds(benchmark::State& state) {
     state.counters["file_bytes"] = double(jpeg.size());
     drop(jpeg);
     Meter meter;
-    for (auto _ : state) {
+    measureLoads(state, meter, [&state] {
         eng::Texture* t = eng::TextureCache::instance().get("noise.jpg");
-        benchmark::DoNotOptimize(t);
         state.counters["decoded"] = t && !t->isPlaceholder() ? 1 : 0;
-        eng::TextureCache::instance().removeAll();
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
+        return t;
+    });
 }
 BENCHMARK(BM_JpegAtItsBounds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -277,12 +275,8 @@ void BM_SkeletonOfChainedBones(benchmark::State& state) {
     state.counters["json_bytes"] = double(json.size());
     drop(json);
     Meter meter;
-    for (auto _ : state) {
-        eng::SkeletonNode* node = eng::SkeletonNode::create("hostile.json", "hostile.atlas");
-        benchmark::DoNotOptimize(node);
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
+    measureLoads(
+        state, meter, [] { return eng::SkeletonNode::create("hostile.json", "hostile.atlas"); }, false);
 }
 BENCHMARK(BM_SkeletonOfChainedBones)->Arg(200000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -332,12 +326,8 @@ void BM_SkeletonOfMissingRegions(benchmark::State& state) {
     drop(json);
     drop(atlas);
     Meter meter;
-    for (auto _ : state) {
-        eng::SkeletonNode* node = eng::SkeletonNode::create("hostile.json", "hostile.atlas");
-        benchmark::DoNotOptimize(node);
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
+    measureLoads(
+        state, meter, [] { return eng::SkeletonNode::create("hostile.json", "hostile.atlas"); }, false);
 }
 BENCHMARK(BM_SkeletonOfMissingRegions)->Arg(330000)->Arg(95000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
