@@ -1,7 +1,10 @@
 // Scenes shared by the benchmark programs: the busy 768 x 1024 frame of
 // bench_render and the character rig of bench_skeleton, so that a benchmark
-// combining them measures the very scene the others measure alone.
+// combining them measures the very scene the others measure alone, and the
+// loop that measures a frame of them.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +17,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/ref.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -159,6 +163,32 @@ inline void writeRig(const std::string& dir) {
                 {"skins", Json::array({{{"name", "default"}, {"attachments", skin}}})},
                 {"animations", {{"idle", {{"bones", turns}}}}}};
     std::ofstream(dir + "/char.json") << rig.dump();
+}
+
+// Measures one frame, stepped and drawn, per iteration of the scene the
+// director runs now.
+inline void measureFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        eng::director().runFrame();
+        eng::Renderer::instance().drawScene();
+        benchmark::ClobberMemory();
+    }
+}
+
+// Runs `scene`, lets `warmFrames` frames pass unmeasured, then measures
+// frames of it.
+inline void runAndMeasure(benchmark::State& state, eng::Scene* scene, int warmFrames = 1) {
+    eng::director().runWithScene(scene);
+    for (int i = 0; i < warmFrames; ++i) eng::director().runFrame();
+    measureFrames(state);
+}
+
+// Lets go of a measured scene: the director's hold, the reference the
+// benchmark retained, and what the frames left to the pool.
+inline void endScene(eng::Scene* scene) {
+    eng::Director::reset();
+    scene->release();
+    eng::AutoreleasePool::drain();
 }
 
 // A fresh directory under /tmp for a benchmark's files.

@@ -79,17 +79,9 @@ const char* kBurst = R"(<plist version="1.0"><dict>
 // One frame (simulation, posing and drawing) of `scene` after two seconds
 // of play, so particles of every age are on screen.
 void frames(benchmark::State& state, eng::Scene* scene, eng::ParticleSystem* burst) {
-    eng::director().runWithScene(scene);
-    for (int i = 0; i < 120; ++i) eng::director().runFrame();
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
+    bench::runAndMeasure(state, scene, 120);
     state.counters["particles"] = double(burst->particleCount());
-    eng::Director::reset();
-    scene->release();
-    eng::AutoreleasePool::drain();
+    bench::endScene(scene);
 }
 
 // The burst's spark and plist (and the skeleton rig) in a fresh asset
@@ -173,14 +165,8 @@ void BM_RenderFrame768x1024_Waves(benchmark::State& state) {
     if (state.range(0) == 1) grid->runAction(eng::act::waves3D(1000, 5, 7, 5, 5));
     if (state.range(0) == 2) grid->runAction(eng::act::waves3D(1000, 50, 30, 50, 20));
     for (int i = 0; i < 30; ++i) eng::director().runFrame();
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
-    eng::Director::reset();
-    scene->release();
-    eng::AutoreleasePool::drain();
+    bench::measureFrames(state);
+    bench::endScene(scene);
 }
 BENCHMARK(BM_RenderFrame768x1024_Waves)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -198,11 +184,7 @@ void BM_RenderFrame768x1024_PageTurn(benchmark::State& state) {
         eng::director().replaceScene(after, eng::Transition::pageTurn(100.f));
         for (int i = 0; i < 3000; ++i) eng::director().runFrame();
     }
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
+    bench::measureFrames(state);
     state.counters["progress"] = double(eng::director().transitionProgress());
     eng::Director::reset();
     before->release();

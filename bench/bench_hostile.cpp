@@ -72,6 +72,30 @@ void drop(std::string& s) {
     std::string().swap(s);
 }
 
+// Loads with `load` once an iteration and lets go of what it made (the
+// pictures too, with `dropPictures`), then gives the engine's peak memory
+// since `meter` was set.
+template <class Load>
+void measureLoads(benchmark::State& state, const Meter& meter, Load load, bool dropPictures = true) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(load());
+        if (dropPictures) eng::TextureCache::instance().removeAll();
+        eng::AutoreleasePool::drain();
+    }
+    state.counters["engine_peak_MB"] = meter.mb();
+}
+
+// Frames of a scene holding `node` alone, after one unmeasured frame, and
+// the engine's peak memory since `meter` was set.
+void measureNodeFrames(benchmark::State& state, const Meter& meter, eng::Node* node) {
+    eng::Scene* scene = eng::Scene::create();
+    scene->retain();
+    scene->addChild(node);
+    bench::runAndMeasure(state, scene);
+    state.counters["engine_peak_MB"] = meter.mb();
+    bench::endScene(scene);
+}
+
 void BM_AtlasOf64MissingPages(benchmark::State& state) {
     bench::setUp();
     Folder f;
@@ -85,13 +109,7 @@ void BM_AtlasOf64MissingPages(benchmark::State& state) {
     state.counters["atlas_bytes"] = double(atlas.size());
     drop(atlas);
     Meter meter;
-    for (auto _ : state) {
-        eng::SkeletonNode* node = eng::SkeletonNode::create("hostile.json", "hostile.atlas");
-        benchmark::DoNotOptimize(node);
-        eng::TextureCache::instance().removeAll();
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
+    measureLoads(state, meter, [] { return eng::SkeletonNode::create("hostile.json", "hostile.atlas"); });
 }
 BENCHMARK(BM_AtlasOf64MissingPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -108,21 +126,9 @@ void BM_AtlasOf64MissingPagesFrame(benchmark::State& state) {
         "skins":[{"name":"default","attachments":{"s":{"r0":{}}}}]})");
     drop(atlas);
     Meter meter;
-    eng::Scene* scene = eng::Scene::create();
-    scene->retain();
     eng::SkeletonNode* node = eng::SkeletonNode::create("hostile.json", "hostile.atlas", 0.2f);
     node->setPosition(384, 512);
-    scene->addChild(node);
-    eng::director().runWithScene(scene);
-    eng::director().runFrame();
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
-    eng::Director::reset();
-    scene->release();
+    measureNodeFrames(state, meter, node);
 }
 BENCHMARK(BM_AtlasOf64MissingPagesFrame)->Unit(benchmark::kMillisecond);
 
@@ -177,13 +183,7 @@ void BM_JpegOf10000Scans(benchmark::State& state) {
     state.counters["file_bytes"] = double(jpeg.size());
     drop(jpeg);
     Meter meter;
-    for (auto _ : state) {
-        eng::Texture* t = eng::TextureCache::instance().get("hostile.jpg");
-        benchmark::DoNotOptimize(t);
-        eng::TextureCache::instance().removeAll();
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
+    measureLoads(state, meter, [] { return eng::TextureCache::instance().get("hostile.jpg"); });
 }
 BENCHMARK(BM_JpegOf10000Scans)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -197,14 +197,11 @@ void BM_JpegAtItsBounds(benchmark::State& state) {
     state.counters["file_bytes"] = double(jpeg.size());
     drop(jpeg);
     Meter meter;
-    for (auto _ : state) {
+    measureLoads(state, meter, [&state] {
         eng::Texture* t = eng::TextureCache::instance().get("noise.jpg");
-        benchmark::DoNotOptimize(t);
         state.counters["decoded"] = t && !t->isPlaceholder() ? 1 : 0;
-        eng::TextureCache::instance().removeAll();
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
+        return t;
+    });
 }
 BENCHMARK(BM_JpegAtItsBounds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -221,14 +218,9 @@ void drawParticleFrames(benchmark::State& state, const char* file) {
     eng::director().runFrame();
     eng::director().runFrame();
     state.counters["particles"] = double(ps->particleCount());
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
+    bench::measureFrames(state);
     state.counters["engine_peak_MB"] = meter.mb();
-    eng::Director::reset();
-    scene->release();
+    bench::endScene(scene);
 }
 
 void BM_ParticlesOf4096PointsFrame(benchmark::State& state) {
@@ -283,12 +275,8 @@ void BM_SkeletonOfChainedBones(benchmark::State& state) {
     state.counters["json_bytes"] = double(json.size());
     drop(json);
     Meter meter;
-    for (auto _ : state) {
-        eng::SkeletonNode* node = eng::SkeletonNode::create("hostile.json", "hostile.atlas");
-        benchmark::DoNotOptimize(node);
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
+    measureLoads(
+        state, meter, [] { return eng::SkeletonNode::create("hostile.json", "hostile.atlas"); }, false);
 }
 BENCHMARK(BM_SkeletonOfChainedBones)->Arg(200000)->Arg(9999)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -313,21 +301,9 @@ void BM_SkeletonAtItsBoundsFrame(benchmark::State& state) {
     state.counters["json_bytes"] = double(json.size());
     drop(json);
     Meter meter;
-    eng::Scene* scene = eng::Scene::create();
-    scene->retain();
     eng::SkeletonNode* node = eng::SkeletonNode::create("bounds.json", "bounds.atlas");
     node->setAnimation(0, "turn", true);
-    scene->addChild(node);
-    eng::director().runWithScene(scene);
-    eng::director().runFrame();
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
-    eng::Director::reset();
-    scene->release();
+    measureNodeFrames(state, meter, node);
 }
 BENCHMARK(BM_SkeletonAtItsBoundsFrame)->Unit(benchmark::kMillisecond);
 
@@ -350,12 +326,8 @@ void BM_SkeletonOfMissingRegions(benchmark::State& state) {
     drop(json);
     drop(atlas);
     Meter meter;
-    for (auto _ : state) {
-        eng::SkeletonNode* node = eng::SkeletonNode::create("hostile.json", "hostile.atlas");
-        benchmark::DoNotOptimize(node);
-        eng::AutoreleasePool::drain();
-    }
-    state.counters["engine_peak_MB"] = meter.mb();
+    measureLoads(
+        state, meter, [] { return eng::SkeletonNode::create("hostile.json", "hostile.atlas"); }, false);
 }
 BENCHMARK(BM_SkeletonOfMissingRegions)->Arg(330000)->Arg(95000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

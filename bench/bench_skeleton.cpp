@@ -31,16 +31,8 @@ void frames(benchmark::State& state, bool withSkeleton) {
         sk->setAnimation(0, "idle", true);
         scene->addChild(sk);
     }
-    eng::director().runWithScene(scene);
-    eng::director().runFrame();
-    for (auto _ : state) {
-        eng::director().runFrame();
-        eng::Renderer::instance().drawScene();
-        benchmark::ClobberMemory();
-    }
-    eng::Director::reset();
-    scene->release();
-    eng::AutoreleasePool::drain();
+    bench::runAndMeasure(state, scene);
+    bench::endScene(scene);
     eng::Files::instance().setAssetPaths({});
     std::filesystem::remove_all(dir);
 }

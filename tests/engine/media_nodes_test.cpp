@@ -205,6 +205,23 @@ protected:
             for (int x = 0; x < img->width(); ++x) v.push_back(img->rgbaAt(x, y));
         return v;
     }
+    // The screen with the picture drawn flat, as a plain sprite (taken away
+    // again).
+    std::vector<std::uint32_t> flatPicture() {
+        Sprite* plain = picture();
+        scene_->addChild(plain);
+        frames(1);
+        std::vector<std::uint32_t> flat = pixels(Renderer::instance().screenshot());
+        plain->removeFromParent();
+        return flat;
+    }
+    // The picture in a grid node of its own, on the scene.
+    GridNode* gridPicture() {
+        GridNode* grid = GridNode::create();
+        grid->addChild(picture());
+        scene_->addChild(grid);
+        return grid;
+    }
     // The first opaque-looking column of screen row `worldY` (y up).
     static int leftEdge(Image* shot, int worldY) {
         for (int x = 0; x < shot->width(); ++x)
@@ -216,15 +233,8 @@ protected:
 };
 
 TEST_F(GridPictures, AWaveBendsAStraightEdgeAndItsEndRestoresTheFlatPicture) {
-    Sprite* plain = picture();
-    scene_->addChild(plain);
-    frames(1);
-    const std::vector<std::uint32_t> flat = pixels(Renderer::instance().screenshot());
-    plain->removeFromParent();
-
-    GridNode* grid = GridNode::create();
-    grid->addChild(picture());
-    scene_->addChild(grid);
+    const std::vector<std::uint32_t> flat = flatPicture();
+    GridNode* grid = gridPicture();
     // 16 x 16 cells of 48 x 64: the edge x = 96 is column 2, the picture's
     // rows 128 to 512 are grid rows 2 to 8.
     grid->runAction(act::waves3D(2.0f, 16, 16, 1, 40));
@@ -258,14 +268,8 @@ TEST_F(GridPictures, AnAlmostFlatWaveDrawsThePictureAsItIs) {
     // of a point moves no pixel. Samples a hair's breadth off the texel
     // centres may take a 128th of a neighbour (the sampler's weight steps);
     // a misplaced picture would be off by whole texels of the fine pattern.
-    Sprite* plain = picture();
-    scene_->addChild(plain);
-    frames(1);
-    const std::vector<std::uint32_t> flat = pixels(Renderer::instance().screenshot());
-    plain->removeFromParent();
-    GridNode* grid = GridNode::create();
-    grid->addChild(picture());
-    scene_->addChild(grid);
+    const std::vector<std::uint32_t> flat = flatPicture();
+    GridNode* grid = gridPicture();
     grid->runAction(act::waves3D(2.0f, 5, 7, 5, 0.001f));
     frames(20);
     ASSERT_TRUE(grid->isDeforming());

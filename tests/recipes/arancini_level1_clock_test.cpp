@@ -22,28 +22,13 @@ protected:
 };
 
 TEST_F(RiceClock, EntriesVoicesAndHints) {
-    int frame = 0, delayed = -1;
-    std::vector<std::pair<std::string, int>> voices;
-    const auto tick = [&] {
-        const auto before = traced("sound").size();
-        const bool idle = step->background->getNumberOfRunningActions() == 0;
-        frames(1);
-        ++frame;
-        if (idle && step->background->getNumberOfRunningActions() > 0) delayed = frame;
-        const auto sounds = traced("sound");
-        for (std::size_t i = before; i < sounds.size(); ++i) voices.push_back({sounds[i], frame});
-    };
-    const auto voiceDelay = [&](const std::string& file) {
-        for (const auto& [played, at] : voices) {
-            if (played == file) return at - delayed;
-        }
-        return -1;
-    };
+    recipetest::VoiceClock clock{step->background, [this] { frames(1); }};
+    const auto tick = [&] { clock.tick(); };
     ricepot::Playbook book = playbook();
     throughCard();
     // The jug: 0.75 s, its voice 0.25 s in, the hint over it.
     EXPECT_EQ(recipetest::slideFrames(step->waterJug, step->t(655, 750), tick), framesOf(0.75));
-    EXPECT_EQ(voiceDelay("add water in pot.mp3"), framesOf(0.25));
+    EXPECT_EQ(clock.voiceDelay("add water in pot.mp3"), framesOf(0.25));
     framesUntil([&] { return inputOn(); }, 2.0);
     recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), step->t(620, 950), 210.f, false,
                            step->ratioX, "at the jug");
@@ -56,11 +41,10 @@ TEST_F(RiceClock, EntriesVoicesAndHints) {
     EXPECT_FLOAT_EQ(knob.rotation, 0.f);
     ASSERT_TRUE(book.playTurn(Turn::kStoveOnTurn)) << book.failure();
     // The bowl: 0.7 s, its voice 0.25 s in, the hint over it.
-    voices.clear();
-    delayed = -1;
-    while (step->toolIndex != Turn::kRiceTurn && frame < 100000) tick();
+    clock.restart();
+    while (step->toolIndex != Turn::kRiceTurn && clock.frames < 100000) tick();
     EXPECT_EQ(recipetest::slideFrames(step->riceBowl, step->t(630, 700), tick), framesOf(0.7));
-    EXPECT_EQ(voiceDelay("add rice.mp3"), framesOf(0.25));
+    EXPECT_EQ(clock.voiceDelay("add rice.mp3"), framesOf(0.25));
     framesUntil([&] { return inputOn(); }, 2.0);
     recipetest::expectHint(recipetest::hintSpot(step->handPointer[1], tick), step->t(630, 845), 210.f, false,
                            step->ratioX, "at the bowl");

@@ -19,13 +19,7 @@ protected:
     explicit RiceFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
     ricepot::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](eng::Vec2 at) { press(at); };
-        pilot.move = [this](eng::Vec2 at) { move(at); };
-        pilot.release = [this](eng::Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return ricepot::Playbook(pilot);
+        return ricepot::Playbook(pilot());
     }
 
     // Board presentation, then the recipe card closed at once: returns in the

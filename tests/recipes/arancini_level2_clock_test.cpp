@@ -37,25 +37,13 @@ TEST_F(MixingClock, EveryEntryVoiceAndHint) {
         {Turn::kBasilTurn, "add basil 1.mp3", {615, 640}, 42, {615 * rx - 20 * rm, 780 * rm + k}, 180},
         {Turn::kStirTurn, nullptr, {560, 615}, 42, {560 * rx + 85 * rm, 785 * rm + k}, 180},
     };
-    // Frames counted, the frame each voice came in, and the frame the
-    // background took up a voice's delay.
-    int frame = 0, delayed = -1;
-    std::vector<std::pair<std::string, int>> voices;
-    const auto tick = [&] {
-        const auto before = traced("sound").size();
-        const bool idle = step->background->getNumberOfRunningActions() == 0;
-        frames(1);
-        ++frame;
-        if (idle && step->background->getNumberOfRunningActions() > 0) delayed = frame;
-        const auto sounds = traced("sound");
-        for (std::size_t i = before; i < sounds.size(); ++i) voices.push_back({sounds[i], frame});
-    };
+    recipetest::VoiceClock clock{step->background, [this] { frames(1); }};
+    const auto tick = [&] { clock.tick(); };
     mixing::Playbook book = playbook();
     throughCard();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.turn);
-        delayed = -1;
-        voices.clear();
+        clock.restart();
         Node* tool = turnTool(row.turn);
         // The tool before may still be on its way off.
         for (int n = 0; step->toolIndex != row.turn && n < 600; ++n) tick();
@@ -63,11 +51,11 @@ TEST_F(MixingClock, EveryEntryVoiceAndHint) {
         EXPECT_EQ(recipetest::slideFrames(tool, step->t(row.to.x, row.to.y), tick), row.slide);
         if (row.voice) {
             bool heard = false;
-            for (const auto& [file, at] : voices) {
+            for (const auto& [file, at] : clock.voices) {
                 if (file != row.voice) continue;
                 heard = true;
-                ASSERT_GT(delayed, 0);
-                EXPECT_EQ(at - delayed, framesOf(0.25));
+                ASSERT_GT(clock.delayed, 0);
+                EXPECT_EQ(at - clock.delayed, framesOf(0.25));
             }
             EXPECT_TRUE(heard) << row.voice;
         }

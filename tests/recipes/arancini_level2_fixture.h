@@ -17,15 +17,6 @@ protected:
 
     explicit MixingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
-    dough::Pilot pilot() {
-        dough::Pilot p;
-        p.find = [this](const std::string& name) { return find(name); };
-        p.press = [this](eng::Vec2 at) { press(at); };
-        p.move = [this](eng::Vec2 at) { move(at); };
-        p.release = [this](eng::Vec2 at) { release(at); };
-        p.frames = [this](int n) { frames(n); };
-        return p;
-    }
     mixing::Playbook playbook() { return mixing::Playbook(pilot()); }
 
     // The build step opened the recipe card; close it at once. Returns in

@@ -21,15 +21,6 @@ protected:
 
     explicit EggDipFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
-    dough::Pilot pilot() {
-        dough::Pilot p;
-        p.find = [this](const std::string& name) { return find(name); };
-        p.press = [this](eng::Vec2 at) { press(at); };
-        p.move = [this](eng::Vec2 at) { move(at); };
-        p.release = [this](eng::Vec2 at) { release(at); };
-        p.frames = [this](int n) { frames(n); };
-        return p;
-    }
     eggdip::Playbook playbook() { return eggdip::Playbook(pilot()); }
 
     // The node whose tag arms `turn`.

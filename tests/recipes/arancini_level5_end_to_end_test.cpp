@@ -17,17 +17,23 @@ namespace {
 class CrumbEndToEnd : public CrumbFixture {
 protected:
     CrumbEndToEnd() : CrumbFixture({800, 1280}) {}
+
+    // Two balls coated and served, the third rolled and waiting to be
+    // picked up; the trace cleared.
+    void toTheThirdBall(crumbs::Playbook& book) {
+        reachBalls();
+        for (int n = 1; n <= 2; ++n) ASSERT_TRUE(book.coatAndServe(n)) << book.failure();
+        ASSERT_TRUE(book.intoBowl(3) && book.roll(3)) << book.failure();
+        ASSERT_TRUE(book.waitPickable(3)) << book.failure();
+        clearTrace();
+    }
 };
 
 }  // namespace
 
 TEST_F(CrumbEndToEnd, TheThirdBallClearsTheTableAndShowsNext) {
-    reachBalls();
     crumbs::Playbook book = playbook();
-    for (int n = 1; n <= 2; ++n) ASSERT_TRUE(book.coatAndServe(n)) << book.failure();
-    ASSERT_TRUE(book.intoBowl(3) && book.roll(3)) << book.failure();
-    ASSERT_TRUE(book.waitPickable(3)) << book.failure();
-    clearTrace();
+    ASSERT_NO_FATAL_FAILURE(toTheThirdBall(book));
     book.press(dough::worldCentre(step->riceBall[3]));
     book.move(zoneCentre());
     EXPECT_EQ(step->subCount, 3);
@@ -88,12 +94,8 @@ TEST_F(CrumbEndToEnd, ThePlaybookPlaysTheWholeStep) {
 // plate off in 0.7 s, the bowl after it in 0.7 s more, then the serving
 // plate's 1 s jump, 150 high half way, onto the middle.
 TEST_F(CrumbEndToEnd, TheTableClearsByTheClock) {
-    reachBalls();
     crumbs::Playbook book = playbook();
-    for (int n = 1; n <= 2; ++n) ASSERT_TRUE(book.coatAndServe(n)) << book.failure();
-    ASSERT_TRUE(book.intoBowl(3) && book.roll(3)) << book.failure();
-    ASSERT_TRUE(book.waitPickable(3)) << book.failure();
-    clearTrace();
+    ASSERT_NO_FATAL_FAILURE(toTheThirdBall(book));
     const Vec2 plateFrom = step->servingPlate->getPosition();
     const Vec2 plateTo = step->m(384, 405);
     const Vec2 bowlFrom = step->crumbBowl->getPosition();

@@ -19,15 +19,6 @@ class CrumbFixture : public StepFixture<Arancini_Level5> {
 protected:
     explicit CrumbFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
-    dough::Pilot pilot() {
-        dough::Pilot p;
-        p.find = [this](const std::string& name) { return find(name); };
-        p.press = [this](eng::Vec2 at) { press(at); };
-        p.move = [this](eng::Vec2 at) { move(at); };
-        p.release = [this](eng::Vec2 at) { release(at); };
-        p.frames = [this](int n) { frames(n); };
-        return p;
-    }
     crumbs::Playbook playbook() { return crumbs::Playbook(pilot()); }
 
     // Closes the card; returns once the first plate is in and input is on.

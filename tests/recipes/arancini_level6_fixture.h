@@ -32,13 +32,7 @@ protected:
     }
 
     frying::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](eng::Vec2 at) { press(at); };
-        pilot.move = [this](eng::Vec2 at) { move(at); };
-        pilot.release = [this](eng::Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return frying::Playbook(pilot);
+        return frying::Playbook(pilot());
     }
 
     eng::Node* turnTarget(int turn) const {

@@ -13,8 +13,7 @@
 #include "engine/director.h"
 #include "engine/settings.h"
 #include "recipes/pizza/Pizza_Level1.h"
-#include "support/engine_fixture.h"
-#include "support/game_host.h"
+#include "game_fixture.h"
 
 using namespace eng;
 
@@ -37,27 +36,9 @@ bool inOrder(const std::vector<std::string>& expected, const std::vector<std::st
 
 }  // namespace
 
-class DoughEndToEnd : public test::EngineFixture {
+class DoughEndToEnd : public recipetest::GameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        resetGameState();
-        installGameHost();
-        Settings::instance().setBool(keys::kIsSound, true);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        resetGameState();
-    }
-    dough::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](Vec2 at) { press(at); };
-        pilot.move = [this](Vec2 at) { move(at); };
-        pilot.release = [this](Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return dough::Playbook(pilot);
-    }
+    dough::Playbook playbook() { return dough::Playbook(pilot()); }
 };
 
 TEST_F(DoughEndToEnd, FromTheDishChooserToTheNextButton) {

@@ -12,26 +12,13 @@
 #include "engine/settings.h"
 #include "host/autopilot/playbooks/painting.h"
 #include "recipes/pizza/Pizza_Level3.h"
-#include "support/engine_fixture.h"
-#include "support/game_host.h"
+#include "game_fixture.h"
 
 using namespace eng;
 
 namespace {
 
-class PaintingEndToEnd : public test::EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        resetGameState();
-        installGameHost();
-        Settings::instance().setBool(keys::kIsSound, true);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        resetGameState();
-    }
-};
+class PaintingEndToEnd : public recipetest::GameFixture {};
 
 TEST_F(PaintingEndToEnd, FromThePageTurnToTheToppingStep) {
     Scene* base = Scene::create();
@@ -54,13 +41,7 @@ TEST_F(PaintingEndToEnd, FromThePageTurnToTheToppingStep) {
     EXPECT_NEAR(turn, 60, 2) << "a 1.0 s page turn";
     ASSERT_EQ(running()->getName(), "Pizza_Level3");
 
-    dough::Pilot pilot;
-    pilot.find = [this](const std::string& name) { return find(name); };
-    pilot.press = [this](Vec2 at) { press(at); };
-    pilot.move = [this](Vec2 at) { move(at); };
-    pilot.release = [this](Vec2 at) { release(at); };
-    pilot.frames = [this](int n) { frames(n); };
-    painting::Playbook book(pilot);
+    painting::Playbook book(pilot());
     ASSERT_TRUE(book.play()) << book.failure();
 
     const auto switches = traced("switch");

@@ -16,13 +16,7 @@ protected:
     explicit RollingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
     rolling::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](eng::Vec2 at) { press(at); };
-        pilot.move = [this](eng::Vec2 at) { move(at); };
-        pilot.release = [this](eng::Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return rolling::Playbook(pilot);
+        return rolling::Playbook(pilot());
     }
 
     // The card closed, then the automatic dusting and dough drop, until the

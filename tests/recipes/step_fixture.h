@@ -13,19 +13,16 @@
 #include "engine/settings.h"
 #include "menus/RingAlertExtra.h"
 #include "recipes/common/RecipeStep.h"
-#include "support/engine_fixture.h"
-#include "support/game_host.h"
+#include "game_fixture.h"
+#include "test_helpers.h"
 
 template <class Step>
-class StepFixture : public eng::test::EngineFixture {
+class StepFixture : public recipetest::GameFixture {
 protected:
-    explicit StepFixture(eng::Size visible = {768, 1024}) : EngineFixture(visible) {}
+    explicit StepFixture(eng::Size visible = {768, 1024}) : GameFixture(visible) {}
 
     void SetUp() override {
-        EngineFixture::SetUp();
-        resetGameState();
-        host = &installGameHost();
-        eng::Settings::instance().setBool(keys::kIsSound, true);
+        GameFixture::SetUp();
         beforeBuild();
         runScene(buildScene());
         step = dynamic_cast<Step*>(running()->getChildByName(running()->getName()));
@@ -33,8 +30,7 @@ protected:
     }
     void TearDown() override {
         step = nullptr;
-        EngineFixture::TearDown();
-        resetGameState();
+        GameFixture::TearDown();
     }
     // Runs after the engine is reset and before the step is built (a test
     // that needs other art sizes or globals sets them here).
@@ -67,11 +63,36 @@ protected:
         AlertIndexEx = kNoExtraPopup;
         dialog->removeFromParent();
     }
+    // Takes every card the build opened out of the way, without the close
+    // signal (the step goes on as if no card had been shown).
+    void dropCards() {
+        for (RingAlertExtra* dialog = dialogAt(RecipeStep::kCardZ); dialog; dialog = dialogAt(RecipeStep::kCardZ))
+            dialog->removeFromParent();
+        AlertIndexEx = kNoExtraPopup;
+    }
     // Closes the recipe card at once; returns in the frame that consumed the
     // close signal.
     void closeCard() {
         closeDialog(dialogAt(RecipeStep::kCardZ));
         frames(1);
+    }
+
+    // Where the pointing hand bobs, read over its bob.
+    recipetest::HintSpot hint() {
+        return recipetest::hintSpot(step->handPointer[1], [this] { frames(1); });
+    }
+    // One turn's hint on a fresh step: at the armed tool once `reach` has
+    // brought the turn, over the target once `pickUp` has taken the tool.
+    void expectTurnHint(const recipetest::TurnHint& row, const std::function<void()>& reach,
+                        const std::function<void()>& pickUp) {
+        SCOPED_TRACE(row.turn);
+        TearDown();
+        SetUp();
+        reach();
+        recipetest::expectHint(hint(), step->t(row.armed.x, row.armed.y), 210.f, false, step->ratioX, "armed");
+        pickUp();
+        recipetest::expectHint(hint(), step->t(row.carried.x, row.carried.y), row.carriedRotation, false,
+                               step->ratioX, "carried");
     }
 
     // Runs frames until `ready` (at most `limit` seconds); the frames it took.
@@ -91,5 +112,17 @@ protected:
     }
 
     Step* step = nullptr;
-    eng::FakeHost* host = nullptr;
+};
+
+// A step of each row's kind (the row's `create` builds it), with the cards
+// its build opened out of the way.
+template <class Row>
+class StepRowFixture : public StepFixture<RecipeStep>, public ::testing::WithParamInterface<Row> {
+protected:
+    eng::Scene* buildScene() override { return this->GetParam().create(); }
+    void SetUp() override {
+        StepFixture::SetUp();
+        if (HasFatalFailure()) return;
+        dropCards();
+    }
 };

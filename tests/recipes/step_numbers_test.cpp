@@ -155,18 +155,7 @@ const StepNumbers kSteps[] = {
 
 void PrintTo(const StepNumbers& row, std::ostream* os) { *os << row.name; }
 
-class StepNumbersTest : public StepFixture<RecipeStep>, public ::testing::WithParamInterface<StepNumbers> {
-protected:
-    Scene* buildScene() override { return GetParam().create(); }
-    void SetUp() override {
-        StepFixture::SetUp();
-        if (HasFatalFailure()) return;
-        // A card the build step opened is closed out of the way.
-        for (RingAlertExtra* dialog = dialogAt(RecipeStep::kCardZ); dialog; dialog = dialogAt(RecipeStep::kCardZ))
-            dialog->removeFromParent();
-        AlertIndexEx = kNoExtraPopup;
-    }
-};
+class StepNumbersTest : public StepRowFixture<StepNumbers> {};
 
 TEST_P(StepNumbersTest, OnlyItsOwnTaskNumbersOpenTheCardOrComplete) {
     const StepNumbers& row = GetParam();

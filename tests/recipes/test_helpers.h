@@ -9,9 +9,12 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/log.h"
+#include "engine/node.h"
 #include "engine/sprite.h"
 
 namespace recipetest {
@@ -120,5 +123,46 @@ inline int slideFrames(const eng::Node* node, eng::Vec2 to, const std::function<
     }
     return at(to) ? moving : -1;
 }
+
+// One turn's pointing hand: where it bobs (t() of the point) at the armed
+// tool, and over the target, turned, once the tool is carried.
+struct TurnHint {
+    int turn;
+    eng::Vec2 armed;
+    eng::Vec2 carried;
+    float carriedRotation;
+};
+
+// A step's clock frame by frame: the frames counted, every sound with the
+// frame it came in, and the frame the background took up a voice's delay
+// (began an action while it had none).
+struct VoiceClock {
+    const eng::Node* background;
+    std::function<void()> frame;  // runs one frame
+    int frames = 0, delayed = -1;
+    std::vector<std::pair<std::string, int>> voices = {};
+
+    void tick() {
+        const auto before = eng::trace::of("sound").size();
+        const bool idle = background->getNumberOfRunningActions() == 0;
+        frame();
+        ++frames;
+        if (idle && background->getNumberOfRunningActions() > 0) delayed = frames;
+        const auto sounds = eng::trace::of("sound");
+        for (std::size_t i = before; i < sounds.size(); ++i) voices.push_back({sounds[i], frames});
+    }
+    // Forgets the voices and the delay, for the next tool.
+    void restart() {
+        voices.clear();
+        delayed = -1;
+    }
+    // Frames from the delay's start to `file`'s first voice; -1: not heard.
+    int voiceDelay(const std::string& file) const {
+        for (const auto& [played, at] : voices) {
+            if (played == file) return at - delayed;
+        }
+        return -1;
+    }
+};
 
 }  // namespace recipetest

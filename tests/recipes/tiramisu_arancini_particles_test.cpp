@@ -106,17 +106,7 @@ bool isPraise(const std::string& file) {
     return std::find(table.begin(), table.end(), file) != table.end();
 }
 
-class StepParticlesTest : public StepFixture<RecipeStep>, public ::testing::WithParamInterface<StepParticles> {
-protected:
-    Scene* buildScene() override { return GetParam().create(); }
-    void SetUp() override {
-        StepFixture::SetUp();
-        if (HasFatalFailure()) return;
-        for (RingAlertExtra* dialog = dialogAt(RecipeStep::kCardZ); dialog; dialog = dialogAt(RecipeStep::kCardZ))
-            dialog->removeFromParent();
-        AlertIndexEx = kNoExtraPopup;
-    }
-};
+class StepParticlesTest : public StepRowFixture<StepParticles> {};
 
 TEST_P(StepParticlesTest, EachKindAsItsStepSays) {
     const Vec2 point{12, 34};

@@ -15,13 +15,7 @@ protected:
     explicit TiramisuEggsFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
     tiramisu1::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](eng::Vec2 at) { press(at); };
-        pilot.move = [this](eng::Vec2 at) { move(at); };
-        pilot.release = [this](eng::Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return tiramisu1::Playbook(pilot);
+        return tiramisu1::Playbook(pilot());
     }
 
     // Board presentation, then the recipe card closed as soon as it shows;

@@ -18,9 +18,6 @@ protected:
         EXPECT_NEAR(node->getPositionX(), at.x, 0.01f) << node->getName();
         EXPECT_NEAR(node->getPositionY(), at.y, 0.01f) << node->getName();
     }
-    recipetest::HintSpot hint() {
-        return recipetest::hintSpot(step->handPointer[1], [this] { frames(1); });
-    }
     void pickUp(int turn) {
         switch (turn) {
             case Tiramisu_Level1::kEggTurn:
@@ -41,26 +38,13 @@ protected:
 };
 
 TEST_F(TiramisuHints, EveryTurnPointsAtItsToolThenAtItsTarget) {
-    struct Row {
-        int turn;
-        Vec2 armed;  // t() of the hint at the armed tool
-        Vec2 carried;
-        float carriedRotation;
-    };
-    const Row rows[] = {
+    const recipetest::TurnHint rows[] = {
         {Tiramisu_Level1::kEggTurn, {630, 910}, {384, 800}, 210},
         {Tiramisu_Level1::kSugarTurn, {650, 900}, {384, 670}, 210},
         {Tiramisu_Level1::kStirTurn, {335, 660}, {325, 460}, 180},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.turn);
-        TearDown();
-        SetUp();
-        reachTurn(row.turn);
-        recipetest::expectHint(hint(), step->t(row.armed.x, row.armed.y), 210.f, false, step->ratioX, "armed");
-        pickUp(row.turn);
-        recipetest::expectHint(hint(), step->t(row.carried.x, row.carried.y), row.carriedRotation, false,
-                               step->ratioX, "carried");
+    for (const recipetest::TurnHint& row : rows) {
+        expectTurnHint(row, [&] { reachTurn(row.turn); }, [&] { pickUp(row.turn); });
     }
 }
 

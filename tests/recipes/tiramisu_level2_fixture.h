@@ -17,13 +17,7 @@ protected:
     explicit CreamFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
     cream::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](eng::Vec2 at) { press(at); };
-        pilot.move = [this](eng::Vec2 at) { move(at); };
-        pilot.release = [this](eng::Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return cream::Playbook(pilot);
+        return cream::Playbook(pilot());
     }
 
     // The build step opened the recipe card; it closes at once. Returns in

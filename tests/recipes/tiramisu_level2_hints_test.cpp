@@ -12,37 +12,22 @@ using namespace eng;
 
 namespace {
 
-class CreamHints : public CreamFixture {
-protected:
-    recipetest::HintSpot hint() {
-        return recipetest::hintSpot(step->handPointer[1], [this] { frames(1); });
-    }
-};
+class CreamHints : public CreamFixture {};
 
 TEST_F(CreamHints, EveryTurnPointsAtItsToolThenAtItsTarget) {
-    struct Row {
-        int turn;
-        Vec2 armed;  // t() of the hint at the armed tool
-        Vec2 carried;
-        float carriedRotation;
-    };
-    const Row rows[] = {
+    const recipetest::TurnHint rows[] = {
         {Turn::kSugarTurn, {650, 900}, {384, 800}, 210},     {Turn::kMascarponeTurn, {650, 900}, {384, 670}, 210},
         {Turn::kFirstStirTurn, {335, 660}, {325, 460}, 180}, {Turn::kPourTurn, {180, 900}, {384, 750}, 210},
         {Turn::kSecondStirTurn, {335, 660}, {325, 460}, 180},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.turn);
-        TearDown();
-        SetUp();
-        reachTurn(row.turn);
-        recipetest::expectHint(hint(), step->t(row.armed.x, row.armed.y), 210.f, false, step->ratioX, "armed");
-        Sprite* tool = turnTool(row.turn);
-        if (row.turn == Turn::kSugarTurn || row.turn == Turn::kMascarponeTurn) scoopWith(tool);
-        pressOn(tool);
-        ASSERT_EQ(step->dragging, 1);
-        recipetest::expectHint(hint(), step->t(row.carried.x, row.carried.y), row.carriedRotation, false,
-                               step->ratioX, "carried");
+    for (const recipetest::TurnHint& row : rows) {
+        expectTurnHint(row, [&] { reachTurn(row.turn); },
+                       [&] {
+                           Sprite* tool = turnTool(row.turn);
+                           if (row.turn == Turn::kSugarTurn || row.turn == Turn::kMascarponeTurn) scoopWith(tool);
+                           pressOn(tool);
+                           ASSERT_EQ(step->dragging, 1);
+                       });
     }
 }
 

@@ -16,13 +16,7 @@ protected:
     explicit SoakingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
     soaking::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](eng::Vec2 at) { press(at); };
-        pilot.move = [this](eng::Vec2 at) { move(at); };
-        pilot.release = [this](eng::Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return soaking::Playbook(pilot);
+        return soaking::Playbook(pilot());
     }
 
     // The build step opened the recipe card; it closes at once, and the

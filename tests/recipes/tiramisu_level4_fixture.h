@@ -16,13 +16,7 @@ protected:
     explicit LayeringFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
     layering::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](eng::Vec2 at) { press(at); };
-        pilot.move = [this](eng::Vec2 at) { move(at); };
-        pilot.release = [this](eng::Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return layering::Playbook(pilot);
+        return layering::Playbook(pilot());
     }
 
     // Plays the turns before `turn` (the card closed at once); returns once

@@ -33,13 +33,7 @@ protected:
     }
 
     freezer::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](eng::Vec2 at) { press(at); };
-        pilot.move = [this](eng::Vec2 at) { move(at); };
-        pilot.release = [this](eng::Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return freezer::Playbook(pilot);
+        return freezer::Playbook(pilot());
     }
 
     // The target HandIndication arms in `turn`.

@@ -27,13 +27,7 @@ protected:
     }
 
     dusting::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](eng::Vec2 at) { press(at); };
-        pilot.move = [this](eng::Vec2 at) { move(at); };
-        pilot.release = [this](eng::Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return dusting::Playbook(pilot);
+        return dusting::Playbook(pilot());
     }
 
     // Closes the card and runs until the shaker is armed and input is on.

@@ -84,13 +84,7 @@ protected:
     }
 
     decorating::Playbook playbook() {
-        dough::Pilot pilot;
-        pilot.find = [this](const std::string& name) { return find(name); };
-        pilot.press = [this](eng::Vec2 at) { press(at); };
-        pilot.move = [this](eng::Vec2 at) { move(at); };
-        pilot.release = [this](eng::Vec2 at) { release(at); };
-        pilot.frames = [this](int n) { frames(n); };
-        return decorating::Playbook(pilot);
+        return decorating::Playbook(pilot());
     }
 
     bool panelInputOn() const { return step->decorationPanel.inputOn(); }

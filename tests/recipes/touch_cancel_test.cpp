@@ -23,8 +23,7 @@
 #include "recipes/tiramisu/Tiramisu_Level4.h"
 #include "recipes/tiramisu/Tiramisu_Level5.h"
 #include "recipes/tiramisu/Tiramisu_Level6.h"
-#include "support/engine_fixture.h"
-#include "support/game_host.h"
+#include "game_fixture.h"
 
 using namespace eng;
 
@@ -77,27 +76,8 @@ enum class Ending {
     CancelSecond,  // that second finger's touch is cancelled
 };
 
-class TouchCancel : public test::EngineFixture {
+class TouchCancel : public recipetest::GameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        resetGameState();
-        installGameHost();
-        Settings::instance().setBool(keys::kIsSound, true);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        resetGameState();
-    }
-    dough::Pilot pilot() {
-        dough::Pilot p;
-        p.find = [this](const std::string& name) { return find(name); };
-        p.press = [this](Vec2 at) { press(at); };
-        p.move = [this](Vec2 at) { move(at); };
-        p.release = [this](Vec2 at) { release(at); };
-        p.frames = [this](int n) { frames(n); };
-        return p;
-    }
 
     // Builds the row's step, takes its first tool with finger 0 and drags it
     // toward the window's edge, away from every target; ends the carry as

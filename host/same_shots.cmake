@@ -1,0 +1,26 @@
+# Included by the checks that compare two runs' screenshots.
+# same_shots(A B LEAST WHAT): the folders A and B hold PNG files of the same
+# names, at least LEAST of them, each the same byte for byte; WHAT names the
+# two runs in a failure. Sets SHOT_COUNT in the caller.
+function(same_shots a b least what)
+  file(GLOB _a RELATIVE ${a} ${a}/*.png)
+  file(GLOB _b RELATIVE ${b} ${b}/*.png)
+  list(LENGTH _a _count)
+  if(_count LESS least)
+    message(FATAL_ERROR "only ${_count} screenshots in ${a}")
+  endif()
+  if(NOT _a STREQUAL _b)
+    message(FATAL_ERROR "${what} wrote different screenshots:\n${_a}\n---\n${_b}")
+  endif()
+  set(_differ)
+  foreach(_shot IN LISTS _a)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${a}/${_shot} ${b}/${_shot} RESULT_VARIABLE _rc)
+    if(NOT _rc EQUAL 0)
+      list(APPEND _differ ${_shot})
+    endif()
+  endforeach()
+  if(_differ)
+    message(FATAL_ERROR "${what}: these screenshots differ: ${_differ}")
+  endif()
+  set(SHOT_COUNT ${_count} PARENT_SCOPE)
+endfunction()
