@@ -284,14 +284,20 @@ TEST_F(AssetSources, ABrokenArchiveIsRefusedWithItsReason) {
 }
 
 TEST_F(AssetSources, TwoThreadsReadOneArchiveAtOnce) {
+    // Appended, not "e" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) there.
+    auto entryName = [](int i) {
+        std::string name = "e";
+        name += std::to_string(i);
+        return name;
+    };
     std::vector<ZipEntry> entries;
-    for (int i = 0; i < 8; ++i) entries.push_back({"e" + std::to_string(i), std::string(2000 + i, char('a' + i))});
+    for (int i = 0; i < 8; ++i) entries.push_back({entryName(i), std::string(2000 + i, char('a' + i))});
     Files::instance().setAssetPaths({writeFile("shared.zip", zipBytes(entries))});
     std::atomic<int> wrong{0};
     auto reader = [&](int first) {
         for (int n = 0; n < 400; ++n) {
             const int i = (first + n) % 8;
-            eng::ReadResult r = Files::instance().readAsset("e" + std::to_string(i), eng::FileKind::Other);
+            eng::ReadResult r = Files::instance().readAsset(entryName(i), eng::FileKind::Other);
             if (!r || r.data != std::string(2000 + i, char('a' + i))) ++wrong;
         }
     };
