@@ -66,7 +66,7 @@ struct Target {
     bool bottomUp = false;
     Vec2 origin;  // world point at the target's bottom-left corner
     const Texture* texture = nullptr;
-    std::vector<std::uint32_t>* ownBuffer = nullptr;  // layers and renderNode
+    std::vector<std::uint32_t>* ownBuffer = nullptr;  // renderNode
 };
 
 struct QuadCommand {
@@ -1593,38 +1593,6 @@ struct Renderer::Impl {
         std::uint32_t write = (mask.a ? 0xff000000u : 0u) | (mask.r ? 0x00ff0000u : 0u) | (mask.g ? 0x0000ff00u : 0u) |
                               (mask.b ? 0x000000ffu : 0u);
         for (std::size_t i = 0; i < n; ++i) t.data[i] = (t.data[i] & ~write) | (value & write);
-    }
-
-    void pushLayer() {
-        Target& below = target();
-        Target layer;
-        layer.ownBuffer = new std::vector<std::uint32_t>(std::size_t(below.w) * std::size_t(below.h), 0u);
-        layer.data = layer.ownBuffer->data();
-        layer.w = below.w;
-        layer.h = below.h;
-        layer.bottomUp = below.bottomUp;
-        layer.origin = below.origin;
-        layer.image = imageOver(layer.data, layer.w, layer.h, layer.w);
-        targets.push_back(layer);
-    }
-
-    void popLayer(std::uint8_t opacity) {
-        if (targets.size() < 2 || !targets.back().ownBuffer) return;
-        dropClipsOfTop();
-        Target layer = targets.back();
-        targets.pop_back();
-        Target& below = target();
-        wrote(below);
-        pixman_image_t* maskImage = nullptr;
-        if (opacity < 255) {
-            pixman_color_t c = pixmanColor(0, 0, 0, opacity / 255.0);
-            maskImage = pixman_image_create_solid_fill(&c);
-        }
-        pixman_image_composite32(PIXMAN_OP_OVER, layer.image, maskImage, below.image, 0, 0, 0, 0, 0, 0, below.w,
-                                 below.h);
-        if (maskImage) pixman_image_unref(maskImage);
-        pixman_image_unref(layer.image);
-        delete layer.ownBuffer;
     }
 
     void fillOverlay(std::uint8_t alpha) {
