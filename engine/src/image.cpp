@@ -187,10 +187,6 @@ std::optional<std::string> Image::pngBytes(bool withAlpha) const {
 }
 
 bool Image::savePng(const std::string& path, bool withAlpha) const {
-    if (width_ <= 0 || height_ <= 0) {
-        log("image: nothing to save into %s (empty picture)", path.c_str());
-        return false;
-    }
     return savePngFile(path, pixels_.data(), width_, height_, withAlpha);
 }
 

@@ -23,7 +23,6 @@ namespace {
 // No effect of the game comes near these (asset_limits.h); a file that asks
 // for more is hostile or broken, and the bounds keep its memory and drawing
 // time small.
-constexpr int kMaxPool = kMaxParticlePool;
 constexpr double kMaxMagnitude = 1e7;
 // Drawn particles farther than this from the world origin are off every
 // screen (and would overflow pixel arithmetic).
@@ -316,8 +315,8 @@ void ParticleSystem::readPlist(const std::string& text) {
     float d = num("duration");
     duration_ = std::fabs(d + 1.f) < 1e-6f ? -1.f : std::max(0.f, d);
     double pool = std::max(0.0, number("maxParticles").value_or(0.0));
-    if (pool > kMaxPool) log("particles: '%s' asks for %g particles; the pool holds %d", file_.c_str(), pool, kMaxPool);
-    maxParticles_ = int(std::min(pool, double(kMaxPool)));
+    if (pool > kMaxParticlePool) log("particles: '%s' asks for %g particles; the pool holds %d", file_.c_str(), pool, kMaxParticlePool);
+    maxParticles_ = int(std::min(pool, double(kMaxParticlePool)));
     mode_ = int(num("emitterType")) == 1 ? Mode::Radial : Mode::Gravity;
     lifespan_ = std::max(0.f, num("particleLifespan"));
     if (number("emissionRate"))

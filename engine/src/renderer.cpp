@@ -605,10 +605,9 @@ struct Renderer::Impl {
     std::vector<ScaledPicture> scaled;
     ScaledPicture scratchScaled;  // a copy for one draw, when `scaled` is full
     std::size_t scaledPixels = 0;
-    // Quads waiting to be carried out band by band, all into one target.
+    // Quads held back to be carried out in one pass, all into one target.
     std::vector<Composite> deferred;
     pixman_image_t* deferredTarget = nullptr;
-    int deferredW = 0, deferredH = 0;
 
     // ---- what changed between frames ----
     bool fullRedraw = false;  // every frame drawn in full
@@ -1310,8 +1309,6 @@ struct Renderer::Impl {
         if (maskAll() && std::size_t(t.w) * std::size_t(t.h) >= kDeferredPixels) {
             if (deferredTarget != t.image) flushDeferred();
             deferredTarget = t.image;
-            deferredW = t.w;
-            deferredH = t.h;
             deferred.push_back(std::move(c));
             return;
         }
@@ -1380,8 +1377,6 @@ struct Renderer::Impl {
         c.kernel = {t.data, t.w, t.h, src, srcStride, sw, sh, m, turned, add, tint, opacity};
         if (deferredTarget != t.image) flushDeferred();
         deferredTarget = t.image;
-        deferredW = t.w;
-        deferredH = t.h;
         deferred.push_back(std::move(c));
     }
 

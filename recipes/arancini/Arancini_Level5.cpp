@@ -27,6 +27,7 @@ constexpr int kJumpSound = 4;
 // only sounds).
 constexpr int kMiddleSparkle = 4;
 constexpr int kNextSparkle = 2;
+constexpr int kSoundOnlySparkle = 3;
 
 // The rolling sound restarts at most this often.
 constexpr float kRollSoundGate = 1.f;
@@ -65,7 +66,7 @@ recipe::StepParams crumbParams() {
     // Every burst is followed by a praise voice.
     p.burstPraises = true;
     p.sounds = {{kJumpSound, "decoration_tap.mp3", false}};
-    p.ownParticleKinds = {kNextSparkle, 3};
+    p.ownParticleKinds = {kNextSparkle, kSoundOnlySparkle};
     return p;
 }
 

@@ -654,7 +654,7 @@ TEST_F(MediaParticles, BlendPairsDrawnApproximatelyAreLogged) {
         std::string name = named("blend", n++) + ".plist";
         system(name, still({{"blendFuncSource", named("<integer>", c.src) + "</integer>"},
                             {"blendFuncDestination", named("<integer>", c.dst) + "</integer>"}}));
-        EXPECT_EQ(logged("'" + name + "' blends with (770, " + std::to_string(c.dst) + ")"), c.approximated);
+        EXPECT_EQ(logged("'" + name + "' blends with (" + std::to_string(c.src) + ", " + std::to_string(c.dst) + ")"), c.approximated);
     }
 }
 

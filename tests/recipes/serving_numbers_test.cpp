@@ -216,8 +216,7 @@ protected:
 
 TEST_F(ServingTall, EraserCropCustomerAndAgainButtonSitByTheirRatios) {
     start(kDishPizza);
-    const float rx = scene->ratioX, ry = scene->ratioY, rm = scene->ratioMin;
-    ASSERT_NE(rx, ry);
+    const float rx = 1080.f / 768.f, ry = 1920.f / 1024.f, rm = std::min(rx, ry);
     EXPECT_FLOAT_EQ(scene->eraserSprite->getScaleX(), 2.f * rm);
     EXPECT_FLOAT_EQ(scene->eraserSprite->getScaleY(), 2.f * rm);
     EXPECT_EQ(scene->eraserSprite->getLocalZOrder(), -1);
