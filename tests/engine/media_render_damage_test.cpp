@@ -142,6 +142,7 @@ protected:
         Renderer& r = Renderer::instance();
         r.setFullRedraw(false);
         r.drawScene();
+        changedRows_ = r.changedRows();
         Renderer::ScreenPixels px = r.screenPixels();
         std::vector<std::uint32_t> changed(px.data, px.data + std::size_t(px.width) * std::size_t(px.height));
         r.setFullRedraw(true);
@@ -155,6 +156,10 @@ protected:
                                       << first / std::size_t(px.width);
         return changed;
     }
+
+    // The rows the frame drawn where it changed reported (the full redraw
+    // after it reports every row).
+    Renderer::ChangedRows changedRows_;
 
     static std::vector<Size> screens() {
         // Small, and large enough for the deferred, occlusion-culled pass.
@@ -215,7 +220,7 @@ TEST_F(MediaRenderDamage, EveryKindOfChangeRedrawsAsAFullFrameWould) {
             frames(1);
             std::vector<std::uint32_t> after = drawChecked(c.name);
             EXPECT_NE(before, after) << "the change shows";
-            Renderer::ChangedRows rows = Renderer::instance().changedRows();
+            Renderer::ChangedRows rows = changedRows_;
             EXPECT_FALSE(rows.empty());
             p.spare->release();
         }
@@ -280,7 +285,7 @@ TEST_F(MediaRenderDamage, ATransitionRedrawsTheWholeScreen) {
     frames(8);
     ASSERT_TRUE(director().isInTransition());
     drawChecked("during the transition");
-    Renderer::ChangedRows rows = Renderer::instance().changedRows();
+    Renderer::ChangedRows rows = changedRows_;
     EXPECT_EQ(rows.top, 0);
     EXPECT_EQ(rows.bottom, 80);
     frames(40);
