@@ -13,11 +13,10 @@ namespace {
 
 class HeadlessPlatform : public Platform {
 public:
-    bool open(const Options& o) override {
+    bool open(const Options&) override {
         // Render-texture work is carried out every frame; the screen is drawn
         // only when a screenshot asks for it.
         eng::Renderer::instance().attachToDirector(false);
-        eng::Renderer::instance().setFullRedraw(o.fullRedraw);
         return true;
     }
     void beforeFrame() override {}

@@ -147,6 +147,8 @@ bool Runner::start() {
     view->frameSize = options_.size;
     director.setView(std::move(view));
     if (!platform_->open(options_)) return false;
+    // Whatever the platform, the same choice of drawing every frame in full.
+    eng::Renderer::instance().setFullRedraw(options_.fullRedraw);
     director.setSceneStartHook([this](eng::Scene* s) { onSceneStart(s); });
 
     installRunnerHost(options_.online);

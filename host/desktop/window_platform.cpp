@@ -205,7 +205,6 @@ bool WindowPlatform::open(const runner::Options& options) {
 
     // Every frame is drawn: the window shows each one.
     eng::Renderer::instance().attachToDirector(true);
-    eng::Renderer::instance().setFullRedraw(options.fullRedraw);
 
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         eng::log("sound: no audio, playing silently: %s", SDL_GetError());

@@ -72,7 +72,7 @@ TEST_F(CoreLog, AnInstalledSinkGetsEveryLineWithItsPriorityAndTag) {
         const char* text;
     };
     const std::vector<Expected> table = {
-        {LogChannel::Engine, LogPriority::Debug, kEngineLogTag, "Portrait"},
+        {LogChannel::Engine, LogPriority::Debug, "engine", "Portrait"},
         {LogChannel::System, LogPriority::Debug, "main", "gameEntryHook"},
         {LogChannel::System, LogPriority::Warn, "net", "slow"},
         {LogChannel::System, LogPriority::Error, "", "no tag"},
@@ -84,8 +84,6 @@ TEST_F(CoreLog, AnInstalledSinkGetsEveryLineWithItsPriorityAndTag) {
         EXPECT_EQ(sink->lines[i].tag, table[i].tag) << i;
         EXPECT_EQ(sink->lines[i].text, table[i].text) << i;
     }
-    // The engine's lines never take the entry hook's tag.
-    EXPECT_STRNE(kEngineLogTag, "main");
     // Captures still see every line, formatted as standard error shows it.
     auto n = logLines().size();
     ASSERT_GE(n, 5u);
