@@ -1,18 +1,15 @@
 #include "engine/asset_source.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
-#include <cerrno>
-#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "bounded_open.h"
 #include "engine/log.h"
 
 namespace eng {
@@ -45,10 +42,6 @@ ReadResult refusal(const std::string& locator, ReadStatus status, std::string wh
     result.reason = std::move(why);
     if (status != ReadStatus::Missing) log("files: not reading %s: %s", locator.c_str(), result.reason.c_str());
     return result;
-}
-
-std::string tooLarge(std::uint64_t size, std::size_t cap) {
-    return std::to_string(size) + " bytes, over the cap of " + std::to_string(cap);
 }
 
 // ---- folder ------------------------------------------------------------------
@@ -116,7 +109,7 @@ public:
         if (zip_stat_index(archive_, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             return refusal(locator, ReadStatus::Unreadable, std::string("no size in the archive's directory: ") +
                                                                 zip_strerror(archive_));
-        if (st.size > cap) return refusal(locator, ReadStatus::TooLarge, tooLarge(st.size, cap));
+        if (st.size > cap) return refusal(locator, ReadStatus::TooLarge, overTheCap(st.size, cap));
         zip_file_t* file = zip_fopen_index(archive_, it->second, 0);
         if (!file) return refusal(locator, ReadStatus::Unreadable, zip_strerror(archive_));
         struct Closer {
@@ -165,7 +158,7 @@ public:
     ReadResult read(const std::string& locator, std::size_t cap) const override {
         auto it = entries_.find(entryOf(locator));
         if (it == entries_.end()) return refusal(locator, ReadStatus::Missing, "no such entry");
-        if (it->second.size() > cap) return refusal(locator, ReadStatus::TooLarge, tooLarge(it->second.size(), cap));
+        if (it->second.size() > cap) return refusal(locator, ReadStatus::TooLarge, overTheCap(it->second.size(), cap));
         ReadResult result;
         result.status = ReadStatus::Ok;
         result.data = it->second;
@@ -205,29 +198,16 @@ std::shared_ptr<AssetSource> memoryAssetSource(const std::string& where, std::ma
 }
 
 std::shared_ptr<AssetSource> zipAssetSource(const std::string& path, std::string* why, std::uint64_t archiveCap) {
-    // As the file layer opens any file: without blocking (a FIFO cannot
-    // hang the game), regular files only, the size checked first.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return refuseArchive(path, std::strerror(errno), why);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return refuseArchive(path, "not a regular file", why);
-    }
-    if (st.st_size < 0 || std::uint64_t(st.st_size) > archiveCap) {
-        ::close(fd);
-        return refuseArchive(path, tooLarge(std::uint64_t(st.st_size), std::size_t(archiveCap)), why);
-    }
+    BoundedFile file = openBounded(path, archiveCap);
+    if (!file) return refuseArchive(path, file.reason, why);
     int error = 0;
     // Without libzip's stricter consistency checks: they refuse archives
     // that common archivers write (entries streamed with their sizes after
     // the data). An entry whose data disagrees with the directory is
     // refused when it is read. On success the archive owns the descriptor.
-    zip_t* archive = zip_fdopen(fd, 0, &error);
-    if (!archive) {
-        ::close(fd);
-        return refuseArchive(path, "not a zip archive (" + zipErrorText(error) + ")", why);
-    }
+    zip_t* archive = zip_fdopen(file.fd(), 0, &error);
+    if (!archive) return refuseArchive(path, "not a zip archive (" + zipErrorText(error) + ")", why);
+    file.release();
     zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0 || std::uint64_t(count) > kAssetArchiveMaxEntries) {
         zip_discard(archive);

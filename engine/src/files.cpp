@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "bounded_open.h"
 #include "engine/asset_source.h"
 #include "engine/log.h"
 
@@ -259,6 +260,56 @@ ReadResult Files::read(const std::string& path, std::size_t cap) {
     return readFile(path, cap);
 }
 
+BoundedFile::BoundedFile(BoundedFile&& other) noexcept
+    : status(other.status), reason(std::move(other.reason)), size(other.size), fd_(other.release()) {}
+
+BoundedFile::~BoundedFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+int BoundedFile::release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+std::string overTheCap(std::uint64_t size, std::uint64_t cap) {
+    return std::to_string(size) + " bytes, over the cap of " + std::to_string(cap);
+}
+
+BoundedFile openBounded(const std::string& path, std::uint64_t cap) {
+    BoundedFile file;
+    auto refuse = [&file](ReadStatus status, std::string why) {
+        if (file.fd_ >= 0) ::close(file.release());
+        file.status = status;
+        file.reason = std::move(why);
+        return std::move(file);
+    };
+    if (path.empty()) return refuse(ReadStatus::Missing, "empty path");
+    // Non-blocking, so that opening a FIFO with no writer returns at once.
+    file.fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file.fd_ < 0) {
+        int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return refuse(ReadStatus::Missing, std::strerror(err));
+        if (err == ENXIO) return refuse(ReadStatus::NotRegular, "not a regular file");
+        return refuse(ReadStatus::Unreadable, std::strerror(err));
+    }
+    struct stat st {};
+    if (::fstat(file.fd_, &st) != 0) return refuse(ReadStatus::Unreadable, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) {
+        const char* what = S_ISDIR(st.st_mode)    ? "a directory"
+                           : S_ISFIFO(st.st_mode) ? "a FIFO"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "a device";
+        return refuse(ReadStatus::NotRegular, std::string("not a regular file (") + what + ")");
+    }
+    if (st.st_size < 0 || std::uint64_t(st.st_size) > cap)
+        return refuse(ReadStatus::TooLarge, overTheCap(std::uint64_t(st.st_size), cap));
+    file.status = ReadStatus::Ok;
+    file.size = std::uint64_t(st.st_size);
+    return file;
+}
+
 namespace {
 
 ReadResult readFile(const std::string& path, std::size_t cap) {
@@ -270,35 +321,12 @@ ReadResult readFile(const std::string& path, std::size_t cap) {
         if (status != ReadStatus::Missing) log("files: not reading %s: %s", path.c_str(), result.reason.c_str());
         return result;
     };
-    if (path.empty()) return refuse(ReadStatus::Missing, "empty path");
-    // Non-blocking, so that opening a FIFO with no writer returns at once.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return refuse(ReadStatus::Missing, std::strerror(err));
-        if (err == ENXIO) return refuse(ReadStatus::NotRegular, "not a regular file");
-        return refuse(ReadStatus::Unreadable, std::strerror(err));
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return refuse(ReadStatus::Unreadable, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) {
-        const char* what = S_ISDIR(st.st_mode)    ? "a directory"
-                           : S_ISFIFO(st.st_mode) ? "a FIFO"
-                           : S_ISSOCK(st.st_mode) ? "a socket"
-                                                  : "a device";
-        return refuse(ReadStatus::NotRegular, std::string("not a regular file (") + what + ")");
-    }
-    if (st.st_size < 0 || std::uint64_t(st.st_size) > cap) {
-        return refuse(ReadStatus::TooLarge, std::to_string(st.st_size) + " bytes, over the cap of " +
-                                                std::to_string(cap));
-    }
+    BoundedFile file = openBounded(path, cap);
+    if (!file) return refuse(file.status, std::move(file.reason));
+    const int fd = file.fd();
     // The file may grow between the size check and the read: read one byte
     // past the expected end to notice, never more than cap + 1 in all.
-    result.data.resize(std::size_t(st.st_size) + 1);
+    result.data.resize(std::size_t(file.size) + 1);
     std::size_t got = 0;
     for (;;) {
         if (got == result.data.size()) {
