@@ -25,7 +25,7 @@ namespace {
 struct FilesState {
     mutable std::mutex mutex;
     std::string writable;
-    std::vector<std::string> assets;  // the paths as set
+    std::vector<std::string> assets;  // where() of each source, in order
     std::vector<std::shared_ptr<AssetSource>> sources;
     Files::BeforeRenameHook beforeRename;
 };
@@ -93,25 +93,13 @@ std::string Files::getWritablePath() const {
 
 void Files::setAssetPaths(const std::vector<std::string>& paths) {
     // Opened outside the lock: an archive's directory is read here.
-    std::vector<std::string> names;
     std::vector<std::shared_ptr<AssetSource>> sources;
-    for (const auto& p : paths) {
-        std::shared_ptr<AssetSource> source = openAssetSource(p);
-        names.push_back(source ? source->where() : p);
-        if (source) sources.push_back(std::move(source));
-    }
-    FilesState& s = filesState();
-    std::lock_guard lock(s.mutex);
-    s.assets = std::move(names);
-    s.sources = std::move(sources);
+    for (const auto& p : paths) sources.push_back(openAssetSource(p));
+    setAssetSources(sources);
 }
 
 void Files::addAssetPath(const std::string& path) {
-    std::shared_ptr<AssetSource> source = openAssetSource(path);
-    FilesState& s = filesState();
-    std::lock_guard lock(s.mutex);
-    s.assets.push_back(source ? source->where() : path);
-    if (source) s.sources.push_back(std::move(source));
+    addAssetSource(openAssetSource(path));
 }
 
 const std::vector<std::string>& Files::assetPaths() const {

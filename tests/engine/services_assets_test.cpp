@@ -276,8 +276,12 @@ TEST_F(AssetSources, ABrokenArchiveIsRefusedWithItsReason) {
     EXPECT_NE(eng::zipAssetSource(zip, &why), nullptr);
     EXPECT_EQ(eng::zipAssetSource(zip, &why, good.size() - 1), nullptr);
     EXPECT_NE(why.find("over the cap"), std::string::npos) << why;
-    // A refused archive gives no assets; the folder of the same name is a folder.
+    // A refused archive gives no assets and is not in the search list; the
+    // folder of the same name is a folder.
     Files::instance().setAssetPaths({dir_ + "/text.zip", dir_ + "/folder.zip"});
+    EXPECT_EQ(Files::instance().assetPaths(), std::vector<std::string>{dir_ + "/folder.zip/"});
+    Files::instance().addAssetPath(dir_ + "/half.zip");
+    EXPECT_EQ(Files::instance().assetPaths(), std::vector<std::string>{dir_ + "/folder.zip/"});
     EXPECT_EQ(Files::instance().findAsset("a.png"), std::nullopt);
     writeFile("folder.zip/a.png", "in a folder");
     EXPECT_EQ(Files::instance().readAsset("a.png", eng::FileKind::Picture).data, "in a folder");

@@ -59,7 +59,8 @@ public:
     // The asset search list, first match wins. Each path opens as its
     // source (openAssetSource: a zip archive for a regular file, a folder
     // otherwise); an unusable archive is logged and left out. assetPaths()
-    // gives the paths as set (folders with a trailing separator).
+    // gives where each source of the list is (AssetSource::where: folders
+    // with a trailing separator), so a left-out archive is not among them.
     void setAssetPaths(const std::vector<std::string>& paths);
     void addAssetPath(const std::string& path);
     const std::vector<std::string>& assetPaths() const;
