@@ -66,7 +66,10 @@ private:
 
 // Checks the nesting and counts the values, bones and slots, before a tree
 // is built (a tree of small objects costs thirty times their text), and
-// notes the animations' names in file order.
+// notes the animations' names in file order. Only objects of the root's
+// "bones" and "slots" lists are counted: the reader refuses a list holding
+// anything else at its first such item, so it never builds more than this
+// lets through.
 class DepthCheck : public nlohmann::json_sax<Json> {
 public:
     std::vector<std::string> animations;
@@ -86,7 +89,7 @@ public:
             tooMany = "more than " + std::to_string(limit_) + " " + rootKey_;
             return false;
         }
-        return ++depth_ <= kMaxJsonDepth;
+        return deeper();
     }
     bool key(string_t& k) override {
         if (depth_ == 1) rootKey_ = k;
@@ -104,7 +107,7 @@ public:
             limit_ = rootKey_ == "bones" ? kMaxSkeletonBones : kMaxSkeletonSlots;
             count_ = 0;
         }
-        return ++depth_ <= kMaxJsonDepth;
+        return deeper();
     }
     bool end_array() override {
         if (--depth_ == 1) counted_ = false;
@@ -116,6 +119,11 @@ private:
     bool value() {
         if (++values_ <= kMaxJsonValues) return true;
         tooMany = "more than " + std::to_string(kMaxJsonValues) + " values";
+        return false;
+    }
+    bool deeper() {
+        if (++depth_ <= kMaxJsonDepth) return true;
+        tooMany = "more than " + std::to_string(kMaxJsonDepth) + " levels of nesting";
         return false;
     }
     bool container() {
@@ -580,8 +588,6 @@ private:
         const Json* bones = member(root_, "bones");
         if (!bones) return true;
         if (!bones->is_array()) return why = "'bones' is not a list", false;
-        if (bones->size() > kMaxSkeletonBones)
-            return why = std::to_string(bones->size()) + " bones, over " + std::to_string(kMaxSkeletonBones), false;
         for (const Json& b : *bones) {
             BoneData bone;
             bone.name = text(b, "name");
@@ -609,8 +615,6 @@ private:
         const Json* slots = member(root_, "slots");
         if (!slots) return true;
         if (!slots->is_array()) return why = "'slots' is not a list", false;
-        if (slots->size() > kMaxSkeletonSlots)
-            return why = std::to_string(slots->size()) + " slots, over " + std::to_string(kMaxSkeletonSlots), false;
         for (const Json& s : *slots) {
             SlotData slot;
             slot.name = text(s, "name");

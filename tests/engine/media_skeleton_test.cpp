@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/files.h"
 #include "engine/renderer.h"
@@ -557,41 +558,68 @@ TEST_F(MediaSkeleton, LoadTimeGrowsLinearlyWithTheFile) {
     EXPECT_TRUE(logged("missing from the atlas and 23980 more")) << "the missing regions named, the rest counted";
 }
 
-TEST_F(MediaSkeleton, BoneAndSlotCountsAreBounded) {
-    Json bones = Json::array();
-    for (int i = 0; i < 20000; ++i) bones.push_back({{"name", named("b", i)}});
-    asset("many.json", Json{{"bones", bones}}.dump());
-    asset("many.atlas", atlasText(true));
-    EXPECT_TRUE(SkeletonNode::create("many.json", "many.atlas")->isEmpty());
-    EXPECT_TRUE(logged("'many.json' is not valid skeleton JSON (more than 10000 bones)"));
-    Json slots = Json::array();
-    for (int i = 0; i < 20000; ++i) slots.push_back({{"name", named("s", i)}, {"bone", "root"}});
-    asset("slots.json", Json{{"bones", {{{"name", "root"}}}}, {"slots", slots}}.dump());
-    EXPECT_TRUE(SkeletonNode::create("slots.json", "many.atlas")->isEmpty());
-    EXPECT_TRUE(logged("'slots.json' is not valid skeleton JSON (more than 10000 slots)"));
-    // As many as that is a skeleton.
-    bones.erase(bones.begin() + 10000, bones.end());
-    asset("most.json", Json{{"bones", bones}}.dump());
-    EXPECT_FALSE(SkeletonNode::create("most.json", "many.atlas")->isEmpty());
+// The tree of a file under its cap could cost gigabytes: "{}," is 3 bytes of
+// text and 64 of tree. What a file may hold is counted before the tree is
+// built: as much as a bound allows is a skeleton, one more is refused with
+// the reason. The root object and the list holding the items are among the
+// file's objects and values, and the root is its first level of nesting.
+TEST_F(MediaSkeleton, CountsAreBoundedAtTheirEdges) {
+    asset("any.atlas", atlasText(true));
+    // `n` items in a list under `key` of the root, after `before` (members
+    // of the root ending in a comma).
+    auto list = [](const char* key, long n, const std::function<std::string(long)>& item, std::string before = "") {
+        std::string out = "{" + before + "\"" + key + "\":[";
+        for (long i = 0; i < n; ++i) {
+            if (i > 0) out += ',';
+            out += item(i);
+        }
+        return out + "]}";
+    };
+    auto bone = [](long i) { return "{\"name\":\"" + named("b", i) + "\"}"; };
+    auto slot = [](long i) { return "{\"name\":\"" + named("s", i) + "\",\"bone\":\"root\"}"; };
+    auto object = [](long) { return std::string("{}"); };
+    auto zero = [](long) { return std::string("0"); };
+    auto nested = [](int levels) {
+        return "{\"events\":" + std::string(std::size_t(levels - 1), '[') + std::string(std::size_t(levels - 1), ']') +
+               "}";
+    };
+    const std::string oneBone = "\"bones\":[{\"name\":\"root\"}],";
+    struct Case {
+        const char* file;
+        std::string json;
+        const char* refusal;  // null: a skeleton
+    };
+    const Case cases[] = {
+        {"bones-10000.json", list("bones", 10000, bone), nullptr},
+        {"bones-10001.json", list("bones", 10001, bone), "more than 10000 bones"},
+        // Only objects are counted; the reader stops at anything else.
+        {"bones-and-null.json", list("bones", 10001, [&](long i) { return i < 10000 ? bone(i) : "null"; }),
+         "a bone without a name"},
+        {"slots-10000.json", list("slots", 10000, slot, oneBone), nullptr},
+        {"slots-10001.json", list("slots", 10001, slot, oneBone), "more than 10000 slots"},
+        {"objects-100000.json", list("events", 100000 - 2, object), nullptr},
+        {"objects-100001.json", list("events", 100001 - 2, object), "more than 100000 objects and lists"},
+        {"values-1000000.json", list("events", 1000000 - 2, zero), nullptr},
+        {"values-1000001.json", list("events", 1000001 - 2, zero), "more than 1000000 values"},
+        {"levels-64.json", nested(64), nullptr},
+        {"levels-65.json", nested(65), "more than 64 levels of nesting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        asset(c.file, c.json);
+        EXPECT_EQ(SkeletonNode::create(c.file, "any.atlas")->isEmpty(), c.refusal != nullptr);
+        const std::string refused = "'" + std::string(c.file) + "' is not valid skeleton JSON";
+        if (c.refusal)
+            EXPECT_TRUE(logged(refused + " (" + c.refusal + ")"));
+        else
+            EXPECT_FALSE(logged(refused));
+    }
 }
 
-// The tree of a file under its cap could cost gigabytes: "{}," is 3 bytes of
-// text and 64 of tree, and every draw-order key holds the order of every
-// slot. What they may hold is bounded, the file refused or the keys past the
-// bound left out.
-TEST_F(MediaSkeleton, TreeAndDrawOrderSizesAreBounded) {
+// Every draw-order key holds the order of every slot: the keys past the
+// bound on their slots together are left out.
+TEST_F(MediaSkeleton, DrawOrderKeysAreBounded) {
     asset("any.atlas", atlasText(true));
-    std::string objects = "{\"events\":[{}";
-    for (int i = 0; i < 150000; ++i) objects += ",{}";
-    asset("objects.json", objects + "]}");
-    EXPECT_TRUE(SkeletonNode::create("objects.json", "any.atlas")->isEmpty());
-    EXPECT_TRUE(logged("'objects.json' is not valid skeleton JSON (more than 100000 objects and lists)"));
-    std::string numbers = "{\"events\":[0";
-    for (int i = 0; i < 1200000; ++i) numbers += ",0";
-    asset("numbers.json", numbers + "]}");
-    EXPECT_TRUE(SkeletonNode::create("numbers.json", "any.atlas")->isEmpty());
-    EXPECT_TRUE(logged("'numbers.json' is not valid skeleton JSON (more than 1000000 values)"));
-
     Json j = rigJson(true);
     for (int i = 0; i < 2000; ++i) j["slots"].push_back({{"name", named("extra", i)}, {"bone", "root"}});
     Json keys = Json::array();
