@@ -235,19 +235,40 @@ std::string jpegOf(int side, const std::uint8_t* colour, int components, bool ad
     return hostile + "\xff\xd9";
 }
 
+// Scans of a JPEG: markers that start one. Inside a scan's data every 0xff
+// byte is followed by a zero, so none of them reads as a marker.
+int scansOf(const std::string& jpeg) {
+    int n = 0;
+    for (std::size_t at = jpeg.find("\xff\xda"); at != std::string::npos; at = jpeg.find("\xff\xda", at + 2)) ++n;
+    return n;
+}
+
 // A 548 KB progressive JPEG whose last scan was repeated 10,000 times once
 // took 10 s to decode (each scan another pass over the picture). Encoders
-// write about ten scans; hundreds are refused, with the reason.
+// write about ten scans; 64 are still a picture, 65 are refused, with the
+// reason.
 TEST_F(MediaImage, JpegScansAreBounded) {
     const std::uint8_t grey[3] = {90, 128, 128};
-    write(path("progressive.jpg"), jpegOf(64, grey, 3, false, true));
-    Image* fine = Image::fromJpegFile(path("progressive.jpg"));
-    ASSERT_NE(fine, nullptr);
-    EXPECT_EQ(fine->width(), 64);
-    write(path("rescanned.jpg"), jpegOf(64, grey, 3, false, true, 500));
-    EXPECT_EQ(Image::fromJpegFile(path("rescanned.jpg")), nullptr);
-    EXPECT_TRUE(logged("cannot decode JPEG " + path("rescanned.jpg") + ": more than"));
-    EXPECT_TRUE(logged("scans"));
+    const int written = scansOf(jpegOf(64, grey, 3, false, true));
+    ASSERT_GT(written, 1) << "a progressive file";
+    ASSERT_LT(written, 64);
+    for (int scans : {written, 64, 65}) {
+        SCOPED_TRACE(std::to_string(scans) + " scans");
+        const std::string jpeg = jpegOf(64, grey, 3, false, true, scans - written);
+        ASSERT_EQ(scansOf(jpeg), scans);
+        const std::string file = path("scans" + std::to_string(scans) + ".jpg");
+        write(file, jpeg);
+        Image* img = Image::fromJpegFile(file);
+        if (scans <= 64) {
+            ASSERT_NE(img, nullptr);
+            EXPECT_EQ(img->width(), 64);
+            const std::uint32_t px = img->rgbaAt(32, 32);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(int(px >> (24 - 8 * c) & 0xff), grey[c], 2) << "channel " << c;
+        } else {
+            EXPECT_EQ(img, nullptr);
+            EXPECT_TRUE(logged("cannot decode JPEG " + file + ": more than 64 scans"));
+        }
+    }
 }
 
 // Inks into screen colours: orange is no cyan, half magenta, all yellow and
