@@ -22,15 +22,8 @@
 namespace eng::test {
 namespace {
 
-// `prefix` followed by the number, appended (GCC 12 at -O3 sees a false
-// overlap, -Wrestrict, in operator+(const char*, string&&)).
-std::string named(const char* prefix, long n) {
-    std::string s = prefix;
-    s += std::to_string(n);
-    return s;
-}
-
 using media_test::makeImage;
+using media_test::named;
 using media_test::rgba;
 
 using Keys = std::vector<std::pair<std::string, std::string>>;

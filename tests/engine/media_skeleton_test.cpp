@@ -21,16 +21,9 @@
 namespace eng::test {
 namespace {
 
-// `prefix` followed by the number, appended (GCC 12 at -O3 sees a false
-// overlap, -Wrestrict, in operator+(const char*, string&&)).
-std::string named(const char* prefix, long n) {
-    std::string s = prefix;
-    s += std::to_string(n);
-    return s;
-}
-
 using Json = nlohmann::ordered_json;
 using media_test::makeImage;
+using media_test::named;
 using media_test::rgba;
 
 constexpr std::uint32_t kGreen = rgba(0, 255, 0, 255), kRed = rgba(255, 0, 0, 255), kBlue = rgba(0, 0, 255, 255),

@@ -15,6 +15,14 @@
 
 namespace media_test {
 
+// `prefix` followed by the number, appended (GCC 12 at -O3 sees a false
+// overlap, -Wrestrict, in operator+(const char*, string&&)).
+inline std::string named(const char* prefix, long n) {
+    std::string s = prefix;
+    s += std::to_string(n);
+    return s;
+}
+
 // Straight RGBA packed 0xRRGGBBAA (as Image::rgbaAt returns it).
 constexpr std::uint32_t rgba(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     return (std::uint32_t(r) << 24) | (std::uint32_t(g) << 16) | (std::uint32_t(b) << 8) | a;
