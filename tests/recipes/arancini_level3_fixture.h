@@ -73,14 +73,7 @@ protected:
     void rub(double seconds, eng::Vec2 around) { rubFrames(framesOf(seconds), around); }
     void rub(double seconds) { rub(seconds, palmCentre()); }
 
-    static bool isPraise(const std::string& file) {
-        const auto& table = RecipeStep::praiseVoiceTable;
-        return std::find(table.begin(), table.end(), file) != table.end();
-    }
-    long praiseCount() const {
-        const auto sounds = traced("sound");
-        return std::count_if(sounds.begin(), sounds.end(), isPraise);
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
     // Particle systems of that name directly under `node`.
     static int particlesNamed(const eng::Node* node, const std::string& name) {
         int n = 0;

@@ -21,14 +21,7 @@ using recipe::usedTag;
 
 namespace {
 
-bool isPraise(const std::string& file) {
-    const auto& table = RecipeStep::praiseVoiceTable;
-    return std::find(table.begin(), table.end(), file) != table.end();
-}
-
-long praiseCount(const std::vector<std::string>& sounds) {
-    return std::count_if(sounds.begin(), sounds.end(), isPraise);
-}
+using recipetest::praiseCount;
 
 using recipetest::expectNear;
 

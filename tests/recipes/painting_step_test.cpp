@@ -16,6 +16,7 @@
 #include "engine/particles.h"
 #include "menus/RingAlertExtra.h"
 #include "painting_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -608,9 +609,7 @@ TEST_F(PaintingCheese, PlacingTheGraterMovesTheZoneAndArmsTheCheese) {
     EXPECT_EQ(step->grater->getPosition(), step->t(500, 520));
     EXPECT_EQ(step->dropZone->getPosition(), step->t(500, 520));
     const auto sounds = traced("sound");
-    const bool praised = std::any_of(RecipeStep::praiseVoiceTable.begin(), RecipeStep::praiseVoiceTable.end(),
-                                     [&](const char* voice) { return played(sounds, voice); });
-    EXPECT_TRUE(praised);
+    EXPECT_GT(recipetest::praiseCount(sounds), 0);
     release(zone());
     frames(1);
     framesUntil([&] { return inputOn(); });

@@ -9,6 +9,7 @@
 
 #include "engine/grid.h"
 #include "rolling_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -108,11 +109,7 @@ TEST_F(RollingPaced, StagesSwapThenComplete) {
     const auto names = audioSince(before);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "stopAllEffects");
-    int praises = 0;
-    for (const std::string& played : traced("sound")) {
-        for (const char* voice : RecipeStep::praiseVoiceTable) praises += played == voice;
-    }
-    EXPECT_EQ(praises, 1);
+    EXPECT_EQ(recipetest::praiseCount(traced("sound")), 1);
     EXPECT_EQ(count("sound", "particle.mp3"), 1);
     Node* burst = step->getChildByName("successBurst");
     ASSERT_NE(burst, nullptr);

@@ -9,6 +9,7 @@
 
 #include "engine/texture.h"
 #include "rolling_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -25,13 +26,7 @@ protected:
         frames(1);
         ASSERT_EQ(step->dragging, 1);
     }
-    long praises() const {
-        long n = 0;
-        for (const std::string& played : traced("sound")) {
-            for (const char* voice : RecipeStep::praiseVoiceTable) n += played == voice;
-        }
-        return n;
-    }
+    long praises() const { return recipetest::praiseCount(traced("sound")); }
 };
 
 TEST_F(RollingPlate, TheBaseWaitsAsideWithTheHintOverIt) {

@@ -13,6 +13,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/particles.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -35,11 +36,7 @@ std::vector<NodeState> snapshot(const Node* root) {
     return out;
 }
 
-// The nine praise voices in the order a random draw indexes them.
-const char* const kPraiseVoices[9] = {
-    "awesome.mp3",  "fabuslous.mp3",  "fantastic.mp3",    "have_so_much_funn.mp3", "impressive.mp3",
-    "nicework.mp3", "perfect-04.mp3", "thank_kindly.mp3", "woderful.mp3",
-};
+using recipetest::kPraiseVoices;
 
 ParticleSystem* particleNamed(Node* parent, const std::string& name) {
     return dynamic_cast<ParticleSystem*>(parent->getChildByName(name));

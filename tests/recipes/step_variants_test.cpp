@@ -17,6 +17,7 @@
 #include "recipes/common/RecipeStep.h"
 #include "support/engine_fixture.h"
 #include "support/game_host.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -231,8 +232,7 @@ TEST_F(StepVariants, CompletionVariantBTimeline) {
     ASSERT_EQ(sounds.size(), 3u);
     EXPECT_EQ(sounds[0], "particle.mp3");
     EXPECT_EQ(sounds[1], "particle.mp3");
-    EXPECT_NE(std::find(RecipeStep::praiseVoiceTable.begin(), RecipeStep::praiseVoiceTable.end(), sounds[2]),
-              RecipeStep::praiseVoiceTable.end());
+    EXPECT_TRUE(recipetest::isPraise(sounds[2])) << sounds[2];
 }
 
 TEST_F(StepVariants, NextStopsItsPulseAndLeavesThroughTheLoadingGlobals) {

@@ -1,11 +1,12 @@
 // Small checks the recipe tests share: closeness of two points, how many
-// times the game asked the host for one method, and one row of a step's
-// stage-as-built table.
+// times the game asked the host for one method, the praise voices, and one
+// row of a step's stage-as-built table.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -32,6 +33,20 @@ inline long hostCalls(const std::string& method) {
         n += call == method || call.rfind(method + "(", 0) == 0 || call.rfind(method + " ", 0) == 0;
     }
     return n;
+}
+
+// The nine praise voices, in the order a random draw indexes them.
+inline constexpr std::array<const char*, 9> kPraiseVoices = {
+    "awesome.mp3",  "fabuslous.mp3",  "fantastic.mp3",    "have_so_much_funn.mp3", "impressive.mp3",
+    "nicework.mp3", "perfect-04.mp3", "thank_kindly.mp3", "woderful.mp3",
+};
+
+inline bool isPraise(const std::string& file) {
+    return std::find(kPraiseVoices.begin(), kPraiseVoices.end(), file) != kPraiseVoices.end();
+}
+
+inline long praiseCount(const std::vector<std::string>& sounds) {
+    return std::count_if(sounds.begin(), sounds.end(), [](const std::string& s) { return isPraise(s); });
 }
 
 // One sprite of a stage-as-built table, in screen units (design values

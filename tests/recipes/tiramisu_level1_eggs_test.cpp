@@ -181,7 +181,7 @@ TEST_F(TiramisuEggs, EachEggLeavesItsYolkInTheSeparatorAndItsWhiteInTheBowl) {
     }
     // Only the third egg burst, and no egg was praised.
     EXPECT_EQ(count("sound", "particle.mp3"), 1);
-    for (const char* voice : RecipeStep::praiseVoiceTable) EXPECT_EQ(count("sound", voice), 0) << voice;
+    EXPECT_EQ(recipetest::praiseCount(traced("sound")), 0);
 
     // The separator and the egg bowl leave with the yolks, then the sugar.
     EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kEggTurn);

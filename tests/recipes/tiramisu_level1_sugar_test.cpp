@@ -9,6 +9,7 @@
 
 #include "engine/audio.h"
 #include "tiramisu_level1_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -220,7 +221,7 @@ TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
     EXPECT_NEAR(step->handPointer[1]->getPositionX(), step->t(335, 660).x, 0.01f);
     // A burst per spoonful and the third egg's; no voice praised any of it.
     EXPECT_EQ(count("sound", "particle.mp3"), 3);
-    for (const char* voice : RecipeStep::praiseVoiceTable) EXPECT_EQ(count("sound", voice), 0) << voice;
+    EXPECT_EQ(recipetest::praiseCount(traced("sound")), 0);
 }
 
 TEST_F(TiramisuSugar, ALoadedSpoonLetGoOffTheBowlComesBackStillLoaded) {

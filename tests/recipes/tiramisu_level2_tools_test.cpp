@@ -298,7 +298,7 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), burstsBefore + 1);
     // The pour plays no sound of its own: only the praise and the burst.
     for (const std::string& sound : traced("sound")) {
-        EXPECT_TRUE(isPraise(sound) || sound == "particle.mp3") << sound;
+        EXPECT_TRUE(recipetest::isPraise(sound) || sound == "particle.mp3") << sound;
     }
     waitArmed(step->stirSpoon, 2.0);
 }

@@ -76,9 +76,5 @@ protected:
     }
 
 
-    long praiseCount() const {
-        long n = 0;
-        for (const char* voice : RecipeStep::praiseVoiceTable) n += count("sound", voice);
-        return n;
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
 };

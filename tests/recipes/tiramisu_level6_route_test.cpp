@@ -9,6 +9,7 @@
 
 #include "engine/ref.h"
 #include "tiramisu_level6_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(DustingRoute, BurstInTheCakeOnceTheShakerIsHome) {
     eng::Node* burst = step->cakeSprite->getChildByName("successBurst");
     expectAt(burst, RecipeStep::centreOf(step->cakeSprite));
     // No praise voice, no completion and no Next in this step.
-    for (const char* voice : RecipeStep::praiseVoiceTable) EXPECT_EQ(count("sound", voice), 0) << voice;
+    EXPECT_EQ(recipetest::praiseCount(traced("sound")), 0);
     EXPECT_FALSE(step->nextButton->isVisible());
 }
 
