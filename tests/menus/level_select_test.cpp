@@ -141,7 +141,7 @@ TEST_P(LevelSelectLayout, BuildsTheStripTheDishesAndTheMenu) {
     EXPECT_TRUE(find("menuButton")->isVisible());
     EXPECT_FALSE(find("homeButton")->isVisible());
     EXPECT_FALSE(find("soundButton")->isVisible());
-    EXPECT_EQ(menu()->getLocalZOrder(), LevelSelect::kMenuZ);
+    EXPECT_EQ(menu()->getLocalZOrder(), 16) << "the menu stands at z-order 16";
 
     // The menu opens along the top row.
     tapNode(find("menuButton"));

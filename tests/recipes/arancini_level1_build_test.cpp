@@ -148,10 +148,10 @@ TEST_F(RiceBuild, FrameSettingsOfTheStep) {
 TEST_F(RiceBuild, TheRecipeCardOpensOnlyAfterTheBoardWithPageOne) {
     LevelNumber = 7;
     wait(5.5);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 7);
     wait(0.2);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 1);
     EXPECT_FALSE(inputOn());
 }

@@ -25,7 +25,7 @@ protected:
     // Board presentation, then the recipe card closed at once: returns in the
     // frame of the close signal.
     void throughCard() {
-        framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 7.0);
+        framesUntil([&] { return dialogAt(recipetest::kCardZ) != nullptr; }, 7.0);
         closeCard();
     }
 

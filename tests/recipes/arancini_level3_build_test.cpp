@@ -130,7 +130,7 @@ TEST_F(ShapingBuild, FrameSettingsOfTheStep) {
 }
 
 TEST_F(ShapingBuild, TheBuildOpensThePageThreeCardWithoutTheBoard) {
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 3);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
     EXPECT_FALSE(inputOn());

@@ -121,7 +121,7 @@ TEST_F(EggDipBuild, FrameSettingsOfTheStep) {
 }
 
 TEST_F(EggDipBuild, TheCardOpensInTheBuildAndTheEggPlateComesInOnceItCloses) {
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 4);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
     EXPECT_FALSE(inputOn());

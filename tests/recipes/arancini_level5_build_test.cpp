@@ -141,7 +141,7 @@ TEST_F(CrumbBuild, MenuRowSitsHigherAndHomeAndSoundSlideAlongIt) {
 }
 
 TEST_F(CrumbBuild, TheCardOpensInTheBuildAndThePlateComesInOnceItCloses) {
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 5);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
     EXPECT_FALSE(inputOn());

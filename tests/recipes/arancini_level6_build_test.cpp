@@ -7,6 +7,7 @@
 
 #include "app/GameState.h"
 #include "arancini_level6_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
 TEST_F(FryingBuild, OpensItsCardWithInputLockedAndTheBannerShown) {
     EXPECT_EQ(LevelNumber, 6);
     EXPECT_FALSE(AdManage);
-    EXPECT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(step->toolIndex, 0);
     EXPECT_EQ(hostCount("showAd"), 1);

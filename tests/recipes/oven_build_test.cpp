@@ -9,6 +9,7 @@
 
 #include "app/MyAds.h"
 #include "oven_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -126,7 +127,7 @@ class OvenBuild : public OvenFixture {};
 
 TEST_F(OvenBuild, OpensTheRecipeCardItselfWithInputOff) {
     EXPECT_EQ(LevelNumber, 4);
-    RingAlertExtra* card = dialogAt(RecipeStep::kCardZ);
+    RingAlertExtra* card = dialogAt(recipetest::kCardZ);
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
@@ -138,7 +139,7 @@ TEST_F(OvenBuild, OpensTheRecipeCardItselfWithInputOff) {
     EXPECT_EQ(strip->getLocalZOrder(), MyAds::kZOrder);
     // The back key does nothing while the card is up.
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
 }
 
 TEST_F(OvenBuild, SnapshotSpritesShowTheFilesPictures) {
@@ -187,7 +188,7 @@ TEST_F(OvenWithoutSnapshots, BuildsAndPlaysThroughShowingNoPizza) {
     for (Sprite* sprite : {step->ovenPizzaRaw, step->ovenPizzaBaked, step->carriedPizza}) {
         EXPECT_EQ(sprite->getContentSize().width, 0.f) << sprite->getName();
     }
-    closeDialog(dialogAt(RecipeStep::kCardZ));
+    closeDialog(dialogAt(recipetest::kCardZ));
     oven::Playbook book = playbook();
     ASSERT_TRUE(book.play()) << book.failure();
     EXPECT_EQ(count("switch", "onPizza_Eat_Serve"), 1);

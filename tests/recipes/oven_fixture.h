@@ -19,6 +19,7 @@
 #include "recipes/pizza/Pizza_Level5.h"
 #include "support/engine_fixture.h"
 #include "support/game_host.h"
+#include "test_helpers.h"
 
 class OvenFixture : public eng::test::EngineFixture {
 protected:
@@ -97,7 +98,7 @@ protected:
     }
     // Closes the recipe card at once; returns once the peel is armed.
     void reachPeel() {
-        closeDialog(dialogAt(RecipeStep::kCardZ));
+        closeDialog(dialogAt(recipetest::kCardZ));
         framesUntil([&] { return step->peel->getTag() == recipe::armedTag && inputOn(); }, 5.0);
         ASSERT_EQ(step->peel->getTag(), recipe::armedTag);
         ASSERT_TRUE(inputOn());

@@ -36,7 +36,7 @@ long stopCalls() {
 class OvenFlow : public OvenFixture {};
 
 TEST_F(OvenFlow, PeelArrivesAfterTheCardAndIsArmedWithItsHint) {
-    closeDialog(dialogAt(RecipeStep::kCardZ));
+    closeDialog(dialogAt(recipetest::kCardZ));
     const int took = framesUntil([&] { return step->peel->getTag() == armedTag; }, 5.0);
     // The hand-over on the frame after the close, then delay 1 and move 1.
     EXPECT_NEAR(took, framesOf(2.0), 2);
@@ -53,9 +53,9 @@ TEST_F(OvenFlow, PeelArrivesAfterTheCardAndIsArmedWithItsHint) {
     // A second close signal (the exit prompt's close button) only gives
     // input back: no second hand-over.
     key();
-    ASSERT_NE(dialogAt(RecipeStep::kPromptZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_FALSE(inputOn());
-    closeDialog(dialogAt(RecipeStep::kPromptZ));
+    closeDialog(dialogAt(recipetest::kPromptZ));
     frames(2);
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(step->toolIndex, Pizza_Level5::kPeelTurn);
@@ -275,7 +275,7 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
         if (c.at < 9.8) {
             key();
             now += 1.0 / 60.0;
-            EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+            EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
         }
         c.expect();
     }

@@ -50,7 +50,7 @@ TEST_F(PaintingStep, BuildsItsStageAndHandsTheOilOverWithoutACard) {
     EXPECT_EQ(running()->getName(), "Pizza_Level3");
     EXPECT_FALSE(AdManage);
     EXPECT_TRUE(played(traced("host"), "showAd")) << "the banner";
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr) << "no recipe card";
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr) << "no recipe card";
     EXPECT_FALSE(step->moreGamesButton->isVisible());
     EXPECT_FALSE(step->moreGamesButton->isEnabled());
     EXPECT_EQ(step->nextButton->getPosition(), step->s(710, 950));
@@ -775,7 +775,7 @@ TEST_F(PaintingCheese, FourStrokesGrateTheCheeseThenNextLeavesForTheToppings) {
         }
         if (f == framesOf(4.0)) {
             key();
-            EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr) << "the back key does nothing while grating";
+            EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr) << "the back key does nothing while grating";
         }
     }
     ASSERT_EQ(shownAt.size(), 4u);
@@ -803,7 +803,7 @@ TEST_F(PaintingCheese, FourStrokesGrateTheCheeseThenNextLeavesForTheToppings) {
 TEST_F(PaintingStep, ClosingTheExitPromptGivesInputBackWithoutANewTool) {
     framesUntil([&] { return inputOn(); });
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr);
     EXPECT_FALSE(inputOn());
     RingIndex = kPopupClosed;

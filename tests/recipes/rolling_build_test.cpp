@@ -112,7 +112,7 @@ using RollingStart = RollingFixture;
 
 TEST_F(RollingStart, TheCardOpensAtOnceWithInputOff) {
     EXPECT_STREQ(running()->getName().c_str(), "Pizza_Level2");
-    RingAlertExtra* card = dialogAt(RecipeStep::kCardZ);
+    RingAlertExtra* card = dialogAt(recipetest::kCardZ);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(LevelNumber, 2);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
@@ -131,7 +131,7 @@ TEST_F(RollingStart, TheCardOpensAtOnceWithInputOff) {
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     // The key does nothing while the card is open.
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
 }
 
 // With isDebug the Next button is there from the start; it is a developer's

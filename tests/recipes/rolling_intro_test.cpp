@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rolling_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -106,7 +107,7 @@ TEST_F(RollingIntro, TouchesMenuAndKeyDoNothingWhileAutomatic) {
         tap(step->rollingPin->getPosition());
         drag(step->rollingPin->getPosition(), step->dropZone->getPosition(), 5);
         EXPECT_FALSE(step->menuOpen);
-        EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+        EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
         EXPECT_EQ(step->dragging, 0);
         wait(at < 4.0 ? 3.0 : 2.0);
     }

@@ -4,6 +4,7 @@
 
 #include "serving_fixture.h"
 #include "host/autopilot/playbooks/serving.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -28,7 +29,7 @@ TEST_F(ServingModes, TheChoiceOpensAtOnceOverTheLockedScene) {
     // The back key does nothing here: no exit prompt ever opens.
     scene->TouchStatus(true);
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
 }
 
 TEST_F(ServingModes, ArrivalByModeTable) {

@@ -53,10 +53,10 @@ TEST_F(StepLife, BoardThenCardThenFirstToolOnTheNextFrame) {
     EXPECT_FALSE(inputOn());
     EXPECT_TRUE(step->ingredientsBoard->isVisible());
     EXPECT_EQ(count("sound", "popup_open.mp3"), 1);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
 
     // The card opens in the frame the board's 5.6 s run out, not before.
-    const int waited = 1 + framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 7.0);
+    const int waited = 1 + framesUntil([&] { return dialogAt(recipetest::kCardZ) != nullptr; }, 7.0);
     EXPECT_EQ(waited, framesOf(5.6));
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_EQ(count("sound", "pop_up_close.mp3"), 1);
@@ -67,7 +67,7 @@ TEST_F(StepLife, BoardThenCardThenFirstToolOnTheNextFrame) {
 
     // The close frame: the signal is consumed, input comes back, the first
     // tool is queued.
-    closeDialog(dialogAt(RecipeStep::kCardZ));
+    closeDialog(dialogAt(recipetest::kCardZ));
     frames(1);
     EXPECT_EQ(RingIndex, kPopupIdle);
     EXPECT_TRUE(step->toolsStarted);
@@ -100,7 +100,7 @@ TEST_F(StepLife, BoardThenCardThenFirstToolOnTheNextFrame) {
 TEST_F(StepLife, BackKeyInTheCloseFrameOpensTheExitPrompt) {
     throughCard();  // returns in the frame of the close signal
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(AlertIndexEx, kExitPrompt);
     EXPECT_EQ(count("sound", "button.mp3"), 1);
@@ -119,7 +119,7 @@ TEST_F(StepLife, BackKeyInTheCloseFrameOpensTheExitPrompt) {
 TEST_F(StepLife, LaterCloseSignalOnlyGivesInputBack) {
     reachTurn(1);
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(AlertIndexEx, kExitPrompt);
     EXPECT_FALSE(inputOn());
@@ -296,7 +296,7 @@ TEST_F(NumberedCallbacks, DelayTask10CracksAndNoCaseNumbersDoNothing) {
         EXPECT_TRUE(traced("sound").empty()) << "DelayTask(" << n << ")";
         EXPECT_EQ(snapshot(step), before) << "DelayTask(" << n << ")";
         EXPECT_TRUE(inputOn()) << n;
-        EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr) << n;
+        EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr) << n;
     }
 }
 
@@ -448,10 +448,10 @@ TEST_F(BackKey, OpensTheExitPromptOnlyWhileTheMenuAnswers) {
         TearDown();
         SetUp();
         row.reach();
-        const bool promptBefore = dialogAt(RecipeStep::kPromptZ) != nullptr;
+        const bool promptBefore = dialogAt(recipetest::kPromptZ) != nullptr;
         clearTrace();
         key();
-        const bool opened = !promptBefore && dialogAt(RecipeStep::kPromptZ) != nullptr;
+        const bool opened = !promptBefore && dialogAt(recipetest::kPromptZ) != nullptr;
         EXPECT_EQ(opened, row.opens);
         EXPECT_EQ(count("sound", "button.mp3"), row.opens ? 1 : 0);
         if (row.opens) {

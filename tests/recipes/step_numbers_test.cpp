@@ -181,13 +181,13 @@ TEST_P(StepNumbersTest, OnlyItsOwnTaskNumbersOpenTheCardOrComplete) {
     for (int n : {1, 7, 15}) {
         if (row.ownTasks.count(n)) continue;
         SCOPED_TRACE(n);
-        ASSERT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+        ASSERT_EQ(dialogAt(recipetest::kCardZ), nullptr);
         ASSERT_FALSE(step->nextButton->isEnabled());
         // A page no step has, to see whether the call writes one.
         LevelNumber = 77;
         step->TouchStatus(true);
         step->DelayTask(n);
-        RingAlertExtra* opened = dialogAt(RecipeStep::kCardZ);
+        RingAlertExtra* opened = dialogAt(recipetest::kCardZ);
         const bool opens = row.card && row.card->task == n;
         EXPECT_EQ(step->nextButton->isEnabled(), row.completionTask == n);
         if (opens) {

@@ -162,7 +162,7 @@ TEST_F(StepVariants, AFailedBuildStepGivesTheSceneWithoutTheStep) {
 TEST_F(StepVariants, CardFromTheBuildStepAndLayout) {
     RingAlertExtra* dialog = card();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->getLocalZOrder(), RecipeStep::kCardZ);
+    EXPECT_EQ(dialog->getLocalZOrder(), recipetest::kCardZ);
     EXPECT_EQ(LevelNumber, 2);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_EQ(played("popup_open.mp3"), 0);

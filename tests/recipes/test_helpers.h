@@ -1,6 +1,6 @@
 // Small checks the recipe tests share: closeness of two points, how many
-// times the game asked the host for one method, the praise voices, and one
-// row of a step's stage-as-built table.
+// times the game asked the host for one method, the dialog overlay's
+// z-orders, the praise voices, and one row of a step's stage-as-built table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,6 +34,12 @@ inline long hostCalls(const std::string& method) {
     }
     return n;
 }
+
+// Where a recipe step puts the dialog overlay: the recipe card (and the
+// serving scene's eat-or-serve choice) at 55, the exit prompt, the video
+// offer and the loading screen at 101.
+inline constexpr int kCardZ = 55;
+inline constexpr int kPromptZ = 101;
 
 // The nine praise voices, in the order a random draw indexes them.
 inline constexpr std::array<const char*, 9> kPraiseVoices = {

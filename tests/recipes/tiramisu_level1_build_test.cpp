@@ -12,6 +12,7 @@
 #include "app/GameState.h"
 #include "app/MyAds.h"
 #include "tiramisu_level1_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -179,9 +180,9 @@ TEST_F(TiramisuEggsLife, TheBuildShowsTheBannerLocksInputAndPresentsTheBoard) {
 TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
     LevelNumber = 0;
     wait(5.5);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
-    framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 1.0);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
+    framesUntil([&] { return dialogAt(recipetest::kCardZ) != nullptr; }, 1.0);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_NEAR(now(), 5.6, 0.05);
     EXPECT_EQ(LevelNumber, 1);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
@@ -226,7 +227,7 @@ TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
 // and let go at once stays locked while it flies home, and a prompt opened
 // then stays alone until it closes.
 TEST_F(TiramisuEggsLife, TheEggTurnUnlocksOnceSoNothingComesOnUnderTheFirstRelease) {
-    framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 7.0);
+    framesUntil([&] { return dialogAt(recipetest::kCardZ) != nullptr; }, 7.0);
     closeCard();
     frames(1);  // the hand-over, which takes input until the eggs are armed
     framesUntil([&] { return inputOn(); }, 2.0);
@@ -245,7 +246,7 @@ TEST_F(TiramisuEggsLife, TheEggTurnUnlocksOnceSoNothingComesOnUnderTheFirstRelea
     EXPECT_NEAR(now() - released, 0.8, 0.04);
 
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr);
     wait(0.5);
     EXPECT_FALSE(inputOn());

@@ -21,7 +21,7 @@ protected:
     // Board presentation, then the recipe card closed as soon as it shows;
     // returns in the frame that consumed the close signal.
     void throughCard() {
-        framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 7.0);
+        framesUntil([&] { return dialogAt(recipetest::kCardZ) != nullptr; }, 7.0);
         closeCard();
     }
 

@@ -90,7 +90,7 @@ TEST_F(TiramisuSugar, TheBackKeyDuringTheScoopOpensTheExitPrompt) {
     ASSERT_EQ(spoon()->getOpacity(), recipe::opacityMark);
     EXPECT_TRUE(inputOn());
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr) << "the exit prompt opens over the scoop";
     EXPECT_EQ(AlertIndexEx, kExitPrompt);
     EXPECT_FALSE(inputOn());

@@ -158,20 +158,20 @@ TEST_F(CreamBuild, FrameSettingsOfTheStep) {
 
 TEST_F(CreamBuild, TheBuildStepOpensTheCardOfPageTwoWithoutTheBoard) {
     EXPECT_EQ(LevelNumber, 2);
-    EXPECT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(count("sound", "popup_open.mp3"), 0);
     // Nothing comes on stage while the card is up (it closes itself after
     // 6.25 s).
     wait(6.0);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(step->toolIndex, 0);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_FALSE(inputOn());
     // Its own close starts the sugar turn.
     wait(0.5);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(step->toolIndex, Turn::kSugarTurn);
 }
 
@@ -228,7 +228,7 @@ TEST_F(CreamBuild, TheNotesIconShowsTheBoardAndGivesInputBack) {
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_TRUE(inputOn());
     // It ends in input, not in another recipe card.
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(count("sound", "popup_open.mp3"), 1);
     EXPECT_EQ(count("sound", "pop_up_close.mp3"), 1);
 }

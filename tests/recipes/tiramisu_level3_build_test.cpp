@@ -13,6 +13,7 @@
 #include "engine/grid.h"
 #include "engine/texture.h"
 #include "tiramisu_level3_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -137,17 +138,17 @@ TEST_F(SoakingBuild, FrameSettingsOfTheStep) {
 
 TEST_F(SoakingBuild, TheBuildStepOpensTheCardOfPageThreeWithoutTheBoard) {
     EXPECT_EQ(LevelNumber, 3);
-    EXPECT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(count("sound", "popup_open.mp3"), 0);
     wait(6.0);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(step->toolIndex, 0);
     EXPECT_FALSE(inputOn());
     // Its own close brings the biscuits in.
     wait(0.5);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(step->toolIndex, Tiramisu_Level3::kBiscuitTurn);
 }
 

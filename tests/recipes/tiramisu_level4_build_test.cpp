@@ -9,6 +9,7 @@
 #include "app/MyAds.h"
 #include "app/ScreenManager.h"
 #include "tiramisu_level4_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(LayeringBuild, BuildStepOpensTheCardAndWritesItsGlobals) {
     EXPECT_FALSE(AdManage);
     EXPECT_EQ(LevelNumber, 4);
     EXPECT_EQ(count("host", "showAd"), 1);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_NE(step->getChildByTag(500), nullptr) << "advertising strip";
     EXPECT_EQ(step->getChildByTag(500)->getLocalZOrder(), 105);
     EXPECT_FALSE(inputOn());

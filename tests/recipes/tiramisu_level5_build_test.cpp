@@ -9,6 +9,7 @@
 
 #include "app/ScreenManager.h"
 #include "tiramisu_level5_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(FreezerBuild, BuildStepAsksForBannerThenInterstitialAndOpensTheCard) {
     EXPECT_EQ(traced("host"), (std::vector<std::string>{"showAd", "loadAdmob"}));
     EXPECT_FALSE(AdManage);
     EXPECT_EQ(LevelNumber, 5);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     eng::Node* strip = step->getChildByTag(500);
     ASSERT_NE(strip, nullptr) << "advertising strip";
     EXPECT_EQ(strip->getLocalZOrder(), 105);

@@ -299,7 +299,7 @@ TEST_F(FreezerTurns, TapsDuringTheFreezingDoNothing) {
     for (const Sprite* target : targets) tapOn(target);
     key();
     EXPECT_TRUE(traced("sound").empty());
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_EQ(int(step->powerSwitch->getOpacity()), 254);
     EXPECT_EQ(picture(step->powerSwitch), "scene2_on_btn.png");
 }
@@ -378,7 +378,7 @@ TEST_F(FreezerTurns, TheFreezingNumbersAreTheStepsOwn) {
     EXPECT_EQ(picture(step->innerTrayBase), "tiramisu5_tray2.png");
     for (int n : {0, 4, 5, 6, 8, 15}) step->DelayTask(n);
     frames(1);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(AlertIndexEx, kNoExtraPopup);
     EXPECT_FALSE(step->nextButton->isEnabled());
     EXPECT_TRUE(inputOn());

@@ -9,6 +9,7 @@
 
 #include "app/ScreenManager.h"
 #include "tiramisu_level6_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(DustingBuild, BuildStepShowsTheBannerAndOpensCardSix) {
     EXPECT_FALSE(AdManage);
     EXPECT_EQ(LevelNumber, 6);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     eng::Node* strip = step->getChildByTag(500);
     ASSERT_NE(strip, nullptr) << "advertising strip";
     EXPECT_EQ(strip->getLocalZOrder(), 105);
@@ -97,7 +98,7 @@ TEST_F(DustingBuild, BuildStepShowsTheBannerAndOpensCardSix) {
     EXPECT_EQ(step->boardDishPicture->pictureName(), "ingredients_tiramisu.png");
     // The back key does nothing while the card is up.
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     wait(3);
     EXPECT_EQ(step->toolIndex, 0) << "no turn before the card closes";
     expectAt(step->plateSprite, step->t(-700, 355));
