@@ -207,8 +207,8 @@ TEST_P(ScrollHint, RunsOnTheFirstFiveVisitsOnly) {
         }
     }
     EXPECT_NEAR(furthest, rightEnd(), 0.01f);
-    EXPECT_NEAR(countedAt, LevelSelect::kHintOut, 1.5 / 60);
-    EXPECT_NEAR(unlockedAt, LevelSelect::kHintOut + LevelSelect::kHintBack, 1.5 / 60);
+    EXPECT_NEAR(countedAt, 1.5, 1.5 / 60);
+    EXPECT_NEAR(unlockedAt, 1.5 + 1.0, 1.5 / 60);
     EXPECT_EQ(settings.getInt(keys::kIsScrollTimeLevel), c.after);
     EXPECT_EQ(scrollX(), 0.f);
 }

@@ -139,7 +139,7 @@ TEST_F(LoadingScreen, BuildsItsArtAboveTheSceneWithItsOwnStrip) {
     eng::Node* strip = dialog->getChildByTag(MyAds::kTag);
     ASSERT_NE(strip, nullptr);
     EXPECT_NE(dynamic_cast<MyAds*>(strip), nullptr);
-    EXPECT_EQ(strip->getLocalZOrder(), MyAds::kZOrder);
+    EXPECT_EQ(strip->getLocalZOrder(), 105);
 
     const std::pair<const char*, const char*> art[] = {
         {"loadingBackground", "loading_bg.png"},

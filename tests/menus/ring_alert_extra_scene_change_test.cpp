@@ -69,7 +69,7 @@ TEST_F(SceneChange, TheExitPromptLeavingForTheDishChooserDoesNotUnlockItsHint) {
     frames(framesOf(0.35));
     ASSERT_FALSE(eng::director().isInTransition());
     EXPECT_FALSE(dishList->isTouchEnabled()) << "the chooser is live under its hint";
-    frames(framesOf(LevelSelect::kHintOut + LevelSelect::kHintBack) - framesOf(0.7) + 2);
+    frames(framesOf(1.5 + 1.0) - framesOf(0.7) + 2);
     EXPECT_TRUE(dishList->isTouchEnabled());
 }
 

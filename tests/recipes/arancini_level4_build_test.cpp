@@ -106,7 +106,7 @@ TEST_F(EggDipBuild, FrameSettingsOfTheStep) {
     Node* strip = step->getChildByTag(500);
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->getLocalZOrder(), 105);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         Sprite* hand = step->handPointer[i];
         const float scale = i < 6 ? 0.7f * step->ratioMin : step->ratioMin;

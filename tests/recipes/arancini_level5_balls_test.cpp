@@ -251,7 +251,7 @@ TEST_F(CrumbBalls, ACompleteCoatSendsTheBallUpAndBringsTheServingPlateOnce) {
     EXPECT_EQ(childrenNamed(ball, "successBurst"), 1);
     EXPECT_EQ(count("sound", "particle.mp3"), 1);
     EXPECT_EQ(praiseCount(), 1);
-    EXPECT_EQ(step->getTag(), Arancini_Level5::kPlateArrived);
+    EXPECT_EQ(step->getTag(), 10);
     // Further moves of the same finger do not roll it.
     const float turned = ball->getRotation();
     moveTo(rollingPoint());

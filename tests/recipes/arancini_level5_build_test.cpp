@@ -93,7 +93,7 @@ TEST_F(CrumbBuild, StageNodesSitWhereTheyBelong) {
     expectNear(step->homeSpot(3), {176, 150}, "home 3");
     // Nothing can be picked before the plate has come in.
     EXPECT_NE(step->dippedPlate->getTag(), recipe::armedTag);
-    EXPECT_NE(step->getTag(), Arancini_Level5::kPlateArrived);
+    EXPECT_NE(step->getTag(), 10);
 }
 
 TEST_F(CrumbBuild, FrameSettingsOfTheStep) {
@@ -101,7 +101,7 @@ TEST_F(CrumbBuild, FrameSettingsOfTheStep) {
     EXPECT_EQ(hostCalls("showAd"), 1);
     EXPECT_EQ(hostCalls("hideAd"), 0);
     EXPECT_EQ(hostCalls("loadAdmob"), 1);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         Sprite* hand = step->handPointer[i];
         const float f = i < 6 ? 0.7f : 1.f;

@@ -54,7 +54,7 @@ TEST_F(FryingStrainer, BallsMayBeLiftedInAnyOrderAndTheHintSuggestsTheLowestLeft
             EXPECT_TRUE(near(hand()->getPosition(), ballHint(left.front()), 10.5f));
             EXPECT_FLOAT_EQ(hand()->getRotation(), 210.f);
             scoop(ball);
-            ASSERT_EQ(step->fryingBall[std::size_t(ball)]->getTag(), Arancini_Level6::kLiftedTag);
+            ASSERT_EQ(step->fryingBall[std::size_t(ball)]->getTag(), 99);
             left.erase(std::find(left.begin(), left.end(), ball));
             EXPECT_TRUE(step->ballInStrainer);
             waitInput();
@@ -222,7 +222,7 @@ TEST_F(FryingStrainer, TheLiftCircleHasARadiusOfThirtyFive) {
     move(layerToWorld(spot - eng::Vec2{reach - 0.5f, 0.f}));
     frames(1);
     EXPECT_TRUE(step->ballInStrainer) << "just inside";
-    EXPECT_EQ(step->fryingBall[0]->getTag(), Arancini_Level6::kLiftedTag);
+    EXPECT_EQ(step->fryingBall[0]->getTag(), 99);
     // The lift tips the strainer to -10 and back, 0.25 s (15 frames) each
     // way; one frame has run with the lift.
     frames(5);

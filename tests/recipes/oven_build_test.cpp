@@ -92,7 +92,7 @@ TEST_P(OvenLayout, StageNodesStandWhereTheStepPutsThem) {
     EXPECT_FLOAT_EQ(step->ovenMouth.radius, 50.f * rm);
 
     // Hands: 0-5 at 0.7 ratioMin, 6 at ratioMin, z 16, hidden.
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         Node* hand = step->handPointer[i];
         EXPECT_FLOAT_EQ(hand->getScaleX(), (i < 6 ? 0.7f : 1.f) * rm) << i;
         EXPECT_FLOAT_EQ(hand->getScaleY(), (i < 6 ? 0.7f : 1.f) * rm) << i;
@@ -136,7 +136,7 @@ TEST_F(OvenBuild, OpensTheRecipeCardItselfWithInputOff) {
     EXPECT_FALSE(AdManage);
     Node* strip = step->getChildByTag(MyAds::kTag);
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->getLocalZOrder(), MyAds::kZOrder);
+    EXPECT_EQ(strip->getLocalZOrder(), 105);
     // The back key does nothing while the card is up.
     key();
     EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);

@@ -61,7 +61,7 @@ TEST_F(PaintingStep, BuildsItsStageAndHandsTheOilOverWithoutACard) {
     EXPECT_EQ(step->revealTexture->getLocalZOrder(), 10);
     EXPECT_EQ(step->eraserSprite->getLocalZOrder(), -50);
     EXPECT_EQ(step->eraserSprite->getBlendFunc(), BlendFunc::eraser());
-    EXPECT_EQ(step->eraserSprite->getPosition(), recipe::EraseReveal::kParkPosition);
+    EXPECT_EQ(step->eraserSprite->getPosition(), Vec2(100000, 100000));
     EXPECT_FLOAT_EQ(step->eraserSprite->getRotation(), 30.f);
     EXPECT_FALSE(step->oilLayer->isVisible());
     EXPECT_FALSE(step->sauceLayer->isVisible());
@@ -402,7 +402,7 @@ TEST_F(PaintingLayers, TheFirstPickTakesTheCopyAndTheStampTrailsTheFingerByOneEv
     release(b());
     frames(1);
     EXPECT_EQ(alphaOf(copyPixel(b())), 255u) << "the last position of a stroke is never stamped";
-    EXPECT_EQ(step->eraserSprite->getPosition(), recipe::EraseReveal::kParkPosition);
+    EXPECT_EQ(step->eraserSprite->getPosition(), Vec2(100000, 100000));
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
 }
@@ -497,7 +497,7 @@ TEST_F(PaintingLayers, TheFortySeventhPointFinishesTheLayerAndClearsTheRestOfThe
     const int finishedAt = step->subCount;
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
-    EXPECT_EQ(step->eraserSprite->getPosition(), recipe::EraseReveal::kParkPosition);
+    EXPECT_EQ(step->eraserSprite->getPosition(), Vec2(100000, 100000));
     EXPECT_EQ(copyPixel({700, 150}), 0u) << "the whole copy is transparent";
     EXPECT_EQ(copyPixel({5, 5}), 0u);
     EXPECT_TRUE(step->revealTexture->isVisible());

@@ -83,7 +83,7 @@ TEST_P(RollingBuild, StageAsBuilt) {
     EXPECT_FLOAT_EQ(step->flourStream->getRotation(), 60.f);
     EXPECT_FALSE(step->flourStream->isVisible());
 
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const float f = i < 6 ? 0.7f * screen.rm : screen.rm;
         EXPECT_FLOAT_EQ(step->handPointer[i]->getScaleX(), f) << i;
         EXPECT_FLOAT_EQ(step->handPointer[i]->getScaleY(), f) << i;

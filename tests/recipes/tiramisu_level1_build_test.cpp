@@ -174,7 +174,7 @@ TEST_F(TiramisuEggsLife, TheBuildShowsTheBannerLocksInputAndPresentsTheBoard) {
     EXPECT_EQ(step->boardDishPicture->pictureName(), "ingredients_tiramisu.png");
     EXPECT_TRUE(step->ingredientsBoard->isVisible());
     EXPECT_EQ(step->toolIndex, 0);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
 }
 
 TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
@@ -215,7 +215,7 @@ TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     EXPECT_NEAR(hand->getPositionX(), step->t(630, 910).x, 0.01f);
     EXPECT_NEAR(hand->getPositionY(), step->t(630, 910).y, 10.01f);  // it bobs 10 up and down
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(step->handPointer[i]->isVisible(), i == 1) << i;
     }
     // The other tools wait off the table.

@@ -140,7 +140,7 @@ TEST_F(CreamBuild, FrameSettingsOfTheStep) {
     EXPECT_EQ(count("host", "hideAd"), 0);
     EXPECT_EQ(count("host", "loadAdmob"), 0);
     // Hands scaled by the two axes; all hidden.
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         const float f = i < 6 ? 0.7f : 1.f;
         EXPECT_FLOAT_EQ(step->handPointer[i]->getScaleX(), f * step->ratioX);
@@ -208,7 +208,7 @@ TEST_F(CreamBuild, TheClosedCardBringsTheSugarTurn) {
         lowest = std::min(lowest, hand->getPosition().y);
     }
     EXPECT_NEAR(lowest, at.y - 10.f, 0.5f);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (i != 1) {
             EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
         }

@@ -363,7 +363,7 @@ TEST_F(CreamTools, EachTurnPointsItsHandAtTheToolThenOverTheBowl) {
         EXPECT_FLOAT_EQ(hand->getRotation(), row.dropRotation);
         expectNear(hand->getPosition(), step->t(row.dropAt.x, row.dropAt.y), "drop hint", 10.01f);
         EXPECT_NEAR(hand->getPosition().x, step->t(row.dropAt.x, 0).x, 1e-3f);
-        for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+        for (int i = 0; i < 7; ++i) {
             if (i != 1) {
                 EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
             }

@@ -120,7 +120,7 @@ TEST_F(SoakingBuild, FrameSettingsOfTheStep) {
     EXPECT_EQ(count("host", "showAd"), 1);
     EXPECT_EQ(count("host", "hideAd"), 0);
     EXPECT_EQ(count("host", "loadAdmob"), 0);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         const float f = i < 6 ? 0.7f : 1.f;
         EXPECT_FLOAT_EQ(step->handPointer[i]->getScaleX(), f * step->ratioX);
@@ -177,7 +177,7 @@ TEST_F(SoakingBuild, TheClosedCardBringsPlateAndBiscuitsThenTheSwayHint) {
         leftmost = std::min(leftmost, hand()->getPosition().x);
     }
     EXPECT_NEAR(leftmost, at.x - 60.f * step->ratioX, 0.5f);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (i != 1) {
             EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
         }

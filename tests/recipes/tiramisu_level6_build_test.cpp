@@ -131,7 +131,7 @@ TEST_F(DustingBuild, FirstCloseBringsPlateCakeAndShakerThenArmsTheShaker) {
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     EXPECT_NEAR(hand->getPositionX(), step->t(650, 850).x, 0.01f);
     EXPECT_NEAR(hand->getPositionY(), step->t(650, 850).y, 10.01f) << "bobbing around its point";
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (i != 1) {
             EXPECT_FALSE(step->handPointer[std::size_t(i)]->isVisible()) << i;
         }
@@ -142,7 +142,7 @@ TEST_F(DustingBuild, FirstCloseBringsPlateCakeAndShakerThenArmsTheShaker) {
     EXPECT_FALSE(inputOn());
     wait(0.04);
     EXPECT_TRUE(inputOn());
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kRestingPicture);
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa2.png");
     EXPECT_EQ(count("sound", "pop_up_close.mp3"), 1);
 }
 

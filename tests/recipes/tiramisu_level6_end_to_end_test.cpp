@@ -42,7 +42,7 @@ protected:
         EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kDecoratingTurn);
         EXPECT_EQ(int(step->cocoaLayer->getOpacity()), 255);
         EXPECT_FALSE(step->powder->isVisible());
-        EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kRestingPicture);
+        EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa2.png");
         EXPECT_FLOAT_EQ(step->cocoaShaker->getRotation(), 0.f);
     }
 };

@@ -55,8 +55,8 @@ TEST_F(DustingRoute, TheShakerVisitsThreePlacesAndLeavesToTheRight) {
         {2.225, second, -120, Tiramisu_Level6::kDustingPicture, true},
         {2.85, second, -120, Tiramisu_Level6::kDustingPicture, false},
         {3.725, third, -120, Tiramisu_Level6::kDustingPicture, true},
-        {5.15, home_, 0, Tiramisu_Level6::kRestingPicture, false},
-        {5.55, home_, 0, Tiramisu_Level6::kRestingPicture, false},
+        {5.15, home_, 0, "tiramisu6_cocoa2.png", false},
+        {5.55, home_, 0, "tiramisu6_cocoa2.png", false},
     };
     for (const Point& p : route) {
         SCOPED_TRACE(p.at);

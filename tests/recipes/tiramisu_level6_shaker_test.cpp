@@ -20,7 +20,7 @@ TEST_F(DustingShaker, PickUpHoldsTheShakerAndPointsAtTheCake) {
     pickShaker();
     EXPECT_EQ(step->dragging, 1);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_pick_up.mp3"});
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kHeldPicture);
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa1.png");
     EXPECT_EQ(step->shakerHome, home);
     eng::Sprite* hand = step->handPointer[1];
     EXPECT_TRUE(hand->isVisible());
@@ -43,7 +43,7 @@ TEST_F(DustingShaker, ATouchBesideTheShakerPicksNothing) {
     frames(1);
     EXPECT_EQ(step->dragging, 0);
     EXPECT_TRUE(traced("sound").empty());
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kRestingPicture);
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa2.png");
 }
 
 // Let go anywhere off the zone, the shaker flies back where it was picked
@@ -62,11 +62,11 @@ TEST_F(DustingShaker, ReleaseOffTheCakeFliesBackSilently) {
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->handPointer[1]->isVisible());
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kHeldPicture) << "until it is back";
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa1.png") << "until it is back";
 
     wait(0.5);
     expectAt(step->cocoaShaker, home);
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kRestingPicture);
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa2.png");
     EXPECT_TRUE(step->handPointer[1]->isVisible());
     EXPECT_NEAR(step->handPointer[1]->getPositionX(), step->t(650, 850).x, 0.01f);
     EXPECT_FALSE(inputOn());
@@ -128,7 +128,7 @@ TEST_F(DustingShaker, AShakerWithoutItsArmedTagCannotDrop) {
     frames(1);
     EXPECT_EQ(step->dragging, 1);
     EXPECT_EQ(step->cocoaShaker->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kHeldPicture);
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa1.png");
     wait(1.5);
     EXPECT_FALSE(step->powder->isVisible());
 }
