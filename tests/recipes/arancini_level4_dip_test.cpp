@@ -69,7 +69,7 @@ TEST_F(EggDipBalls, ABallLetGoBeforeTheDipGoesBackAndAnyBallCanBePickedAgain) {
     release(step->m(300, 800));
     EXPECT_EQ(traced("sound"), std::vector<std::string>{});
     EXPECT_FALSE(inputOn());
-    for (int n = 1; n <= Arancini_Level4::kBalls; ++n) EXPECT_EQ(step->dipBall[n]->getTag(), recipe::usedTag) << n;
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(step->dipBall[n]->getTag(), recipe::usedTag) << n;
     wait(0.5 + 1.0 / 60);
     expectNear(step->dipBall[2]->getPosition(), step->leftPlace(2), "ball 2 home");
     EXPECT_EQ(step->dipBall[2]->getLocalZOrder(), 2);
@@ -189,7 +189,7 @@ TEST_F(EggDipBalls, EachDeliveryPutsTheBallInItsPlaceOnTheRightPlate) {
         EXPECT_EQ(ball->getLocalZOrder(), n);
         EXPECT_EQ(int(ball->getOpacity()), recipe::opacityMark);
         expectNear(step->dropZone->getPosition(), step->m(362, 520), "zone back over the bowl");
-        for (int other = n + 1; other <= Arancini_Level4::kBalls; ++other) {
+        for (int other = n + 1; other <= 3; ++other) {
             EXPECT_EQ(step->dipBall[other]->getTag(), recipe::usedTag);
         }
         release(zoneCentre());

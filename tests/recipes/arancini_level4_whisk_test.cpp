@@ -232,7 +232,7 @@ TEST_F(EggDipWhisk, TheFifthStageFinishesAndTheBallsComeIn) {
     expectNear(step->dropZone->getPosition(), step->m(362, 520), "zone over the bowl");
     wait(0.7 + 1.0 / 60);
     expectNear(step->leftPlate->getPosition(), step->m(139, 529), "left plate in");
-    for (int n = 1; n <= Arancini_Level4::kBalls; ++n) {
+    for (int n = 1; n <= 3; ++n) {
         expectNear(step->dipBall[n]->getPosition(), step->leftPlace(n), "ball " + std::to_string(n));
     }
     EXPECT_EQ(step->leftPlate->getTag(), recipe::armedTag);

@@ -90,7 +90,7 @@ TEST_F(SoakingBuild, BiscuitPlacesAndTheBiscuitsWaitingBesideTheLeftPlate) {
     for (int n = 0; n < 16; ++n) {
         expectNear(step->biscuitSlotTable[n], step->t(slots[n][0], slots[n][1]), "slot " + std::to_string(n));
     }
-    for (int i = 0; i < Tiramisu_Level3::kBiscuitCount; ++i) {
+    for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         Sprite* b = biscuit(i);
         ASSERT_EQ(find("biscuit" + std::to_string(i)), b);
@@ -108,7 +108,7 @@ TEST_F(SoakingBuild, BiscuitPlacesAndTheBiscuitsWaitingBesideTheLeftPlate) {
     // and every biscuit above the front coffee copy.
     const auto& children = step->getChildren();
     auto at = [&](const Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
-    for (int i = 1; i < Tiramisu_Level3::kBiscuitCount; ++i) EXPECT_LT(at(biscuit(i - 1)), at(biscuit(i)));
+    for (int i = 1; i < 8; ++i) EXPECT_LT(at(biscuit(i - 1)), at(biscuit(i)));
     EXPECT_LT(at(step->coffeeFront), at(biscuit(0)));
     EXPECT_EQ(step->soakedFlag, 0);
     EXPECT_EQ(step->secondLayerOpen, 0);
@@ -160,7 +160,7 @@ TEST_F(SoakingBuild, TheClosedCardBringsPlateAndBiscuitsThenTheSwayHint) {
     EXPECT_FALSE(inputOn());
     wait(0.75);
     expectNear(step->leftPlate->getPosition(), step->t(223, 685), "left plate");
-    for (int i = 0; i < Tiramisu_Level3::kBiscuitCount; ++i) {
+    for (int i = 0; i < 8; ++i) {
         expectNear(biscuit(i)->getPosition(), step->biscuitSlotTable[i], "biscuit " + std::to_string(i));
     }
     // The hint over the left plate, input 0.3 s later; no voice prompt.

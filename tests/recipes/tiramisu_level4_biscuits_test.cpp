@@ -161,7 +161,7 @@ TEST_F(LayeringBiscuits, ReleasedBiscuitIsBackOnItsSlotAndInputReturnsAtOnce) {
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->hintHand()->isVisible());
     wait(0.3);
-    expectAt(step->plateBiscuits[6], Tiramisu_Level4::plateSlotTable[6]);
+    expectAt(step->plateBiscuits[6], eng::Vec2(140, 105));
     EXPECT_TRUE(inputOn()) << "no HandIndication delay after the way back";
     expectHand(step->t(635, 900), 230.f);
     EXPECT_EQ(step->plateBiscuits[6]->getTag(), recipe::armedTag);

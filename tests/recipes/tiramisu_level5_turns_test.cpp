@@ -369,12 +369,12 @@ TEST_F(FreezerTurns, TheFreezingNumbersAreTheStepsOwn) {
     reachTurn(Turn::kOpenTurn);
     clearTrace();
     // Number 1 frosts the door here; it never opens a second recipe card.
-    step->DelayTask(Tiramisu_Level5::kFrostShows);
+    step->DelayTask(1);
     EXPECT_EQ(int(step->doorFrost->getOpacity()), 255);
-    step->DelayTask(Tiramisu_Level5::kFrostThickens);
+    step->DelayTask(2);
     EXPECT_EQ(picture(step->doorFrost), "tiramisu5_freeze_4.png");
     EXPECT_EQ(picture(step->innerTrayBase), "tiramisu5_tray1.png");
-    step->DelayTask(Tiramisu_Level5::kTrayFrozen);
+    step->DelayTask(3);
     EXPECT_EQ(picture(step->innerTrayBase), "tiramisu5_tray2.png");
     for (int n : {0, 4, 5, 6, 8, 15}) step->DelayTask(n);
     frames(1);

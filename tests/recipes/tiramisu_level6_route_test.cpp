@@ -49,12 +49,12 @@ TEST_F(DustingRoute, TheShakerVisitsThreePlacesAndLeavesToTheRight) {
     };
     const eng::Vec2 first = l->t(500, 690), second = l->t(580, 830), third = l->t(650, 690);
     const Point route[] = {
-        {0.55, first, -120, Tiramisu_Level6::kDustingPicture, false},
-        {0.725, first, -120, Tiramisu_Level6::kDustingPicture, true},
-        {1.35, first, -120, Tiramisu_Level6::kDustingPicture, false},
-        {2.225, second, -120, Tiramisu_Level6::kDustingPicture, true},
-        {2.85, second, -120, Tiramisu_Level6::kDustingPicture, false},
-        {3.725, third, -120, Tiramisu_Level6::kDustingPicture, true},
+        {0.55, first, -120, "tiramisu6_cocoa3.png", false},
+        {0.725, first, -120, "tiramisu6_cocoa3.png", true},
+        {1.35, first, -120, "tiramisu6_cocoa3.png", false},
+        {2.225, second, -120, "tiramisu6_cocoa3.png", true},
+        {2.85, second, -120, "tiramisu6_cocoa3.png", false},
+        {3.725, third, -120, "tiramisu6_cocoa3.png", true},
         {5.15, home_, 0, "tiramisu6_cocoa2.png", false},
         {5.55, home_, 0, "tiramisu6_cocoa2.png", false},
     };

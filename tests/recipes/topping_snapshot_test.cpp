@@ -63,9 +63,9 @@ TEST_F(ToppingSnapshot, NextOpensTheLoadingScreenThenSavesTheRawAndTheBakedPizza
     EXPECT_EQ(loadingScreenTag, kDestPizzaLevel5);
     EXPECT_FALSE(step->inputEnabled());
     EXPECT_FALSE(step->decorationPanel.inputOn());
-    RingAlertExtra* loading = dialogAt(Pizza_Level4::kLoadingZ);
+    RingAlertExtra* loading = dialogAt(101);
     ASSERT_NE(loading, nullptr);
-    EXPECT_EQ(loading->getTag(), Pizza_Level4::kLoadingTag);
+    EXPECT_EQ(loading->getTag(), 101);
     EXPECT_EQ(loading->builtMode(), kLoadingScreen);
     const auto sounds = traced("sound");
     ASSERT_FALSE(sounds.empty());
