@@ -14,7 +14,8 @@
 
 class RiceFixture : public StepFixture<Arancini_Level1> {
 protected:
-    using Turn = Arancini_Level1::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kWaterTurn = 1, kStoveOnTurn = 2, kRiceTurn = 3, kBoilTurn = 4, kStoveOffTurn = 5, kDoneTurn = 6 };
 
     explicit RiceFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 

@@ -13,7 +13,8 @@
 
 class MixingFixture : public StepFixture<Arancini_Level2> {
 protected:
-    using Turn = Arancini_Level2::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kSaltTurn = 1, kPepperTurn = 2, kParmesanTurn = 3, kBasilTurn = 4, kStirTurn = 5, kDoneTurn = 6 };
 
     explicit MixingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 

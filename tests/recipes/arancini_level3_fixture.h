@@ -11,7 +11,8 @@
 
 class ShapingFixture : public StepFixture<Arancini_Level3> {
 protected:
-    using Turn = Arancini_Level3::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kFirstScoopTurn = 1, kCheeseTurn = 2, kSecondScoopTurn = 3, kRollTurn = 4, kToPlateTurn = 5 };
 
     explicit ShapingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 

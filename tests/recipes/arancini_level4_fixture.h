@@ -17,7 +17,8 @@ using recipetest::expectNear;
 
 class EggDipFixture : public StepFixture<Arancini_Level4> {
 protected:
-    using Turn = Arancini_Level4::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kEggTurn = 1, kWhiskTurn = 2, kDipTurn = 3 };
 
     explicit EggDipFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 

@@ -151,7 +151,7 @@ TEST_F(CrumbBuild, TheCardOpensInTheBuildAndThePlateComesInOnceItCloses) {
     closeCard();
     EXPECT_FALSE(inputOn());
     frames(1);
-    EXPECT_EQ(step->toolIndex, Arancini_Level5::kBallTurn);
+    EXPECT_EQ(step->toolIndex, kBallTurn);
     EXPECT_EQ(step->subCount, 0);
     EXPECT_EQ(step->dippedPlate->getTag(), recipe::armedTag);
     expectNear(step->dropZone->getPosition(), step->m(382, 381), "zone over the bowl");

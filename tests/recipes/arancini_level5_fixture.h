@@ -13,6 +13,9 @@
 #include "step_fixture.h"
 #include "test_helpers.h"
 
+// The step's one turn, by its toolIndex number.
+inline constexpr int kBallTurn = 1;
+
 using recipetest::expectNear;
 
 class CrumbFixture : public StepFixture<Arancini_Level5> {
@@ -25,10 +28,10 @@ protected:
     void reachBalls() {
         closeCard();
         framesUntil([&] {
-            return step->toolIndex == Arancini_Level5::kBallTurn && inputOn() &&
+            return step->toolIndex == kBallTurn && inputOn() &&
                    step->dippedPlate->getNumberOfRunningActions() == 0;
         });
-        ASSERT_EQ(step->toolIndex, Arancini_Level5::kBallTurn);
+        ASSERT_EQ(step->toolIndex, kBallTurn);
         ASSERT_TRUE(inputOn());
     }
 

@@ -16,7 +16,8 @@
 
 class FryingFixture : public StepFixture<Arancini_Level6> {
 protected:
-    using Turn = Arancini_Level6::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kOilTurn = 1, kStoveOnTurn = 2, kBallsTurn = 3, kStrainerTurn = 5, kStoveOffTurn = 6, kDoneTurn = 7 };
 
     explicit FryingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 

@@ -58,7 +58,7 @@ TEST_F(FryingTurns, TheBottleIsTestedWithItsOwnBoxAndPoursForAboutFourSeconds) {
 // Let go off target, each carried tool flies back to where it was taken,
 // plays the return sound without cutting other effects and is armed again.
 struct ReleaseCase {
-    Arancini_Level6::Turn turn;
+    int turn;  // its toolIndex
     const char* tool;
     const char* restingPicture;
 };
@@ -120,11 +120,11 @@ TEST_P(FryingRelease, ASecondFingerOnTheCarriedToolLeavesItsWayBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CarriedTools, FryingRelease,
-                         ::testing::Values(ReleaseCase{Arancini_Level6::kOilTurn, "oilBottle",
+                         ::testing::Values(ReleaseCase{1, "oilBottle",
                                                        "AR_screen6_oliv_oil_shadow.png"},
-                                           ReleaseCase{Arancini_Level6::kBallsTurn, "breadedPlate",
+                                           ReleaseCase{3, "breadedPlate",
                                                        "AR_screen3_plate.png"},
-                                           ReleaseCase{Arancini_Level6::kStrainerTurn, "strainer",
+                                           ReleaseCase{5, "strainer",
                                                        "AR_screen6_strainer.png"}));
 
 // The knob turns on over 1 s while the glow fades in over 0.5 s, after which

@@ -21,6 +21,9 @@
 #include "support/game_host.h"
 #include "test_helpers.h"
 
+// The step's turns by their toolIndex numbers.
+enum OvenTurn : int { kPeelTurn = 1, kBakeTurn = 2, kDoorTurn = 3 };
+
 class OvenFixture : public eng::test::EngineFixture {
 protected:
     // Snapshot sizes: the raw and the baked file differ, so a test can tell

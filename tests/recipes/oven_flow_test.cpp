@@ -49,7 +49,7 @@ TEST_F(OvenFlow, PeelArrivesAfterTheCardAndIsArmedWithItsHint) {
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     expectNear(hand->getPosition(), {483.f * step->ratioX + 190.f * step->ratioMin, 225.f * step->ratioY},
                "peel hint", 10.5f);
-    EXPECT_EQ(step->toolIndex, Pizza_Level5::kPeelTurn);
+    EXPECT_EQ(step->toolIndex, kPeelTurn);
     // A second close signal (the exit prompt's close button) only gives
     // input back: no second hand-over.
     key();
@@ -58,7 +58,7 @@ TEST_F(OvenFlow, PeelArrivesAfterTheCardAndIsArmedWithItsHint) {
     closeDialog(dialogAt(recipetest::kPromptZ));
     frames(2);
     EXPECT_TRUE(inputOn());
-    EXPECT_EQ(step->toolIndex, Pizza_Level5::kPeelTurn);
+    EXPECT_EQ(step->toolIndex, kPeelTurn);
     EXPECT_EQ(step->peel->getTag(), armedTag);
 }
 
@@ -214,7 +214,7 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
              EXPECT_EQ(particlesNamed(step->ovenDoor, "successBurst"), 1);
              EXPECT_TRUE(step->progressBar.frame()->isVisible());
              EXPECT_FALSE(step->carryFlag);
-             EXPECT_EQ(step->toolIndex, Pizza_Level5::kBakeTurn);
+             EXPECT_EQ(step->toolIndex, kBakeTurn);
          },
          "door shut, gauge coming"},
         {5.5, [&] { EXPECT_EQ(step->ovenPizzaBaked->getOpacity(), 255); }, "fully baked look"},
@@ -245,7 +245,7 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
              EXPECT_FALSE(step->progressBar.frame()->isVisible());
              EXPECT_EQ(particlesNamed(step->ovenDoor, "successBurst"), 2);
              EXPECT_EQ(praiseCount(traced("sound")), 1);
-             EXPECT_EQ(step->toolIndex, Pizza_Level5::kDoorTurn);
+             EXPECT_EQ(step->toolIndex, kDoorTurn);
              // Armed at once; input follows the hint delay.
              EXPECT_EQ(step->ovenDoor->getTag(), armedTag);
              EXPECT_FALSE(inputOn());

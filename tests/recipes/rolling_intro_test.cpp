@@ -43,7 +43,7 @@ TEST_F(RollingIntro, TimelineFromTheCardToThePin) {
         {"dough on the table", 9.5, [&] { return st.stageOneDough->isVisible(); }},
         {"dough left the bowl", 9.5, [&] { return !st.bowlDough->isVisible(); }},
         {"bowl gone", 10.0, [&] { return near(st.bowl->getPosition(), st.s(-598, 656)); }},
-        {"pin called", 10.0, [&] { return st.toolIndex == Pizza_Level2::kRolling; }},
+        {"pin called", 10.0, [&] { return st.toolIndex == kRollingTurn; }},
         {"pin in", 11.0, [&] { return near(st.rollingPin->getPosition(), st.s(384, 250)); }},
         {"pin armed", 11.0, [&] { return st.rollingPin->getTag() == recipe::armedTag; }},
         {"input on", 11.3, [&] { return st.rollingPin->getTag() == recipe::armedTag && inputOn(); }},

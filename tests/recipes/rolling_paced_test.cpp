@@ -123,7 +123,7 @@ TEST_F(RollingPaced, StagesSwapThenComplete) {
     frames(1);
     EXPECT_EQ(step->dragging, 0);
     release(step->rollingPin->getPosition());
-    const int gone = framesUntil([&] { return step->toolIndex == Pizza_Level2::kToPlate; }, 2.0);
+    const int gone = framesUntil([&] { return step->toolIndex == kToPlateTurn; }, 2.0);
     EXPECT_NEAR(gone, framesOf(1.0), 2);
     EXPECT_EQ(step->rollingPin->getPosition(), step->s(384, -500));
     EXPECT_EQ(count("sound", "particle.mp3"), 1);

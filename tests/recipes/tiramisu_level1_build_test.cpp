@@ -195,7 +195,7 @@ TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
     closeCard();
     EXPECT_EQ(step->toolIndex, 0) << "the hand-over runs on the frame after the close";
     frames(1);
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kEggTurn);
+    EXPECT_EQ(step->toolIndex, kEggTurn);
     EXPECT_FALSE(inputOn());
     const double entered = now();
 

@@ -18,7 +18,7 @@ class TiramisuEggs : public TiramisuEggsFixture {
 protected:
     void SetUp() override {
         TiramisuEggsFixture::SetUp();
-        reachTurn(Tiramisu_Level1::kEggTurn);
+        reachTurn(kEggTurn);
     }
 
     Vec2 eggAt(int number) const { return worldCenter(step->bowlEgg[number]); }
@@ -184,10 +184,10 @@ TEST_F(TiramisuEggs, EachEggLeavesItsYolkInTheSeparatorAndItsWhiteInTheBowl) {
     EXPECT_EQ(recipetest::praiseCount(traced("sound")), 0);
 
     // The separator and the egg bowl leave with the yolks, then the sugar.
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kEggTurn);
+    EXPECT_EQ(step->toolIndex, kEggTurn);
     EXPECT_FALSE(inputOn());
     const double third = now() - 2.95;
-    framesUntil([&] { return step->toolIndex == Tiramisu_Level1::kSugarTurn; }, 4.0);
+    framesUntil([&] { return step->toolIndex == kSugarTurn; }, 4.0);
     EXPECT_NEAR(now() - third, 5.1, 0.04);
     EXPECT_EQ(step->eggSeparator->getPosition(), step->t(1165, 640));
     EXPECT_EQ(step->eggBowl->getPosition(), step->t(1418, 740));

@@ -10,6 +10,9 @@
 #include "step_fixture.h"
 #include "host/autopilot/playbooks/tiramisu_level1.h"
 
+// The step's turns by their toolIndex numbers.
+enum EggsTurn : int { kEggTurn = 1, kSugarTurn = 2, kStirTurn = 3 };
+
 class TiramisuEggsFixture : public StepFixture<Tiramisu_Level1> {
 protected:
     explicit TiramisuEggsFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
@@ -28,9 +31,9 @@ protected:
     // The tool HandIndication arms in `turn`.
     eng::Node* turnTool(int turn) const {
         switch (turn) {
-            case Tiramisu_Level1::kEggTurn: return step->eggSeparator;
-            case Tiramisu_Level1::kSugarTurn: return step->sugarSpoon;
-            case Tiramisu_Level1::kStirTurn: return step->stirSpoon;
+            case kEggTurn: return step->eggSeparator;
+            case kSugarTurn: return step->sugarSpoon;
+            case kStirTurn: return step->stirSpoon;
             default: return nullptr;
         }
     }

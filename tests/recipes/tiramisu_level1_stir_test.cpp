@@ -18,7 +18,7 @@ class TiramisuStir : public TiramisuEggsFixture {
 protected:
     void SetUp() override {
         TiramisuEggsFixture::SetUp();
-        reachTurn(Tiramisu_Level1::kStirTurn);
+        reachTurn(kStirTurn);
     }
 
     void pickSpoon() {

@@ -19,7 +19,7 @@ class TiramisuSugar : public TiramisuEggsFixture {
 protected:
     void SetUp() override {
         TiramisuEggsFixture::SetUp();
-        reachTurn(Tiramisu_Level1::kSugarTurn);
+        reachTurn(kSugarTurn);
     }
 
     Sprite* spoon() const { return step->sugarSpoon; }
@@ -197,14 +197,14 @@ TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
             EXPECT_EQ(bursts(), burstsBefore + 1);
             EXPECT_EQ(spoon()->getTag(), recipe::armedTag);
             EXPECT_EQ(int(spoon()->getOpacity()), 255) << "the next spoonful needs its own scoop";
-            EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kSugarTurn);
+            EXPECT_EQ(step->toolIndex, kSugarTurn);
             continue;
         }
         until(5.05);
         EXPECT_EQ(spoon()->getPosition(), step->t(1458, 800));
         EXPECT_EQ(step->sugarBowl->getPosition(), step->t(1423, 745));
         EXPECT_EQ(bursts(), burstsBefore + 1);
-        EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kStirTurn);
+        EXPECT_EQ(step->toolIndex, kStirTurn);
         EXPECT_NE(spoon()->getTag(), recipe::armedTag);
         entered = poured + 5.0;
     }

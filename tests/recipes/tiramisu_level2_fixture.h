@@ -12,7 +12,8 @@
 
 class CreamFixture : public StepFixture<Tiramisu_Level2> {
 protected:
-    using Turn = Tiramisu_Level2::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kSugarTurn = 1, kMascarponeTurn = 2, kFirstStirTurn = 3, kPourTurn = 4, kSecondStirTurn = 5 };
 
     explicit CreamFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 

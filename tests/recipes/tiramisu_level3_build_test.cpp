@@ -149,14 +149,14 @@ TEST_F(SoakingBuild, TheBuildStepOpensTheCardOfPageThreeWithoutTheBoard) {
     // Its own close brings the biscuits in.
     wait(0.5);
     EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level3::kBiscuitTurn);
+    EXPECT_EQ(step->toolIndex, kBiscuitTurn);
 }
 
 TEST_F(SoakingBuild, TheClosedCardBringsPlateAndBiscuitsThenTheSwayHint) {
     clearTrace();
     closeCard();
     frames(1);
-    ASSERT_EQ(step->toolIndex, Tiramisu_Level3::kBiscuitTurn);
+    ASSERT_EQ(step->toolIndex, kBiscuitTurn);
     EXPECT_FALSE(inputOn());
     wait(0.75);
     expectNear(step->leftPlate->getPosition(), step->t(223, 685), "left plate");

@@ -9,6 +9,9 @@
 #include "host/autopilot/playbooks/tiramisu_level3.h"
 #include "test_helpers.h"
 
+// The step's one turn, by its toolIndex number.
+inline constexpr int kBiscuitTurn = 1;
+
 using recipetest::expectNear;
 
 class SoakingFixture : public StepFixture<Tiramisu_Level3> {
@@ -23,8 +26,8 @@ protected:
     // biscuits come in. Returns once input is on for the first pick.
     void reachChoosing() {
         closeCard();
-        framesUntil([&] { return step->toolIndex == Tiramisu_Level3::kBiscuitTurn && inputOn(); }, 5.0);
-        ASSERT_EQ(step->toolIndex, Tiramisu_Level3::kBiscuitTurn);
+        framesUntil([&] { return step->toolIndex == kBiscuitTurn && inputOn(); }, 5.0);
+        ASSERT_EQ(step->toolIndex, kBiscuitTurn);
         ASSERT_TRUE(inputOn());
     }
 

@@ -111,7 +111,7 @@ TEST_F(DustingBuild, FirstCloseBringsPlateCakeAndShakerThenArmsTheShaker) {
     // The hand-over runs one frame after the close.
     EXPECT_EQ(step->toolIndex, 0);
     frames(1);
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kShakerTurn);
+    EXPECT_EQ(step->toolIndex, kShakerTurn);
     EXPECT_EQ(step->subCount, 0);
     EXPECT_FALSE(inputOn());
 

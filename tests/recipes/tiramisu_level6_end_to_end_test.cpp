@@ -39,7 +39,7 @@ protected:
         EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 1);
         EXPECT_EQ(count("sound", "add_powder.mp3"), 1);
         EXPECT_EQ(count("sound", "particle.mp3"), 1);
-        EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kDecoratingTurn);
+        EXPECT_EQ(step->toolIndex, kDecoratingTurn);
         EXPECT_EQ(int(step->cocoaLayer->getOpacity()), 255);
         EXPECT_FALSE(step->powder->isVisible());
         EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa2.png");
@@ -97,7 +97,7 @@ TEST_F(DustingEndToEnd, TheBackKeyOpensTheExitPromptOnlyWhileTheShakerTakesInput
     closeDialog(dialogAt(recipetest::kPromptZ));
     frames(1);
     EXPECT_TRUE(inputOn());
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kShakerTurn);
+    EXPECT_EQ(step->toolIndex, kShakerTurn);
     EXPECT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
 
     // During the dusting the key does nothing.

@@ -11,6 +11,9 @@
 #include "step_fixture.h"
 #include "host/autopilot/playbooks/tiramisu_level6.h"
 
+// The step's turns by their toolIndex numbers.
+enum DustingTurn : int { kShakerTurn = 1, kDecoratingTurn = 2 };
+
 class DustingFixture : public StepFixture<Tiramisu_Level6> {
 protected:
     explicit DustingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
@@ -34,7 +37,7 @@ protected:
     void reachShaker() {
         closeCard();
         framesUntil([&] { return step->cocoaShaker->getTag() == recipe::armedTag && inputOn(); }, 5.0);
-        ASSERT_EQ(step->toolIndex, Tiramisu_Level6::kShakerTurn);
+        ASSERT_EQ(step->toolIndex, kShakerTurn);
         ASSERT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
         ASSERT_TRUE(inputOn());
     }

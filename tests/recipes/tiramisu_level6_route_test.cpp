@@ -139,10 +139,10 @@ TEST_F(DustingRoute, HandsOverToTheDecoratingStepAtSixPointOneSeconds) {
     until(6.05);
     EXPECT_TRUE(traced("switch").empty());
     EXPECT_EQ(running()->getName(), "Tiramisu_Level6");
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kShakerTurn);
+    EXPECT_EQ(step->toolIndex, kShakerTurn);
     until(6.15);
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"goToScene"});
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kDecoratingTurn);
+    EXPECT_EQ(step->toolIndex, kDecoratingTurn);
     EXPECT_GE(step->cocoaShaker->getPositionX(), 1000.f * step->ratioX - 0.01f) << "off the table first";
     frames(1);
     EXPECT_FALSE(eng::director().isInTransition());

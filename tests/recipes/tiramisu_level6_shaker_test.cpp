@@ -75,7 +75,7 @@ TEST_F(DustingShaker, ReleaseOffTheCakeFliesBackSilently) {
     EXPECT_TRUE(traced("sound").empty());
     EXPECT_EQ(audioCalls("stopAllEffects"), stopsBefore);
     EXPECT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kShakerTurn);
+    EXPECT_EQ(step->toolIndex, kShakerTurn);
 
     // And it can be carried again, onto the cake this time.
     dropShaker();
