@@ -264,7 +264,7 @@ TEST_P(DishTap, RecordsTheChoiceAndLeavesTwoSecondsLater) {
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(adTypeIndex, kNoInterstitialCheck);
 
-    seconds(LevelSelect::kLeaveDelay - 0.1 - (now() - tappedAt));
+    seconds(2.0 - 0.1 - (now() - tappedAt));
     EXPECT_TRUE(traced("switch").empty());
     seconds(0.2);
     EXPECT_EQ(traced("switch"), std::vector<std::string>{c.destination});

@@ -203,7 +203,7 @@ TEST_F(PosterTest, RisesOvershootsSwingsAndSettlesWhileTheBackdropDarkens) {
     seconds(0.2);
     EXPECT_EQ(poster->getPosition(), (eng::Vec2{384, 512}));
     seconds(0.2);
-    EXPECT_EQ(backdrop->getOpacity(), RingAlert::kBackdropOpacity);
+    EXPECT_EQ(backdrop->getOpacity(), 145);
     EXPECT_FALSE(screenInput());
 }
 

@@ -134,7 +134,7 @@ TEST_F(OvenBuild, OpensTheRecipeCardItselfWithInputOff) {
     const auto calls = traced("host");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "showAd"), calls.end());
     EXPECT_FALSE(AdManage);
-    Node* strip = step->getChildByTag(MyAds::kTag);
+    Node* strip = step->getChildByTag(500);
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->getLocalZOrder(), 105);
     // The back key does nothing while the card is up.
