@@ -93,7 +93,7 @@ TEST_F(RiceBuild, StageNodesSitWhereTheyBelong) {
     }
     // No tool or target is armed before its turn.
     for (Node* target : std::vector<Node*>{step->waterJug, step->stoveKnob, step->riceBowl}) {
-        EXPECT_NE(target->getTag(), recipe::armedTag) << target->getName();
+        EXPECT_NE(target->getTag(), recipetest::armedTag) << target->getName();
     }
     EXPECT_FLOAT_EQ(step->stoveKnob->getRotation(), 0.f);
     EXPECT_FLOAT_EQ(step->jugStream->getRotation(), 60.f);

@@ -104,7 +104,7 @@ TEST_F(MixingBuild, StageNodesSitWhereTheyBelong) {
     // The turn counter starts untagged; no tool is armed before its turn.
     EXPECT_EQ(step->riceLayer->getTag(), eng::kNoTag);
     for (Node* tool : std::vector<Node*>{step->saltShaker, step->pepperShaker, step->cheesePlate, step->stirSpoon}) {
-        EXPECT_NE(tool->getTag(), recipe::armedTag) << tool->getName();
+        EXPECT_NE(tool->getTag(), recipetest::armedTag) << tool->getName();
     }
     // The basil flakes are drawn with the texture of the off-screen dot.
     EXPECT_EQ(step->basilParticle->getTexture(), step->basilDot->getTexture());

@@ -46,10 +46,10 @@ protected:
         }
         eng::Node* tool = turnTool(turn);
         ASSERT_NE(tool, nullptr);
-        framesUntil([&] { return step->toolIndex == turn && tool->getTag() == recipe::armedTag && inputOn(); },
+        framesUntil([&] { return step->toolIndex == turn && tool->getTag() == recipetest::armedTag && inputOn(); },
                     20.0);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(tool->getTag(), recipe::armedTag);
+        ASSERT_EQ(tool->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 

@@ -88,7 +88,7 @@ TEST_F(ShapingBuild, StageNodesSitWhereTheyBelong) {
     // The ball's stage lives in its tag; nothing is armed before its turn.
     EXPECT_EQ(step->riceBall->getTag(), 1);
     for (Node* source : std::vector<Node*>{step->riceHeap, step->cheeseBowl, step->rollingHand}) {
-        EXPECT_NE(source->getTag(), recipe::armedTag) << source->getName();
+        EXPECT_NE(source->getTag(), recipetest::armedTag) << source->getName();
     }
     // The tap hand does not tap until a hint runs.
     EXPECT_EQ(step->tapHand.hand->getNumberOfRunningActions(), 0u);

@@ -42,11 +42,11 @@ protected:
         for (int earlier = 1; earlier < turn; ++earlier) ASSERT_TRUE(book.playTurn(ball, earlier)) << book.failure();
         eng::Node* target = turnTarget(turn);
         ASSERT_NE(target, nullptr);
-        framesUntil([&] { return step->toolIndex == turn && target->getTag() == recipe::armedTag && inputOn(); },
+        framesUntil([&] { return step->toolIndex == turn && target->getTag() == recipetest::armedTag && inputOn(); },
                     20.0);
         ASSERT_EQ(step->ballCount, ball - 1);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(target->getTag(), recipe::armedTag);
+        ASSERT_EQ(target->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 

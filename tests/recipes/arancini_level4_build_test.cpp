@@ -94,7 +94,7 @@ TEST_F(EggDipBuild, StageNodesSitWhereTheyBelong) {
     expectNear(step->crackSpot[2], {120, 220}, "crack spot 2");
     // Nothing is armed before its turn.
     for (Node* target : std::vector<Node*>{step->eggPlate, step->whisk, step->leftPlate}) {
-        EXPECT_NE(target->getTag(), recipe::armedTag) << target->getName();
+        EXPECT_NE(target->getTag(), recipetest::armedTag) << target->getName();
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(EggDipBuild, TheCardOpensInTheBuildAndTheEggPlateComesInOnceItCloses) {
     EXPECT_TRUE(hand->isVisible());
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     expectNear(hand->getPosition(), step->m(613, 697), "hint over the plate", 10.5f);
-    EXPECT_EQ(step->eggPlate->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->eggPlate->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn());
     wait(0.3 + 1.0 / 60);
     EXPECT_TRUE(inputOn());

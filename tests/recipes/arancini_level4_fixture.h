@@ -49,12 +49,12 @@ protected:
         ASSERT_NE(target, nullptr);
         framesUntil(
             [&] {
-                return step->toolIndex == turn && target->getTag() == recipe::armedTag && inputOn() &&
+                return step->toolIndex == turn && target->getTag() == recipetest::armedTag && inputOn() &&
                        target->getNumberOfRunningActions() == 0;
             },
             20.0);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(target->getTag(), recipe::armedTag);
+        ASSERT_EQ(target->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 

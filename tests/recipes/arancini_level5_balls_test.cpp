@@ -68,8 +68,8 @@ protected:
         return {step->dippedPlate->getLocalZOrder(), step->crumbsTop->getLocalZOrder(),
                 step->bowlFront->getLocalZOrder()};
     }
-    static constexpr int kArmed = recipe::armedTag;
-    static constexpr int kUsed = recipe::usedTag;
+    static constexpr int kArmed = recipetest::armedTag;
+    static constexpr int kUsed = recipetest::usedTag;
 };
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(CrumbBuild, StageNodesSitWhereTheyBelong) {
     expectNear(step->homeSpot(2), {258, 193}, "home 2");
     expectNear(step->homeSpot(3), {176, 150}, "home 3");
     // Nothing can be picked before the plate has come in.
-    EXPECT_NE(step->dippedPlate->getTag(), recipe::armedTag);
+    EXPECT_NE(step->dippedPlate->getTag(), recipetest::armedTag);
     EXPECT_NE(step->getTag(), 10);
 }
 
@@ -153,7 +153,7 @@ TEST_F(CrumbBuild, TheCardOpensInTheBuildAndThePlateComesInOnceItCloses) {
     frames(1);
     EXPECT_EQ(step->toolIndex, kBallTurn);
     EXPECT_EQ(step->subCount, 0);
-    EXPECT_EQ(step->dippedPlate->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->dippedPlate->getTag(), recipetest::armedTag);
     expectNear(step->dropZone->getPosition(), step->m(382, 381), "zone over the bowl");
     EXPECT_FALSE(inputOn());
     wait(0.7);

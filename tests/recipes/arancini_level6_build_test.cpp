@@ -136,7 +136,7 @@ TEST_F(FryingBuild, ClosingTheCardBringsTheBottleArmedAtOnceWithInputLockedUntil
     EXPECT_EQ(step->toolIndex, 0);
     frames(1);
     EXPECT_EQ(step->toolIndex, Turn::kOilTurn);
-    EXPECT_EQ(step->oilBottle->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->oilBottle->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn());
     wait(0.25);
     EXPECT_EQ(count("sound", "add oil.mp3"), 1);

@@ -65,7 +65,7 @@ TEST_P(OvenLayout, StageNodesStandWhereTheStepPutsThem) {
         EXPECT_EQ(node->getLocalZOrder(), row.z);
         EXPECT_EQ(node->isVisible(), row.visible);
         EXPECT_EQ(node->getOpacity(), row.opacity);
-        EXPECT_NE(node->getTag(), recipe::armedTag);
+        EXPECT_NE(node->getTag(), recipetest::armedTag);
     }
 
     // z-0 drawing order: the flames under the oven front, the oven pizzas
@@ -168,8 +168,8 @@ TEST_F(OvenBuild, SnapshotSpritesShowTheFilesPictures) {
 
 TEST_F(OvenBuild, ASecondPizzaShowsItsOwnPictureNotTheFirst) {
     // The next pizza's files replace these; its oven step reads them afresh.
-    writeSnapshot(recipe::kRawSnapshotFile, 24, 12, 0x00ff00ffu);
-    writeSnapshot(recipe::kBakedSnapshotFile, 18, 16, 0xffff00ffu);
+    writeSnapshot(recipetest::kRawSnapshotFile, 24, 12, 0x00ff00ffu);
+    writeSnapshot(recipetest::kBakedSnapshotFile, 18, 16, 0xffff00ffu);
     runScene(Pizza_Level5::createScene());
     auto* second = dynamic_cast<Pizza_Level5*>(running()->getChildByName("Pizza_Level5"));
     ASSERT_NE(second, nullptr);

@@ -633,7 +633,7 @@ TEST_F(PaintingCheese, ACheeseBlockAlreadyOverTheZoneDropsInTheEventThatPlacesTh
     move(zone());
     EXPECT_EQ(step->subCount, 1) << "the grater is placed";
     EXPECT_EQ(step->grater->getPosition(), step->t(500, 520));
-    EXPECT_EQ(step->cheeseBlock->getTag(), recipe::usedTag) << "and the cheese dropped with it";
+    EXPECT_EQ(step->cheeseBlock->getTag(), recipetest::usedTag) << "and the cheese dropped with it";
     EXPECT_FALSE(step->cheeseBlock->isVisible());
     EXPECT_TRUE(step->graterPiece->isVisible());
     EXPECT_EQ(step->dragging, 0);
@@ -733,7 +733,7 @@ TEST_F(PaintingCheese, PicksPointTheHintAndLayerTheGraterAndTheCheese) {
     // back up in 0.3 s in every stroke.
     move(zone());
     frames(1);
-    ASSERT_EQ(step->cheeseBlock->getTag(), recipe::usedTag);
+    ASSERT_EQ(step->cheeseBlock->getTag(), recipetest::usedTag);
     int down = -1, up = -1;
     for (int f = 1; f <= framesOf(1.7); ++f) {
         frames(1);

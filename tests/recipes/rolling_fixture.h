@@ -26,7 +26,7 @@ protected:
     // pin is armed and input is on.
     void reachRolling() {
         closeCard();
-        framesUntil([&] { return step->rollingPin->getTag() == recipe::armedTag && inputOn(); }, 20.0);
+        framesUntil([&] { return step->rollingPin->getTag() == recipetest::armedTag && inputOn(); }, 20.0);
         ASSERT_EQ(step->toolIndex, kRollingTurn);
         ASSERT_TRUE(inputOn());
     }
@@ -35,7 +35,7 @@ protected:
         reachRolling();
         rolling::Playbook book = playbook();
         ASSERT_TRUE(book.roll()) << book.failure();
-        framesUntil([&] { return step->rolledDough->getTag() == recipe::armedTag && inputOn(); }, 5.0);
+        framesUntil([&] { return step->rolledDough->getTag() == recipetest::armedTag && inputOn(); }, 5.0);
         ASSERT_EQ(step->toolIndex, kToPlateTurn);
         ASSERT_TRUE(inputOn());
     }

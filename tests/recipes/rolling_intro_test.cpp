@@ -45,8 +45,8 @@ TEST_F(RollingIntro, TimelineFromTheCardToThePin) {
         {"bowl gone", 10.0, [&] { return near(st.bowl->getPosition(), st.s(-598, 656)); }},
         {"pin called", 10.0, [&] { return st.toolIndex == kRollingTurn; }},
         {"pin in", 11.0, [&] { return near(st.rollingPin->getPosition(), st.s(384, 250)); }},
-        {"pin armed", 11.0, [&] { return st.rollingPin->getTag() == recipe::armedTag; }},
-        {"input on", 11.3, [&] { return st.rollingPin->getTag() == recipe::armedTag && inputOn(); }},
+        {"pin armed", 11.0, [&] { return st.rollingPin->getTag() == recipetest::armedTag; }},
+        {"input on", 11.3, [&] { return st.rollingPin->getTag() == recipetest::armedTag && inputOn(); }},
     };
     closeCard();
     std::vector<int> firstSeen(std::size(events), -1);

@@ -103,7 +103,7 @@ TEST_F(RollingPaced, StagesSwapThenComplete) {
     EXPECT_EQ(step->rolledDough->getScale(), rm);
     EXPECT_EQ(step->tableFlour->getOpacity(), 0);
     EXPECT_EQ(step->dragging, 0);
-    EXPECT_EQ(step->rollingPin->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->rollingPin->getTag(), recipetest::usedTag);
     EXPECT_EQ(step->stageOneGrid->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(step->rolledGrid->getNumberOfRunningActions(), 0u);
     const auto names = audioSince(before);
@@ -151,7 +151,7 @@ TEST_P(RollingUnits, UnitsPerStage) {
         frames(12);
     }
     int second = 0;
-    while (step->rollingPin->getTag() != recipe::usedTag && second < 10) {
+    while (step->rollingPin->getTag() != recipetest::usedTag && second < 10) {
         move(over(second++));
         frames(12);
     }
@@ -201,7 +201,7 @@ TEST_F(RollingPaced, ReleaseHalfWayKeepsTheScaleAndFliesThePinBack) {
     const int back = framesUntil([&] { return step->handPointer[1]->isVisible(); }, 2.0);
     EXPECT_NEAR(back, framesOf(0.3), 1);
     EXPECT_EQ(step->rollingPin->getPosition(), step->s(384, 250));
-    EXPECT_EQ(step->rollingPin->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->rollingPin->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn());
     const int on = framesUntil([&] { return inputOn(); }, 2.0);
     EXPECT_NEAR(on, framesOf(0.3), 1);
@@ -246,7 +246,7 @@ TEST_F(RollingPaced, TheSoundRestartsAtMostOnceInItsGate) {
     pickPin();
     const int total = framesOf(6.0);
     std::vector<int> played;
-    for (int f = 0; f < total && step->rollingPin->getTag() != recipe::usedTag; ++f) {
+    for (int f = 0; f < total && step->rollingPin->getTag() != recipetest::usedTag; ++f) {
         const long before = count("sound", "roll_dough.mp3");
         move(over(f));
         if (count("sound", "roll_dough.mp3") != before) played.push_back(f);

@@ -83,7 +83,7 @@ TEST_F(StepLife, BoardThenCardThenFirstToolOnTheNextFrame) {
 
     // 0.75 s after the hand-over the bag is at its ready spot and armed,
     // with the hint hand at its hint point; input returns 0.3 s later.
-    const int toArm = framesUntil([&] { return step->flourBag->getTag() == recipe::armedTag; }, 2.0);
+    const int toArm = framesUntil([&] { return step->flourBag->getTag() == recipetest::armedTag; }, 2.0);
     EXPECT_EQ(toArm, framesOf(0.75) - framesOf(0.2));
     EXPECT_EQ(step->flourBag->getPosition(), step->t(652, 750));
     Node* hand = step->handPointer[1];
@@ -108,7 +108,7 @@ TEST_F(StepLife, BackKeyInTheCloseFrameOpensTheExitPrompt) {
     // under the prompt until the prompt closes.
     wait(1.5);
     EXPECT_EQ(step->toolIndex, 1);
-    EXPECT_EQ(step->flourBag->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->flourBag->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn());
     closeDialog(prompt);
     frames(1);
@@ -131,7 +131,7 @@ TEST_F(StepLife, LaterCloseSignalOnlyGivesInputBack) {
     // No second hand-over: the armed bag stays armed where it is.
     wait(2.0);
     EXPECT_EQ(step->toolIndex, 1);
-    EXPECT_EQ(step->flourBag->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->flourBag->getTag(), recipetest::armedTag);
     EXPECT_EQ(step->flourBag->getPosition(), step->t(652, 750));
     EXPECT_EQ(count("sound", "Add flour.mp3"), 1);
 }

@@ -69,7 +69,7 @@ protected:
         shaker->setName("shaker");
         shaker->setPosition(t(1000, 675));
         addChild(shaker, 2);
-        armingTable = {{1, shaker, recipe::armedTag, {t(650, 850), 210.f, 4}}};
+        armingTable = {{1, shaker, recipetest::armedTag, {t(650, 850), 210.f, 4}}};
     }
     void onToolEntry(int oldIndex) override {
         if (oldIndex != 0) return;

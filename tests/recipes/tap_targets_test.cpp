@@ -12,8 +12,8 @@
 #include "step_fixture.h"
 
 using namespace eng;
-using recipe::armedTag;
-using recipe::usedTag;
+using recipetest::armedTag;
+using recipetest::usedTag;
 
 namespace {
 
@@ -140,7 +140,7 @@ TEST_F(TapTargets, AnAreaAtOpacityZeroShowsItsHandAndTapsOnlyByBoxAndTag) {
     tap(inside);
     EXPECT_EQ(step->fired, std::vector<std::string>{"door first"});
     // The first use is kept in the step layer's own tag.
-    EXPECT_EQ(step->getTag(), recipe::firstUseDoneTag);
+    EXPECT_EQ(step->getTag(), recipetest::firstUseDoneTag);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"door.mp3"});
     EXPECT_EQ(area->getTag(), usedTag);
     EXPECT_FALSE(step->inputEnabled());

@@ -201,7 +201,7 @@ TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
 
     framesUntil([&] { return count("sound", "add egg.mp3") > 0; }, 1.0);
     EXPECT_NEAR(now() - entered, 0.2, 0.03);
-    framesUntil([&] { return step->eggSeparator->getTag() == recipe::armedTag; }, 2.0);
+    framesUntil([&] { return step->eggSeparator->getTag() == recipetest::armedTag; }, 2.0);
     EXPECT_NEAR(now() - entered, 0.7, 0.03);
     EXPECT_FALSE(inputOn());
     framesUntil([&] { return inputOn(); }, 2.0);
@@ -219,8 +219,8 @@ TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
         EXPECT_EQ(step->handPointer[i]->isVisible(), i == 1) << i;
     }
     // The other tools wait off the table.
-    EXPECT_NE(step->sugarSpoon->getTag(), recipe::armedTag);
-    EXPECT_NE(step->stirSpoon->getTag(), recipe::armedTag);
+    EXPECT_NE(step->sugarSpoon->getTag(), recipetest::armedTag);
+    EXPECT_NE(step->stirSpoon->getTag(), recipetest::armedTag);
 }
 
 // The egg turn gives input back once: an egg picked the moment input comes

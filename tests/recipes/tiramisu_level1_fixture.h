@@ -48,9 +48,9 @@ protected:
         }
         eng::Node* tool = turnTool(turn);
         ASSERT_NE(tool, nullptr);
-        framesUntil([&] { return tool->getTag() == recipe::armedTag && inputOn(); }, 20.0);
+        framesUntil([&] { return tool->getTag() == recipetest::armedTag && inputOn(); }, 20.0);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(tool->getTag(), recipe::armedTag);
+        ASSERT_EQ(tool->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 

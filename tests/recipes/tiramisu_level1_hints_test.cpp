@@ -25,7 +25,7 @@ protected:
                 break;
             case kSugarTurn:
                 tapNode(step->sugarSpoon);
-                framesUntil([&] { return step->sugarSpoon->getTag() == recipe::armedTag && inputOn(); }, 3.0);
+                framesUntil([&] { return step->sugarSpoon->getTag() == recipetest::armedTag && inputOn(); }, 3.0);
                 press(worldCenter(step->sugarSpoon));
                 break;
             default:

@@ -103,7 +103,7 @@ TEST_F(CreamBuild, StageNodesSitWhereTheyBelong) {
     }
     // No tool is armed before its turn.
     for (Node* tool : std::vector<Node*>{step->sugarSpoon, step->mascarponeSpoon, step->stirSpoon, step->pourBowl}) {
-        EXPECT_NE(tool->getTag(), recipe::armedTag) << tool->getName();
+        EXPECT_NE(tool->getTag(), recipetest::armedTag) << tool->getName();
     }
     EXPECT_FLOAT_EQ(step->sugarStream->getRotation(), -15.f);
     EXPECT_FLOAT_EQ(step->sugarStream->getGlobalZOrder(), 1.f);
@@ -192,7 +192,7 @@ TEST_F(CreamBuild, TheClosedCardBringsTheSugarTurn) {
     wait(0.55);
     expectNear(step->sugarBowl->getPosition(), step->t(655, 745), "sugar bowl");
     expectNear(step->sugarSpoon->getPosition(), step->t(690, 800), "sugar spoon");
-    EXPECT_EQ(step->sugarSpoon->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->sugarSpoon->getTag(), recipetest::armedTag);
     Sprite* hand = step->handPointer[1];
     EXPECT_TRUE(hand->isVisible());
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);

@@ -44,8 +44,8 @@ protected:
 
     // Waits until `tool` is armed and input is on.
     void waitArmed(eng::Node* tool, double limit = 20.0) {
-        framesUntil([&] { return tool->getTag() == recipe::armedTag && inputOn(); }, limit);
-        ASSERT_EQ(tool->getTag(), recipe::armedTag) << tool->getName();
+        framesUntil([&] { return tool->getTag() == recipetest::armedTag && inputOn(); }, limit);
+        ASSERT_EQ(tool->getTag(), recipetest::armedTag) << tool->getName();
         ASSERT_TRUE(inputOn());
     }
 

@@ -14,8 +14,8 @@
 #include "tiramisu_level3_fixture.h"
 
 using namespace eng;
-using recipe::armedTag;
-using recipe::usedTag;
+using recipetest::armedTag;
+using recipetest::usedTag;
 
 namespace {
 

@@ -102,7 +102,7 @@ TEST_F(SoakingBuild, BiscuitPlacesAndTheBiscuitsWaitingBesideTheLeftPlate) {
         EXPECT_EQ(b->getLocalZOrder(), 3);
         const bool firstLayer = i >= 4;
         EXPECT_FLOAT_EQ(b->getRotation(), firstLayer ? 90.f : 0.f);
-        EXPECT_EQ(b->getTag(), firstLayer ? recipe::armedTag : kNoTag);
+        EXPECT_EQ(b->getTag(), firstLayer ? recipetest::armedTag : kNoTag);
     }
     // At equal z-order the later children are drawn above: 4-7 across 0-3,
     // and every biscuit above the front coffee copy.

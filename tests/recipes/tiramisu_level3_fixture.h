@@ -61,7 +61,7 @@ protected:
         pressOn(i);
         ASSERT_EQ(step->dragging, 1) << "biscuit " << i << " not picked";
         moveFinger(centre(step->dropZone));
-        ASSERT_EQ(biscuit(i)->getTag(), recipe::usedTag) << "biscuit " << i << " not dipped";
+        ASSERT_EQ(biscuit(i)->getTag(), recipetest::usedTag) << "biscuit " << i << " not dipped";
         releaseAt(centre(step->dropZone));
     }
     // Waits for the end of the dip (the soaked biscuit may be picked).

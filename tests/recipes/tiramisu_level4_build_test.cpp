@@ -88,8 +88,8 @@ TEST_F(LayeringTallBuild, StageTable) {
         EXPECT_EQ(find("spreadLayerGrid" + std::to_string(i))->getChildrenCount(), 1u);
     }
     // Nothing is armed before its turn.
-    for (int i = 0; i < 8; ++i) EXPECT_NE(l->plateBiscuits[i]->getTag(), recipe::armedTag) << i;
-    EXPECT_NE(l->creamSpoon->getTag(), recipe::armedTag);
+    for (int i = 0; i < 8; ++i) EXPECT_NE(l->plateBiscuits[i]->getTag(), recipetest::armedTag) << i;
+    EXPECT_NE(l->creamSpoon->getTag(), recipetest::armedTag);
 }
 
 class LayeringBuild : public LayeringFixture {};
@@ -123,7 +123,7 @@ TEST_F(LayeringBuild, FirstTurnBringsBowlAndSpoonThenPointsAtTheSpoon) {
     EXPECT_EQ(step->handPointer[1], hand);
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     EXPECT_NEAR(hand->getPosition().x, step->t(235, 850).x, 0.5f);
-    EXPECT_EQ(step->creamSpoon->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->creamSpoon->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn()) << "input returns 0.3 s after the hint";
     wait(0.32);
     EXPECT_TRUE(inputOn());

@@ -34,8 +34,8 @@ protected:
 
     // Waits until the spoon is armed and input is on.
     void waitSpoonArmed() {
-        framesUntil([&] { return step->creamSpoon->getTag() == recipe::armedTag && inputOn(); });
-        ASSERT_EQ(step->creamSpoon->getTag(), recipe::armedTag);
+        framesUntil([&] { return step->creamSpoon->getTag() == recipetest::armedTag && inputOn(); });
+        ASSERT_EQ(step->creamSpoon->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
     void pressOn(const eng::Node* node) {

@@ -91,7 +91,7 @@ TEST_F(FreezerTallBuild, StageTable) {
     EXPECT_LT(indexOf(l->freezer), indexOf(l->tray));
     // Nothing is armed before the card closes.
     const eng::Sprite* targets[] = {l->openTapArea.area, l->closeTapArea.area, l->powerSwitch, l->tray};
-    for (const eng::Sprite* target : targets) EXPECT_NE(target->getTag(), recipe::armedTag) << target->getName();
+    for (const eng::Sprite* target : targets) EXPECT_NE(target->getTag(), recipetest::armedTag) << target->getName();
 }
 
 class FreezerBuild : public FreezerFixture {};
@@ -116,7 +116,7 @@ TEST_F(FreezerBuild, BuildStepAsksForBannerThenInterstitialAndOpensTheCard) {
     }
     wait(3);
     EXPECT_EQ(step->toolIndex, 0) << "no turn before the card closes";
-    EXPECT_NE(step->getTag(), recipe::firstUseDoneTag);
+    EXPECT_NE(step->getTag(), recipetest::firstUseDoneTag);
 }
 
 TEST_F(FreezerBuild, FirstCloseArmsTheDoorWithItsOwnHand) {
@@ -124,7 +124,7 @@ TEST_F(FreezerBuild, FirstCloseArmsTheDoorWithItsOwnHand) {
     closeCard();
     frames(1);
     EXPECT_EQ(step->toolIndex, Turn::kOpenTurn);
-    EXPECT_EQ(step->openTapArea.area->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->openTapArea.area->getTag(), recipetest::armedTag);
     EXPECT_EQ(int(step->openTapArea.hand.hand->getOpacity()), 255);
     // The area itself stays invisible and the hand keeps its one loop.
     EXPECT_EQ(int(step->openTapArea.area->getOpacity()), 0);

@@ -110,7 +110,7 @@ TEST_F(FreezerEndToEnd, TheBackKeyOpensTheExitPromptOnlyWhileATargetTakesInput) 
     frames(1);
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(step->toolIndex, Turn::kTrayTurn);
-    EXPECT_EQ(step->tray->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->tray->getTag(), recipetest::armedTag);
 }
 
 class FreezerDebug : public FreezerFixture {

@@ -60,9 +60,9 @@ protected:
         }
         eng::Node* target = turnTarget(turn);
         ASSERT_NE(target, nullptr);
-        framesUntil([&] { return target->getTag() == recipe::armedTag && inputOn(); }, 10.0);
+        framesUntil([&] { return target->getTag() == recipetest::armedTag && inputOn(); }, 10.0);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(target->getTag(), recipe::armedTag);
+        ASSERT_EQ(target->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 

@@ -77,7 +77,7 @@ TEST_F(DustingTallBuild, StageTable) {
     const auto& children = step->getChildren();
     const auto indexOf = [&](const eng::Node* n) { return std::find(children.begin(), children.end(), n); };
     EXPECT_LT(indexOf(l->plateSprite), indexOf(l->cakeSprite));
-    EXPECT_NE(l->cocoaShaker->getTag(), recipe::armedTag) << "nothing is armed before the card closes";
+    EXPECT_NE(l->cocoaShaker->getTag(), recipetest::armedTag) << "nothing is armed before the card closes";
 }
 
 class DustingBuild : public DustingFixture {};
@@ -119,13 +119,13 @@ TEST_F(DustingBuild, FirstCloseBringsPlateCakeAndShakerThenArmsTheShaker) {
     expectAt(step->plateSprite, step->plateSpot());
     expectAt(step->cakeSprite, step->t(344, 355) + eng::Vec2{46.f * rm, 72.f * rm});
     EXPECT_EQ(count("sound", "pop_up_close.mp3"), 1) << "the plate arrives";
-    EXPECT_NE(step->cocoaShaker->getTag(), recipe::armedTag);
+    EXPECT_NE(step->cocoaShaker->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn());
 
     // The shaker leaves at 1 s and is in place 0.75 s later.
     wait(0.75);
     expectAt(step->cocoaShaker, step->t(665, 635));
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::armedTag);
     eng::Sprite* hand = step->handPointer[1];
     EXPECT_TRUE(hand->isVisible());
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);

@@ -98,7 +98,7 @@ TEST_F(DustingEndToEnd, TheBackKeyOpensTheExitPromptOnlyWhileTheShakerTakesInput
     frames(1);
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(step->toolIndex, kShakerTurn);
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::armedTag);
 
     // During the dusting the key does nothing.
     dropShaker();

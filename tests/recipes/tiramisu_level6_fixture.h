@@ -36,9 +36,9 @@ protected:
     // Closes the card and runs until the shaker is armed and input is on.
     void reachShaker() {
         closeCard();
-        framesUntil([&] { return step->cocoaShaker->getTag() == recipe::armedTag && inputOn(); }, 5.0);
+        framesUntil([&] { return step->cocoaShaker->getTag() == recipetest::armedTag && inputOn(); }, 5.0);
         ASSERT_EQ(step->toolIndex, kShakerTurn);
-        ASSERT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
+        ASSERT_EQ(step->cocoaShaker->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 

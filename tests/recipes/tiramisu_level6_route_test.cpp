@@ -21,7 +21,7 @@ protected:
         home_ = step->cocoaShaker->getPosition();
         clearTrace();
         dropShaker();
-        ASSERT_EQ(step->cocoaShaker->getTag(), recipe::usedTag);
+        ASSERT_EQ(step->cocoaShaker->getTag(), recipetest::usedTag);
         elapsed_ = 0;
     }
     // Runs on to `t` seconds after the drop.

@@ -33,7 +33,7 @@ TEST_F(DustingShaker, PickUpHoldsTheShakerAndPointsAtTheCake) {
     frames(1);
     expectAt(step->cocoaShaker, finger);
     expectAt(step->tipProbe, finger);
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::armedTag) << "not over the cake";
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::armedTag) << "not over the cake";
 }
 
 TEST_F(DustingShaker, ATouchBesideTheShakerPicksNothing) {
@@ -74,12 +74,12 @@ TEST_F(DustingShaker, ReleaseOffTheCakeFliesBackSilently) {
     EXPECT_TRUE(inputOn());
     EXPECT_TRUE(traced("sound").empty());
     EXPECT_EQ(audioCalls("stopAllEffects"), stopsBefore);
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::armedTag);
     EXPECT_EQ(step->toolIndex, kShakerTurn);
 
     // And it can be carried again, onto the cake this time.
     dropShaker();
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::usedTag);
 }
 
 // A second finger landing on the carried shaker must not pick it up again:
@@ -104,7 +104,7 @@ TEST_F(DustingShaker, ASecondFingerDoesNotMoveTheShakersHome) {
 TEST_F(DustingShaker, TheDropTakesTheShakerAndKeepsInputOff) {
     reachShaker();
     dropShaker();
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::usedTag);
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->handPointer[1]->isVisible());
@@ -123,7 +123,7 @@ TEST_F(DustingShaker, TheDropTakesTheShakerAndKeepsInputOff) {
 TEST_F(DustingShaker, AShakerWithoutItsArmedTagCannotDrop) {
     reachShaker();
     pickShaker();
-    step->cocoaShaker->setTag(recipe::usedTag);
+    step->cocoaShaker->setTag(recipetest::usedTag);
     move(centre(step->dropZone));
     frames(1);
     EXPECT_EQ(step->dragging, 1);

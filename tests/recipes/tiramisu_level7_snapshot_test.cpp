@@ -85,9 +85,9 @@ TEST_F(DecoratingSnapshot, NextOpensTheLoadingScreenAndSavesTheDecoratedCake) {
     EXPECT_LT(step->snapshotPreview->getLocalZOrder(), 101);
 
     // One file, the baked name the serving scene reads; no raw one.
-    EXPECT_EQ(traced("file"), std::vector<std::string>{recipe::kBakedSnapshotFile});
-    EXPECT_FALSE(Files::exists(recipe::snapshotPath(recipe::kRawSnapshotFile)));
-    const RefPtr<Image> cake = readBack(recipe::kBakedSnapshotFile);
+    EXPECT_EQ(traced("file"), std::vector<std::string>{recipetest::kBakedSnapshotFile});
+    EXPECT_FALSE(Files::exists(recipe::snapshotPath(recipetest::kRawSnapshotFile)));
+    const RefPtr<Image> cake = readBack(recipetest::kBakedSnapshotFile);
     ASSERT_TRUE(cake);
     EXPECT_TRUE(cake->hasAlpha());
     ASSERT_EQ(cake->width(), 500);
@@ -171,7 +171,7 @@ TEST_F(DecoratingSnapshot, WithIsDebugNextWorksAtOnceAndSavesTheBareCake) {
     ASSERT_TRUE(step->nextButton->isEnabled());
     tapNode(step->nextButton);
     ASSERT_NE(dialogAt(101), nullptr);
-    const RefPtr<Image> cake = readBack(recipe::kBakedSnapshotFile);
+    const RefPtr<Image> cake = readBack(recipetest::kBakedSnapshotFile);
     ASSERT_TRUE(cake);
     EXPECT_EQ(countNear(*cake, decorating::kCocoa), decorating::kCocoaW * decorating::kCocoaH);
     for (decorating::Rgba d : {decorating::kSprinkle, decorating::kCandy, decorating::kFruit, decorating::kOtherItem})
@@ -193,7 +193,7 @@ protected:
 TEST_P(DecoratingSnapshotSize, ThePictureIsTheCakeAQuarterLarger) {
     step->onLevelCompleted(step->nextButton);
     frames(1);
-    const RefPtr<Image> cake = readBack(recipe::kBakedSnapshotFile);
+    const RefPtr<Image> cake = readBack(recipetest::kBakedSnapshotFile);
     ASSERT_TRUE(cake);
     EXPECT_EQ(cake->width(), GetParam().width);
     EXPECT_EQ(cake->height(), GetParam().height);
