@@ -60,7 +60,7 @@ TEST_F(PaintingStep, BuildsItsStageAndHandsTheOilOverWithoutACard) {
     EXPECT_FALSE(step->revealTexture->isVisible());
     EXPECT_EQ(step->revealTexture->getLocalZOrder(), 10);
     EXPECT_EQ(step->eraserSprite->getLocalZOrder(), -50);
-    EXPECT_EQ(step->eraserSprite->getBlendFunc(), BlendFunc::eraser());
+    EXPECT_EQ(step->eraserSprite->getBlendFunc(), (BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
     EXPECT_EQ(step->eraserSprite->getPosition(), Vec2(100000, 100000));
     EXPECT_FLOAT_EQ(step->eraserSprite->getRotation(), 30.f);
     EXPECT_FALSE(step->oilLayer->isVisible());

@@ -609,7 +609,7 @@ TEST_F(ToolTurns, BothEggsCrackAndTheSecondEndsTheTurn) {
         EXPECT_TRUE(traced("sound").empty());
         wait(0.6);
         EXPECT_EQ(traced("sound"), std::vector<std::string>{"crack_egg.mp3"});
-        EXPECT_EQ(cracked->getPosition(), Pizza_Level1::eggSlot[egg - 1]);
+        EXPECT_EQ(cracked->getPosition(), egg == 1 ? Vec2(155, 273) : Vec2(296, 341)) << "in its slot on the flour";
         wait(0.4);
         EXPECT_EQ(cracked->pictureName(), "pizza_egg_ani4.png");
         if (egg == 1) {
