@@ -1,7 +1,8 @@
 // Every recipe step's numbered call-backs are its own: which DelayTask number
-// opens its card (or the serving choice), which one completes it, and what
-// each DelaySound number plays. A number a step has no case for does nothing,
-// whatever another step does with it.
+// opens its card (or the serving choice) and on which page, which one
+// completes it, what each DelaySound number plays, which particle kinds it
+// adds and which Next_Wait number leaves. A number a step has no case for does
+// nothing, whatever another step does with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
