@@ -126,6 +126,74 @@ TEST(GameState, StoredKeyNamesUsePlainDecimal) {
     for (const auto& c : cases) EXPECT_EQ(c.format(c.n), c.expected) << c.n;
 }
 
+// Every other test names the codes and keys; here they are pinned to the
+// numbers and texts the host, the saved settings and the loading screen's
+// destinations carry.
+TEST(GameState, EveryCodeAndStoredKeyHasItsFixedValue) {
+    struct Code {
+        const char* name;
+        int code;
+        int value;
+    };
+    const Code codes[] = {
+        {"kNoExtraPopup", kNoExtraPopup, 0},
+        {"kSocialPopup", kSocialPopup, 3},
+        {"kStoryIntro", kStoryIntro, 31},
+        {"kEatOrServeChoice", kEatOrServeChoice, 32},
+        {"kExitPrompt", kExitPrompt, 51},
+        {"kVideoOffer", kVideoOffer, 52},
+        {"kLoadingScreen", kLoadingScreen, 199},
+        {"kNoPoster", kNoPoster, 0},
+        {"kPosterFromCache", kPosterFromCache, 202},
+        {"kPopupIdle", kPopupIdle, 0},
+        {"kPopupClosed", kPopupClosed, 20},
+        {"kDestLevelSelect", kDestLevelSelect, 0},
+        {"kDestPizzaLevel1", kDestPizzaLevel1, 11},
+        {"kDestPizzaLevel2", kDestPizzaLevel2, 12},
+        {"kDestPizzaLevel3", kDestPizzaLevel3, 13},
+        {"kDestPizzaLevel4", kDestPizzaLevel4, 14},
+        {"kDestPizzaLevel5", kDestPizzaLevel5, 15},
+        {"kDestPizzaEatServe", kDestPizzaEatServe, 16},
+        {"kDestTiramisuLevel1", kDestTiramisuLevel1, 21},
+        {"kDestTiramisuLevel2", kDestTiramisuLevel2, 22},
+        {"kDestTiramisuLevel3", kDestTiramisuLevel3, 23},
+        {"kDestTiramisuLevel4", kDestTiramisuLevel4, 24},
+        {"kDestTiramisuLevel5", kDestTiramisuLevel5, 25},
+        {"kDestTiramisuLevel6", kDestTiramisuLevel6, 26},
+        {"kDestAranciniLevel1", kDestAranciniLevel1, 31},
+        {"kDestAranciniLevel2", kDestAranciniLevel2, 32},
+        {"kDestAranciniLevel3", kDestAranciniLevel3, 33},
+        {"kDestAranciniLevel4", kDestAranciniLevel4, 34},
+        {"kDestAranciniLevel5", kDestAranciniLevel5, 35},
+        {"kDestAranciniLevel6", kDestAranciniLevel6, 36},
+        {"kDishPizza", kDishPizza, 1},
+        {"kDishTiramisu", kDishTiramisu, 2},
+        {"kDishArancini", kDishArancini, 3},
+        {"kEatMode", kEatMode, 1},
+        {"kServeMode", kServeMode, 2},
+        {"kCustomerBoy1", kCustomerBoy1, 1},
+        {"kCustomerGirl1", kCustomerGirl1, 2},
+        {"kCustomerBoy2", kCustomerBoy2, 3},
+        {"kCustomerGirl2", kCustomerGirl2, 4},
+        {"kTitleScene", kTitleScene, 0},
+        {"kOtherScene", kOtherScene, 1},
+        {"kNoInterstitialCheck", kNoInterstitialCheck, 0},
+        {"kInterstitialCheck", kInterstitialCheck, 1},
+        {"kLandscape", kLandscape, 1},
+        {"kPortrait", kPortrait, 2},
+        {"kBannerTop", kBannerTop, 1},
+        {"kBannerBottom", kBannerBottom, 2},
+    };
+    for (const Code& c : codes) EXPECT_EQ(c.code, c.value) << c.name;
+
+    EXPECT_STREQ(keys::kIsFirstTime, "isFirstTime");
+    EXPECT_STREQ(keys::kIsSound, "isSound");
+    EXPECT_STREQ(keys::kVideoAdd, "V4VC_VideoAdd");
+    EXPECT_STREQ(keys::kIsScrollTimeLevel, "isScrollTime_Level");
+    EXPECT_STREQ(keys::kGetPosterTurnIndex, "getPosterTurnIndex");
+    EXPECT_STREQ(keys::kLastPosterWas, "lastPosterWas");
+}
+
 TEST(GameState, UnsetOrientationAndBannerLocationFallBackToPortraitAndBottom) {
     struct Case {
         int orientation, location;

@@ -134,7 +134,7 @@ protected:
         for (const auto& s : traced("sound")) n += s == "button.mp3";
         return n;
     }
-    std::string screenshotPath() const { return eng::Files::join(writableDir(), LastScreen::kScreenshotFile); }
+    std::string screenshotPath() const { return eng::Files::join(writableDir(), "RenderedImage.jpg"); }
 
     eng::FakeHost* host = nullptr;
     double start = 0;
@@ -181,7 +181,7 @@ TEST_F(LastScreenTest, ShareWritesTheScreenWithoutTheMenuThenSharesInALaterFrame
 
     std::uint64_t fileFrame = 0, shareFrame = 0;
     for (const auto& e : eng::trace::events()) {
-        if (e.kind == "file" && e.detail.find(LastScreen::kScreenshotFile) != std::string::npos) fileFrame = e.frame;
+        if (e.kind == "file" && e.detail.find("RenderedImage.jpg") != std::string::npos) fileFrame = e.frame;
         if (e.kind == "host" && e.detail.rfind("ShareImageJNI", 0) == 0) shareFrame = e.frame;
     }
     ASSERT_NE(fileFrame, 0u);

@@ -141,7 +141,7 @@ TEST_P(LevelSelectLayout, BuildsTheStripTheDishesAndTheMenu) {
     EXPECT_TRUE(find("menuButton")->isVisible());
     EXPECT_FALSE(find("homeButton")->isVisible());
     EXPECT_FALSE(find("soundButton")->isVisible());
-    EXPECT_EQ(menu()->getLocalZOrder(), LevelSelect::kMenuZ);
+    EXPECT_EQ(menu()->getLocalZOrder(), 16) << "the menu stands at z-order 16";
 
     // The menu opens along the top row.
     tapNode(find("menuButton"));
@@ -207,8 +207,8 @@ TEST_P(ScrollHint, RunsOnTheFirstFiveVisitsOnly) {
         }
     }
     EXPECT_NEAR(furthest, rightEnd(), 0.01f);
-    EXPECT_NEAR(countedAt, LevelSelect::kHintOut, 1.5 / 60);
-    EXPECT_NEAR(unlockedAt, LevelSelect::kHintOut + LevelSelect::kHintBack, 1.5 / 60);
+    EXPECT_NEAR(countedAt, 1.5, 1.5 / 60);
+    EXPECT_NEAR(unlockedAt, 1.5 + 1.0, 1.5 / 60);
     EXPECT_EQ(settings.getInt(keys::kIsScrollTimeLevel), c.after);
     EXPECT_EQ(scrollX(), 0.f);
 }
@@ -264,7 +264,7 @@ TEST_P(DishTap, RecordsTheChoiceAndLeavesTwoSecondsLater) {
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(adTypeIndex, kNoInterstitialCheck);
 
-    seconds(LevelSelect::kLeaveDelay - 0.1 - (now() - tappedAt));
+    seconds(2.0 - 0.1 - (now() - tappedAt));
     EXPECT_TRUE(traced("switch").empty());
     seconds(0.2);
     EXPECT_EQ(traced("switch"), std::vector<std::string>{c.destination});

@@ -118,7 +118,7 @@ TEST_P(LoadingRun, EndsAfterItsTicksOfGameTime) {
     // signalled.
     EXPECT_EQ(find("loadingLayer", dialog), nullptr);
     EXPECT_NE(find("dimBackdrop", dialog), nullptr);
-    EXPECT_NE(dialog->getChildByTag(MyAds::kTag), nullptr);
+    EXPECT_NE(dialog->getChildByTag(500), nullptr);
     EXPECT_TRUE(dialogOnScreen());
     EXPECT_TRUE(closeSignals.empty());
     EXPECT_EQ(AlertIndexEx, kLoadingScreen);
@@ -136,10 +136,10 @@ TEST_F(LoadingScreen, BuildsItsArtAboveTheSceneWithItsOwnStrip) {
     EXPECT_EQ(layer->getParent(), dialog);
     EXPECT_EQ(layer->getLocalZOrder(), 15);
 
-    eng::Node* strip = dialog->getChildByTag(MyAds::kTag);
+    eng::Node* strip = dialog->getChildByTag(500);
     ASSERT_NE(strip, nullptr);
     EXPECT_NE(dynamic_cast<MyAds*>(strip), nullptr);
-    EXPECT_EQ(strip->getLocalZOrder(), MyAds::kZOrder);
+    EXPECT_EQ(strip->getLocalZOrder(), 105);
 
     const std::pair<const char*, const char*> art[] = {
         {"loadingBackground", "loading_bg.png"},

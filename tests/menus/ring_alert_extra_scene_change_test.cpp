@@ -40,7 +40,7 @@ TEST_F(SceneChange, TheExitPromptLeavingForTheDishChooserDoesNotUnlockItsHint) {
     auto* step = dynamic_cast<RecipeStep*>(running()->getChildByName("Tiramisu_Level3"));
     ASSERT_NE(step, nullptr);
     // The card closes as soon as it shows; the step comes to life.
-    RingAlertExtra* card = dialogIn(step, RecipeStep::kCardZ);
+    RingAlertExtra* card = dialogIn(step, 55);
     ASSERT_NE(card, nullptr);
     RingIndex = kPopupClosed;
     AlertIndexEx = kNoExtraPopup;
@@ -49,7 +49,7 @@ TEST_F(SceneChange, TheExitPromptLeavingForTheDishChooserDoesNotUnlockItsHint) {
     ASSERT_TRUE(step->inputEnabled());
 
     key();
-    RingAlertExtra* prompt = dialogIn(step, RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogIn(step, 101);
     ASSERT_NE(prompt, nullptr);
     frames(framesOf(0.5));
     clearTrace();
@@ -69,7 +69,7 @@ TEST_F(SceneChange, TheExitPromptLeavingForTheDishChooserDoesNotUnlockItsHint) {
     frames(framesOf(0.35));
     ASSERT_FALSE(eng::director().isInTransition());
     EXPECT_FALSE(dishList->isTouchEnabled()) << "the chooser is live under its hint";
-    frames(framesOf(LevelSelect::kHintOut + LevelSelect::kHintBack) - framesOf(0.7) + 2);
+    frames(framesOf(1.5 + 1.0) - framesOf(0.7) + 2);
     EXPECT_TRUE(dishList->isTouchEnabled());
 }
 

@@ -87,11 +87,11 @@ protected:
     // Enters the final screen and runs up to just after its poster check.
     void enterAndCheck() {
         runScene(LastScreen::createScene());
-        seconds(LastScreen::kPosterCheckDelay + 0.02);
+        seconds(0.8 + 0.02);
     }
     LastScreen* screen() const { return running() ? dynamic_cast<LastScreen*>(running()->getChildByName("LastScreen")) : nullptr; }
     RingAlert* popup() const {
-        return screen() ? dynamic_cast<RingAlert*>(screen()->getChildByTag(LastScreen::kPosterTag)) : nullptr;
+        return screen() ? dynamic_cast<RingAlert*>(screen()->getChildByTag(102)) : nullptr;
     }
     bool screenInput() const {
         const bool on = findAs<eng::Menu>("menu", screen())->isEnabled();
@@ -176,7 +176,7 @@ TEST_F(PosterTest, ThePictureTakesThePlaceholdersPlaceAndSize) {
     ASSERT_NE(poster->getTexture(), nullptr);
     EXPECT_EQ(poster->getTexture()->pixelsWide(), 200);
     EXPECT_EQ(poster->getTexture()->pixelsHigh(), 300);
-    EXPECT_EQ(popup()->getLocalZOrder(), LastScreen::kPosterZ);
+    EXPECT_EQ(popup()->getLocalZOrder(), 102);
     EXPECT_EQ(find("closeButton", popup())->getPosition(), (eng::Vec2{655, 885}));
     EXPECT_EQ(find("backdrop", popup())->getLocalZOrder(), -1);
 }
@@ -203,7 +203,7 @@ TEST_F(PosterTest, RisesOvershootsSwingsAndSettlesWhileTheBackdropDarkens) {
     seconds(0.2);
     EXPECT_EQ(poster->getPosition(), (eng::Vec2{384, 512}));
     seconds(0.2);
-    EXPECT_EQ(backdrop->getOpacity(), RingAlert::kBackdropOpacity);
+    EXPECT_EQ(backdrop->getOpacity(), 145);
     EXPECT_FALSE(screenInput());
 }
 
@@ -262,7 +262,7 @@ TEST_F(PosterTest, APressBeforeThePosterOpensStillRunsItsTaskAndUnlocks) {
     ASSERT_NE(popup(), nullptr);
     EXPECT_FALSE(screenInput());
     seconds(0.25);  // Share's task has run
-    EXPECT_TRUE(eng::Files::exists(eng::Files::join(writableDir(), LastScreen::kScreenshotFile)));
+    EXPECT_TRUE(eng::Files::exists(eng::Files::join(writableDir(), "RenderedImage.jpg")));
     EXPECT_TRUE(screenInput());  // enableShare unlocks under the poster
     EXPECT_NE(popup(), nullptr);
 }

@@ -82,7 +82,7 @@ class SplashArming : public SplashTest, public ::testing::WithParamInterface<Arm
 TEST_P(SplashArming, PlayTapAndBackKeyActOnlyOnceArmed) {
     const ArmingCase& c = GetParam();
     until(c.at);
-    EXPECT_EQ(splash()->isPlayArmed(), c.at > Splash::kPlayEnableAt);
+    EXPECT_EQ(splash()->isPlayArmed(), c.at > 5.0);
     clearTrace();
     host->clearCalls();
 
@@ -91,7 +91,7 @@ TEST_P(SplashArming, PlayTapAndBackKeyActOnlyOnceArmed) {
         const auto d = dialogs();
         if (c.acts) {
             ASSERT_EQ(d.size(), 1u);
-            EXPECT_EQ(d[0]->getLocalZOrder(), Splash::kExitPromptZ);
+            EXPECT_EQ(d[0]->getLocalZOrder(), 101);
             EXPECT_EQ(d[0]->builtMode(), kExitPrompt);
             EXPECT_EQ(hostCalls("isAvailAd"), 1);
             EXPECT_TRUE(contains(traced("sound"), "button.mp3"));
@@ -116,14 +116,14 @@ TEST_P(SplashArming, PlayTapAndBackKeyActOnlyOnceArmed) {
         EXPECT_EQ(findAs<eng::SkeletonNode>("titleBoy")->currentAnimation(), "Boy1_splash_happy");
         EXPECT_FALSE(menu()->isEnabled());
         EXPECT_FALSE(listenerEnabled());
-        seconds(Splash::kLeaveDelay - 0.1 - (now() - tappedAt));
+        seconds(3.0 - 0.1 - (now() - tappedAt));
         EXPECT_FALSE(contains(traced("switch"), "onLevelSelect"));
         seconds(0.2);
         EXPECT_EQ(traced("switch"), std::vector<std::string>{"onLevelSelect"});
     } else {
         EXPECT_FALSE(contains(traced("sound"), "cheer.mp3"));
         EXPECT_NE(girl->currentAnimation(), "Girl1_Splash_happy");
-        seconds(Splash::kLeaveDelay + 0.5);
+        seconds(3.0 + 0.5);
         EXPECT_TRUE(traced("switch").empty());
     }
 }
@@ -145,7 +145,7 @@ TEST_F(SplashTest, InfoTapWhileStillTransparentOpensTheSocialPanel) {
     tapNode(info);
     const auto d = dialogs();
     ASSERT_EQ(d.size(), 1u);
-    EXPECT_EQ(d[0]->getLocalZOrder(), Splash::kSocialPopupZ);
+    EXPECT_EQ(d[0]->getLocalZOrder(), 105);
     EXPECT_EQ(d[0]->builtMode(), kSocialPopup);
     EXPECT_TRUE(contains(traced("sound"), "button.mp3"));
     EXPECT_FALSE(menu()->isEnabled());

@@ -93,7 +93,7 @@ TEST_F(RiceBuild, StageNodesSitWhereTheyBelong) {
     }
     // No tool or target is armed before its turn.
     for (Node* target : std::vector<Node*>{step->waterJug, step->stoveKnob, step->riceBowl}) {
-        EXPECT_NE(target->getTag(), recipe::armedTag) << target->getName();
+        EXPECT_NE(target->getTag(), recipetest::armedTag) << target->getName();
     }
     EXPECT_FLOAT_EQ(step->stoveKnob->getRotation(), 0.f);
     EXPECT_FLOAT_EQ(step->jugStream->getRotation(), 60.f);
@@ -148,10 +148,10 @@ TEST_F(RiceBuild, FrameSettingsOfTheStep) {
 TEST_F(RiceBuild, TheRecipeCardOpensOnlyAfterTheBoardWithPageOne) {
     LevelNumber = 7;
     wait(5.5);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 7);
     wait(0.2);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 1);
     EXPECT_FALSE(inputOn());
 }

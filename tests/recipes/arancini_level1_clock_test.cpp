@@ -56,7 +56,7 @@ TEST_F(RiceClock, TheBowlsWayBack) {
     reachTurn(Turn::kRiceTurn);
     const Vec2 anchor = step->riceBowl->getPosition();
     carryOntoPan(step->riceBowl);
-    ASSERT_EQ(step->riceBowl->getTag(), recipe::usedTag);
+    ASSERT_EQ(step->riceBowl->getTag(), recipetest::usedTag);
     int rescaled = -1, home = -1, gone = -1;
     const Vec2 away{1000.f * step->ratioX, anchor.y};
     const auto at = [this](Vec2 p) {

@@ -14,7 +14,8 @@
 
 class RiceFixture : public StepFixture<Arancini_Level1> {
 protected:
-    using Turn = Arancini_Level1::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kWaterTurn = 1, kStoveOnTurn = 2, kRiceTurn = 3, kBoilTurn = 4, kStoveOffTurn = 5, kDoneTurn = 6 };
 
     explicit RiceFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
@@ -25,7 +26,7 @@ protected:
     // Board presentation, then the recipe card closed at once: returns in the
     // frame of the close signal.
     void throughCard() {
-        framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 7.0);
+        framesUntil([&] { return dialogAt(recipetest::kCardZ) != nullptr; }, 7.0);
         closeCard();
     }
 
@@ -50,9 +51,9 @@ protected:
         }
         eng::Node* target = turnTarget(turn);
         ASSERT_NE(target, nullptr);
-        framesUntil([&] { return target->getTag() == recipe::armedTag && inputOn(); }, 20.0);
+        framesUntil([&] { return target->getTag() == recipetest::armedTag && inputOn(); }, 20.0);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(target->getTag(), recipe::armedTag);
+        ASSERT_EQ(target->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 
@@ -77,14 +78,7 @@ protected:
         for (const eng::AudioCall& c : eng::Audio::instance().calls()) n += c.call == "stopAllEffects";
         return n;
     }
-    static bool isPraise(const std::string& file) {
-        const auto& table = RecipeStep::praiseVoiceTable;
-        return std::find(table.begin(), table.end(), file) != table.end();
-    }
-    long praiseCount() const {
-        const auto sounds = traced("sound");
-        return std::count_if(sounds.begin(), sounds.end(), isPraise);
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
     // Host calls of `method`, whatever their arguments.
     long hostCount(const std::string& method) const {
         long n = 0;

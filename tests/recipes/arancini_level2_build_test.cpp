@@ -104,7 +104,7 @@ TEST_F(MixingBuild, StageNodesSitWhereTheyBelong) {
     // The turn counter starts untagged; no tool is armed before its turn.
     EXPECT_EQ(step->riceLayer->getTag(), eng::kNoTag);
     for (Node* tool : std::vector<Node*>{step->saltShaker, step->pepperShaker, step->cheesePlate, step->stirSpoon}) {
-        EXPECT_NE(tool->getTag(), recipe::armedTag) << tool->getName();
+        EXPECT_NE(tool->getTag(), recipetest::armedTag) << tool->getName();
     }
     // The basil flakes are drawn with the texture of the off-screen dot.
     EXPECT_EQ(step->basilParticle->getTexture(), step->basilDot->getTexture());
@@ -132,7 +132,7 @@ TEST_F(MixingBuild, FrameSettingsOfTheStep) {
 
 TEST_F(MixingBuild, TheBuildOpensThePageTwoCardWithoutTheBoard) {
     // The card is up as soon as the scene is; the board never came.
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 2);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
     EXPECT_FALSE(inputOn());
@@ -145,14 +145,14 @@ TEST_F(MixingBuild, TheBuildOpensThePageTwoCardWithoutTheBoard) {
     // No second card at the board's usual time.
     wait(3.0);
     int cards = 0;
-    for (Node* child : step->getChildren()) cards += child->getLocalZOrder() == RecipeStep::kCardZ;
+    for (Node* child : step->getChildren()) cards += child->getLocalZOrder() == recipetest::kCardZ;
     EXPECT_LE(cards, 1);
 }
 
 TEST_F(MixingBuild, TheCardClosingItselfStartsTheSalt) {
     // The overlay closes on its own 6.25 s after it came.
-    framesUntil([&] { return dialogAt(RecipeStep::kCardZ) == nullptr; }, 7.0);
-    ASSERT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    framesUntil([&] { return dialogAt(recipetest::kCardZ) == nullptr; }, 7.0);
+    ASSERT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     frames(2);
     EXPECT_EQ(step->toolIndex, Turn::kSaltTurn);
     EXPECT_TRUE(step->toolsStarted);

@@ -13,7 +13,8 @@
 
 class MixingFixture : public StepFixture<Arancini_Level2> {
 protected:
-    using Turn = Arancini_Level2::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kSaltTurn = 1, kPepperTurn = 2, kParmesanTurn = 3, kBasilTurn = 4, kStirTurn = 5, kDoneTurn = 6 };
 
     explicit MixingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
@@ -45,10 +46,10 @@ protected:
         }
         eng::Node* tool = turnTool(turn);
         ASSERT_NE(tool, nullptr);
-        framesUntil([&] { return step->toolIndex == turn && tool->getTag() == recipe::armedTag && inputOn(); },
+        framesUntil([&] { return step->toolIndex == turn && tool->getTag() == recipetest::armedTag && inputOn(); },
                     20.0);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(tool->getTag(), recipe::armedTag);
+        ASSERT_EQ(tool->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 
@@ -84,14 +85,7 @@ protected:
         for (const eng::AudioCall& c : eng::Audio::instance().calls()) n += c.call == "stopAllEffects";
         return n;
     }
-    static bool isPraise(const std::string& file) {
-        const auto& table = RecipeStep::praiseVoiceTable;
-        return std::find(table.begin(), table.end(), file) != table.end();
-    }
-    long praiseCount() const {
-        const auto sounds = traced("sound");
-        return std::count_if(sounds.begin(), sounds.end(), isPraise);
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
     // Particle systems of that name directly under `node`.
     static int particlesNamed(const eng::Node* node, const std::string& name) {
         int n = 0;

@@ -12,8 +12,8 @@
 #include "test_helpers.h"
 
 using namespace eng;
-using recipe::armedTag;
-using recipe::usedTag;
+using recipetest::armedTag;
+using recipetest::usedTag;
 
 namespace {
 
@@ -92,7 +92,7 @@ TEST_F(MixingFlow, EachToolComesInWithItsVoiceHintAndArming) {
         expectNear(e.tool->getPosition(), e.readyAt, "ready spot");
         EXPECT_EQ(e.tool->getTag(), armedTag);
         expectHintAt(step->handPointer[1], e.hintAt, e.hintRotation, "hint");
-        for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+        for (int i = 0; i < 7; ++i) {
             if (i != 1) {
                 EXPECT_FALSE(step->handPointer[std::size_t(i)]->isVisible()) << i;
             }

@@ -13,8 +13,8 @@
 #include "test_helpers.h"
 
 using namespace eng;
-using recipe::armedTag;
-using recipe::usedTag;
+using recipetest::armedTag;
+using recipetest::usedTag;
 
 namespace {
 
@@ -193,7 +193,7 @@ TEST_F(MixingStir, LettingGoBeforeTheFirstCountedTurnKeepsTheProgress) {
     strokes(finger, 61);
     EXPECT_EQ(step->subCount, 0);
     strokes(finger, 1);
-    EXPECT_EQ(step->subCount, Arancini_Level2::kStirred);
+    EXPECT_EQ(step->subCount, 4);
 }
 
 TEST_F(MixingStir, TheReleaseAfterTheMixingCompletesTheStep) {
@@ -201,7 +201,7 @@ TEST_F(MixingStir, TheReleaseAfterTheMixingCompletesTheStep) {
     const Vec2 home = step->stirSpoon->getPosition();
     const Vec2 finger = pickSpoonOverPlate();
     strokes(finger, 362);
-    ASSERT_EQ(step->subCount, Arancini_Level2::kStirred);
+    ASSERT_EQ(step->subCount, 4);
     clearTrace();
     release(finger);
     startClock();

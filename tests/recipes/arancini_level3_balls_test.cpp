@@ -71,9 +71,9 @@ TEST_F(ShapingBalls, TheFirstBallTravelsOntoTheServingPlateAndTheNextBallStarts)
     EXPECT_NEAR(jumping, framesOf(1.0), 2);
     expectNear(step->plateBall[0]->getPosition(), spot, "ball in its spot");
     // Everything is in place: the next ball's hint comes at once.
-    EXPECT_EQ(step->riceHeap->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->riceHeap->getTag(), recipetest::armedTag);
     EXPECT_TRUE(step->tapHand.hand->isVisible());
-    EXPECT_EQ(step->riceBall->getTag(), Arancini_Level3::kFirstStage);
+    EXPECT_EQ(step->riceBall->getTag(), 1);
     EXPECT_FALSE(step->riceBall->isVisible());
     EXPECT_EQ(int(step->riceBall->getOpacity()), 255);
     framesUntil([&] { return inputOn(); }, 1.0);

@@ -86,9 +86,9 @@ TEST_F(ShapingBuild, StageNodesSitWhereTheyBelong) {
     expectNear(step->palmHand->getAnchorPoint(), {0.631868f, 0.712568f}, "palm hand anchor");
     expectNear(step->rollingHand->getAnchorPoint(), {0.373626f, 0.675241f}, "rolling hand anchor");
     // The ball's stage lives in its tag; nothing is armed before its turn.
-    EXPECT_EQ(step->riceBall->getTag(), Arancini_Level3::kFirstStage);
+    EXPECT_EQ(step->riceBall->getTag(), 1);
     for (Node* source : std::vector<Node*>{step->riceHeap, step->cheeseBowl, step->rollingHand}) {
-        EXPECT_NE(source->getTag(), recipe::armedTag) << source->getName();
+        EXPECT_NE(source->getTag(), recipetest::armedTag) << source->getName();
     }
     // The tap hand does not tap until a hint runs.
     EXPECT_EQ(step->tapHand.hand->getNumberOfRunningActions(), 0u);
@@ -115,7 +115,7 @@ TEST_F(ShapingBuild, FrameSettingsOfTheStep) {
     Node* strip = step->getChildByTag(500);
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->getLocalZOrder(), 105);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         Sprite* hand = step->handPointer[i];
         const float scale = i < 6 ? 0.7f * step->ratioMin : step->ratioMin;
@@ -130,7 +130,7 @@ TEST_F(ShapingBuild, FrameSettingsOfTheStep) {
 }
 
 TEST_F(ShapingBuild, TheBuildOpensThePageThreeCardWithoutTheBoard) {
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 3);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
     EXPECT_FALSE(inputOn());

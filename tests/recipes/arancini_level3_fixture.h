@@ -11,7 +11,8 @@
 
 class ShapingFixture : public StepFixture<Arancini_Level3> {
 protected:
-    using Turn = Arancini_Level3::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kFirstScoopTurn = 1, kCheeseTurn = 2, kSecondScoopTurn = 3, kRollTurn = 4, kToPlateTurn = 5 };
 
     explicit ShapingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
@@ -41,11 +42,11 @@ protected:
         for (int earlier = 1; earlier < turn; ++earlier) ASSERT_TRUE(book.playTurn(ball, earlier)) << book.failure();
         eng::Node* target = turnTarget(turn);
         ASSERT_NE(target, nullptr);
-        framesUntil([&] { return step->toolIndex == turn && target->getTag() == recipe::armedTag && inputOn(); },
+        framesUntil([&] { return step->toolIndex == turn && target->getTag() == recipetest::armedTag && inputOn(); },
                     20.0);
         ASSERT_EQ(step->ballCount, ball - 1);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(target->getTag(), recipe::armedTag);
+        ASSERT_EQ(target->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 
@@ -73,14 +74,7 @@ protected:
     void rub(double seconds, eng::Vec2 around) { rubFrames(framesOf(seconds), around); }
     void rub(double seconds) { rub(seconds, palmCentre()); }
 
-    static bool isPraise(const std::string& file) {
-        const auto& table = RecipeStep::praiseVoiceTable;
-        return std::find(table.begin(), table.end(), file) != table.end();
-    }
-    long praiseCount() const {
-        const auto sounds = traced("sound");
-        return std::count_if(sounds.begin(), sounds.end(), isPraise);
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
     // Particle systems of that name directly under `node`.
     static int particlesNamed(const eng::Node* node, const std::string& name) {
         int n = 0;

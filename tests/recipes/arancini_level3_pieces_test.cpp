@@ -39,7 +39,7 @@ TEST_F(ShapingPieces, TheFirstBallBringsPlateBowlAndPalmInTurn) {
         const long before = count("sound", "whoo_came.mp3");
         frames(1);
         if (count("sound", "whoo_came.mp3") > before) whoosh.push_back(f);
-        if (armedAt < 0 && step->riceHeap->getTag() == recipe::armedTag) armedAt = f;
+        if (armedAt < 0 && step->riceHeap->getTag() == recipetest::armedTag) armedAt = f;
         if (inputAt < 0 && inputOn()) inputAt = f;
     }
     ASSERT_EQ(whoosh.size(), 3u);
@@ -52,7 +52,7 @@ TEST_F(ShapingPieces, TheFirstBallBringsPlateBowlAndPalmInTurn) {
     expectNear(step->cheeseBowl->getPosition(), step->m(122, 287), "cheese bowl");
     expectNear(step->palmHand->getPosition(), step->m(486, 319), "palm hand");
     EXPECT_EQ(step->toolIndex, Turn::kFirstScoopTurn);
-    EXPECT_NE(step->cheeseBowl->getTag(), recipe::armedTag);
+    EXPECT_NE(step->cheeseBowl->getTag(), recipetest::armedTag);
     EXPECT_FALSE(anyHandPointerShown());
 }
 
@@ -131,7 +131,7 @@ TEST_F(ShapingPieces, AScoopLetGoAwayFromThePalmFliesBackAndCanBeTakenAgain) {
     EXPECT_FALSE(step->firstScoop->isVisible());
     expectNear(step->firstScoop->getPosition(), inPalm(grip), "back where it was taken");
     EXPECT_EQ(picture(step->riceHeap), "AR_screen3_plate_rice_1.png");
-    EXPECT_EQ(step->riceHeap->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->riceHeap->getTag(), recipetest::armedTag);
     framesUntil([&] { return inputOn(); }, 1.0);
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(step->scoopCount, 0);
@@ -141,7 +141,7 @@ TEST_F(ShapingPieces, AScoopLetGoAwayFromThePalmFliesBackAndCanBeTakenAgain) {
     frames(1);
     move(palmCentre());
     frames(1);
-    EXPECT_EQ(step->riceHeap->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->riceHeap->getTag(), recipetest::usedTag);
     EXPECT_EQ(step->scoopCount, 1);
     EXPECT_FALSE(anyHandPointerShown());
 }
@@ -193,7 +193,7 @@ TEST_F(ShapingPieces, TheCheeseLetGoAwayFliesBackAndTheBowlStaysArmed) {
     wait(0.5);
     EXPECT_FALSE(step->cheeseCube->isVisible());
     expectNear(step->cheeseCube->getPosition(), inPalm(grip), "back where it was taken");
-    EXPECT_EQ(step->cheeseBowl->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->cheeseBowl->getTag(), recipetest::armedTag);
     EXPECT_EQ(picture(step->riceHeap), "AR_screen3_plate_rice_2.png");
     framesUntil([&] { return inputOn(); }, 1.0);
     EXPECT_TRUE(inputOn());
@@ -222,7 +222,7 @@ TEST_F(ShapingPieces, ADropNeedsTheProbeWithinTheSmallCircleOfThePalm) {
         SCOPED_TRACE(k.what);
         move(k.finger);
         frames(1);
-        EXPECT_EQ(step->riceHeap->getTag() == recipe::usedTag, k.drops);
+        EXPECT_EQ(step->riceHeap->getTag() == recipetest::usedTag, k.drops);
         EXPECT_EQ(step->dragging, k.drops ? 0 : 1);
     }
 }
@@ -256,7 +256,7 @@ TEST_F(ShapingPieces, EachDropLaysItsPieceInThePalmAndHandsOver) {
         frames(1);
         move(palmCentre());
         frames(1);
-        EXPECT_EQ(source->getTag(), recipe::usedTag);
+        EXPECT_EQ(source->getTag(), recipetest::usedTag);
         EXPECT_FALSE(step->tapHand.hand->isVisible());
         EXPECT_EQ(step->tapHand.hand->getNumberOfRunningActions(), 0u);
         EXPECT_EQ(step->dragging, 0);

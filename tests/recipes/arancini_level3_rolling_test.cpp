@@ -51,7 +51,7 @@ TEST_F(ShapingRolling, TheRollingHandAndTheGaugeComeOn) {
     EXPECT_FLOAT_EQ(bar(), 0.f);
     wait(1.0);
     expectNear(step->progressBar.frame()->getPosition(), step->s(668, 512), "gauge in place");
-    const int armed = framesUntil([&] { return step->rollingHand->getTag() == recipe::armedTag; }, 2.0);
+    const int armed = framesUntil([&] { return step->rollingHand->getTag() == recipetest::armedTag; }, 2.0);
     EXPECT_NEAR(armed, framesOf(0.5), 2);
     expectNear(step->rollingHand->getPosition(), step->m(497, 312), "hand in place");
     // The rolling hint turns once every 4 s over the rolling hand.
@@ -187,7 +187,7 @@ TEST_F(ShapingRolling, LettingGoBeforeTheBallIsRoundKeepsTheStage) {
     EXPECT_FALSE(inputOn());
     wait(0.75);
     expectNear(step->rollingHand->getPosition(), step->m(497, 312), "back in place");
-    EXPECT_NE(step->rollingHand->getTag(), recipe::usedTag);
+    EXPECT_NE(step->rollingHand->getTag(), recipetest::usedTag);
     EXPECT_TRUE(step->rollHint->isVisible());
     framesUntil([&] { return inputOn(); }, 1.0);
     EXPECT_TRUE(inputOn());
@@ -216,7 +216,7 @@ TEST_F(ShapingRolling, TheRoundBallIsLetGoWhereverTheFingerIs) {
     frames(1);
     release(far);
     frames(1);
-    EXPECT_EQ(step->rollingHand->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->rollingHand->getTag(), recipetest::usedTag);
     EXPECT_FALSE(inputOn());
     wait(1.0);
     expectNear(step->rollingHand->getPosition(), {anchor.x, -600.f * step->ratioY}, "below the screen");

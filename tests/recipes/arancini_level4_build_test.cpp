@@ -94,7 +94,7 @@ TEST_F(EggDipBuild, StageNodesSitWhereTheyBelong) {
     expectNear(step->crackSpot[2], {120, 220}, "crack spot 2");
     // Nothing is armed before its turn.
     for (Node* target : std::vector<Node*>{step->eggPlate, step->whisk, step->leftPlate}) {
-        EXPECT_NE(target->getTag(), recipe::armedTag) << target->getName();
+        EXPECT_NE(target->getTag(), recipetest::armedTag) << target->getName();
     }
 }
 
@@ -106,7 +106,7 @@ TEST_F(EggDipBuild, FrameSettingsOfTheStep) {
     Node* strip = step->getChildByTag(500);
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->getLocalZOrder(), 105);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         Sprite* hand = step->handPointer[i];
         const float scale = i < 6 ? 0.7f * step->ratioMin : step->ratioMin;
@@ -121,7 +121,7 @@ TEST_F(EggDipBuild, FrameSettingsOfTheStep) {
 }
 
 TEST_F(EggDipBuild, TheCardOpensInTheBuildAndTheEggPlateComesInOnceItCloses) {
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 4);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
     EXPECT_FALSE(inputOn());
@@ -143,7 +143,7 @@ TEST_F(EggDipBuild, TheCardOpensInTheBuildAndTheEggPlateComesInOnceItCloses) {
     EXPECT_TRUE(hand->isVisible());
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     expectNear(hand->getPosition(), step->m(613, 697), "hint over the plate", 10.5f);
-    EXPECT_EQ(step->eggPlate->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->eggPlate->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn());
     wait(0.3 + 1.0 / 60);
     EXPECT_TRUE(inputOn());

@@ -52,9 +52,9 @@ TEST_F(EggDipBalls, PickingABallLiftsItAboveTheOthersAndPointsAtTheBowl) {
     EXPECT_EQ(step->selectedBall, 3);
     EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 1);
     EXPECT_EQ(step->dipBall[3]->getLocalZOrder(), 10);
-    EXPECT_EQ(step->dipBall[3]->getTag(), recipe::usedTag);
-    EXPECT_EQ(step->dipBall[1]->getTag(), recipe::armedTag);
-    EXPECT_EQ(step->dipBall[2]->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->dipBall[3]->getTag(), recipetest::usedTag);
+    EXPECT_EQ(step->dipBall[1]->getTag(), recipetest::armedTag);
+    EXPECT_EQ(step->dipBall[2]->getTag(), recipetest::armedTag);
     expectNear(step->handPointer[1]->getPosition(), step->m(363, 559), "hint over the bowl", 10.5f);
     move(step->m(300, 700));
     frames(1);
@@ -69,7 +69,7 @@ TEST_F(EggDipBalls, ABallLetGoBeforeTheDipGoesBackAndAnyBallCanBePickedAgain) {
     release(step->m(300, 800));
     EXPECT_EQ(traced("sound"), std::vector<std::string>{});
     EXPECT_FALSE(inputOn());
-    for (int n = 1; n <= Arancini_Level4::kBalls; ++n) EXPECT_EQ(step->dipBall[n]->getTag(), recipe::usedTag) << n;
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(step->dipBall[n]->getTag(), recipetest::usedTag) << n;
     wait(0.5 + 1.0 / 60);
     expectNear(step->dipBall[2]->getPosition(), step->leftPlace(2), "ball 2 home");
     EXPECT_EQ(step->dipBall[2]->getLocalZOrder(), 2);
@@ -187,10 +187,10 @@ TEST_F(EggDipBalls, EachDeliveryPutsTheBallInItsPlaceOnTheRightPlate) {
         EXPECT_FLOAT_EQ(ball->getScaleX(), 0.9f * step->ratioMin);
         expectNear(ball->getPosition(), step->rightPlace(n), "right place");
         EXPECT_EQ(ball->getLocalZOrder(), n);
-        EXPECT_EQ(int(ball->getOpacity()), recipe::opacityMark);
+        EXPECT_EQ(int(ball->getOpacity()), recipetest::opacityMark);
         expectNear(step->dropZone->getPosition(), step->m(362, 520), "zone back over the bowl");
-        for (int other = n + 1; other <= Arancini_Level4::kBalls; ++other) {
-            EXPECT_EQ(step->dipBall[other]->getTag(), recipe::usedTag);
+        for (int other = n + 1; other <= 3; ++other) {
+            EXPECT_EQ(step->dipBall[other]->getTag(), recipetest::usedTag);
         }
         release(zoneCentre());
         wait(0.3 + 1.0 / 60);

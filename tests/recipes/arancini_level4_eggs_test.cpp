@@ -72,7 +72,7 @@ TEST_F(EggDipEggs, AnEggLetGoAwayFromTheBowlReturnsToThePlateAndCanBePickedAgain
     // The proxy reached the plate's centre and vanished; the egg is back.
     expectNear(step->eggProxy->getPosition(), step->m(3830, 4870), "proxy parked");
     EXPECT_TRUE(step->plateEgg[1]->isVisible());
-    EXPECT_NE(step->plateEgg[1]->getTag(), recipe::armedTag);
+    EXPECT_NE(step->plateEgg[1]->getTag(), recipetest::armedTag);
     EXPECT_TRUE(step->handPointer[1]->isVisible());
     wait(0.3 + 1.0 / 60);
     ASSERT_TRUE(inputOn());
@@ -86,7 +86,7 @@ TEST_F(EggDipEggs, TheDroppedEggFliesOntoTheRimAndCracksIntoTheBowl) {
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->handPointer[1]->isVisible());
-    EXPECT_EQ(step->plateEgg[1]->getTag(), recipe::crackedEggTag);
+    EXPECT_EQ(step->plateEgg[1]->getTag(), recipetest::crackedEggTag);
     expectNear(step->eggProxy->getPosition(), step->s(5222, 6950), "proxy parked far away");
     Sprite* egg = step->rimEgg[1];
     EXPECT_TRUE(egg->isVisible());
@@ -170,7 +170,7 @@ TEST_F(EggDipEggs, TheSecondCrackEndsTheTurnWithABurstAndBringsTheWhisk) {
     expectNear(step->whisk->getPosition(), step->m(455, 579), "whisk in");
     wait(0.7 + 1.0 / 60);
     expectNear(step->whisk->getPosition(), step->m(455, 479), "whisk down");
-    EXPECT_EQ(step->whisk->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->whisk->getTag(), recipetest::armedTag);
     expectNear(step->handPointer[1]->getPosition(), step->m(428, 572), "hint at the whisk", 10.5f);
     EXPECT_FALSE(inputOn());
     wait(0.3);

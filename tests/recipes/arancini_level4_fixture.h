@@ -17,7 +17,8 @@ using recipetest::expectNear;
 
 class EggDipFixture : public StepFixture<Arancini_Level4> {
 protected:
-    using Turn = Arancini_Level4::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kEggTurn = 1, kWhiskTurn = 2, kDipTurn = 3 };
 
     explicit EggDipFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
@@ -48,12 +49,12 @@ protected:
         ASSERT_NE(target, nullptr);
         framesUntil(
             [&] {
-                return step->toolIndex == turn && target->getTag() == recipe::armedTag && inputOn() &&
+                return step->toolIndex == turn && target->getTag() == recipetest::armedTag && inputOn() &&
                        target->getNumberOfRunningActions() == 0;
             },
             20.0);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(target->getTag(), recipe::armedTag);
+        ASSERT_EQ(target->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 
@@ -91,12 +92,5 @@ protected:
         for (eng::Node* child : node->getChildren()) n += child->getName() == name;
         return n;
     }
-    static bool isPraise(const std::string& file) {
-        const auto& table = RecipeStep::praiseVoiceTable;
-        return std::find(table.begin(), table.end(), file) != table.end();
-    }
-    long praiseCount() const {
-        const auto sounds = traced("sound");
-        return std::count_if(sounds.begin(), sounds.end(), isPraise);
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
 };

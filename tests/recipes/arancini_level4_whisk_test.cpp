@@ -207,7 +207,7 @@ TEST_F(EggDipWhisk, TheFifthStageFinishesAndTheBallsComeIn) {
     strokes(1, whiskingPoint());
     EXPECT_EQ(step->mixStage, 5);
     EXPECT_EQ(picture(step->mixtureSprite), "AR_screen4_egg_ani_5.png");
-    EXPECT_EQ(step->whisk->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->whisk->getTag(), recipetest::usedTag);
     EXPECT_EQ(picture(step->whisk), "tiramisu4_spoon1.png");
     EXPECT_TRUE(step->whiskedEgg->isVisible());
     EXPECT_FALSE(inputOn());
@@ -232,10 +232,10 @@ TEST_F(EggDipWhisk, TheFifthStageFinishesAndTheBallsComeIn) {
     expectNear(step->dropZone->getPosition(), step->m(362, 520), "zone over the bowl");
     wait(0.7 + 1.0 / 60);
     expectNear(step->leftPlate->getPosition(), step->m(139, 529), "left plate in");
-    for (int n = 1; n <= Arancini_Level4::kBalls; ++n) {
+    for (int n = 1; n <= 3; ++n) {
         expectNear(step->dipBall[n]->getPosition(), step->leftPlace(n), "ball " + std::to_string(n));
     }
-    EXPECT_EQ(step->leftPlate->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->leftPlate->getTag(), recipetest::armedTag);
     expectNear(step->handPointer[1]->getPosition(), step->m(145, 730), "hint at the balls", 10.5f);
     wait(0.3);
     EXPECT_TRUE(inputOn());
@@ -257,7 +257,7 @@ TEST_P(EggDipWhiskScreens, ThePlaybookBeatsTheEggsWithTheWhiskInsideItsBox) {
     eggdip::Playbook book = playbook();
     ASSERT_TRUE(book.whisk()) << book.failure();
     EXPECT_EQ(step->mixStage, 5);
-    EXPECT_EQ(step->whisk->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->whisk->getTag(), recipetest::usedTag);
     EXPECT_TRUE(step->whiskedEgg->isVisible());
 }
 

@@ -68,8 +68,8 @@ protected:
         return {step->dippedPlate->getLocalZOrder(), step->crumbsTop->getLocalZOrder(),
                 step->bowlFront->getLocalZOrder()};
     }
-    static constexpr int kArmed = recipe::armedTag;
-    static constexpr int kUsed = recipe::usedTag;
+    static constexpr int kArmed = recipetest::armedTag;
+    static constexpr int kUsed = recipetest::usedTag;
 };
 
 }  // namespace
@@ -251,7 +251,7 @@ TEST_F(CrumbBalls, ACompleteCoatSendsTheBallUpAndBringsTheServingPlateOnce) {
     EXPECT_EQ(childrenNamed(ball, "successBurst"), 1);
     EXPECT_EQ(count("sound", "particle.mp3"), 1);
     EXPECT_EQ(praiseCount(), 1);
-    EXPECT_EQ(step->getTag(), Arancini_Level5::kPlateArrived);
+    EXPECT_EQ(step->getTag(), 10);
     // Further moves of the same finger do not roll it.
     const float turned = ball->getRotation();
     moveTo(rollingPoint());

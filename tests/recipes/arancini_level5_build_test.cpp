@@ -92,8 +92,8 @@ TEST_F(CrumbBuild, StageNodesSitWhereTheyBelong) {
     expectNear(step->homeSpot(2), {258, 193}, "home 2");
     expectNear(step->homeSpot(3), {176, 150}, "home 3");
     // Nothing can be picked before the plate has come in.
-    EXPECT_NE(step->dippedPlate->getTag(), recipe::armedTag);
-    EXPECT_NE(step->getTag(), Arancini_Level5::kPlateArrived);
+    EXPECT_NE(step->dippedPlate->getTag(), recipetest::armedTag);
+    EXPECT_NE(step->getTag(), 10);
 }
 
 TEST_F(CrumbBuild, FrameSettingsOfTheStep) {
@@ -101,7 +101,7 @@ TEST_F(CrumbBuild, FrameSettingsOfTheStep) {
     EXPECT_EQ(hostCalls("showAd"), 1);
     EXPECT_EQ(hostCalls("hideAd"), 0);
     EXPECT_EQ(hostCalls("loadAdmob"), 1);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         Sprite* hand = step->handPointer[i];
         const float f = i < 6 ? 0.7f : 1.f;
@@ -141,7 +141,7 @@ TEST_F(CrumbBuild, MenuRowSitsHigherAndHomeAndSoundSlideAlongIt) {
 }
 
 TEST_F(CrumbBuild, TheCardOpensInTheBuildAndThePlateComesInOnceItCloses) {
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(LevelNumber, 5);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
     EXPECT_FALSE(inputOn());
@@ -151,9 +151,9 @@ TEST_F(CrumbBuild, TheCardOpensInTheBuildAndThePlateComesInOnceItCloses) {
     closeCard();
     EXPECT_FALSE(inputOn());
     frames(1);
-    EXPECT_EQ(step->toolIndex, Arancini_Level5::kBallTurn);
+    EXPECT_EQ(step->toolIndex, kBallTurn);
     EXPECT_EQ(step->subCount, 0);
-    EXPECT_EQ(step->dippedPlate->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->dippedPlate->getTag(), recipetest::armedTag);
     expectNear(step->dropZone->getPosition(), step->m(382, 381), "zone over the bowl");
     EXPECT_FALSE(inputOn());
     wait(0.7);

@@ -13,6 +13,9 @@
 #include "step_fixture.h"
 #include "test_helpers.h"
 
+// The step's one turn, by its toolIndex number.
+inline constexpr int kBallTurn = 1;
+
 using recipetest::expectNear;
 
 class CrumbFixture : public StepFixture<Arancini_Level5> {
@@ -25,10 +28,10 @@ protected:
     void reachBalls() {
         closeCard();
         framesUntil([&] {
-            return step->toolIndex == Arancini_Level5::kBallTurn && inputOn() &&
+            return step->toolIndex == kBallTurn && inputOn() &&
                    step->dippedPlate->getNumberOfRunningActions() == 0;
         });
-        ASSERT_EQ(step->toolIndex, Arancini_Level5::kBallTurn);
+        ASSERT_EQ(step->toolIndex, kBallTurn);
         ASSERT_TRUE(inputOn());
     }
 
@@ -49,12 +52,5 @@ protected:
         for (eng::Node* child : node->getChildren()) n += child->getName() == name;
         return n;
     }
-    static bool isPraise(const std::string& file) {
-        const auto& table = RecipeStep::praiseVoiceTable;
-        return std::find(table.begin(), table.end(), file) != table.end();
-    }
-    long praiseCount() const {
-        const auto sounds = traced("sound");
-        return std::count_if(sounds.begin(), sounds.end(), isPraise);
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
 };

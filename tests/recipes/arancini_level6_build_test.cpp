@@ -7,6 +7,7 @@
 
 #include "app/GameState.h"
 #include "arancini_level6_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
 TEST_F(FryingBuild, OpensItsCardWithInputLockedAndTheBannerShown) {
     EXPECT_EQ(LevelNumber, 6);
     EXPECT_FALSE(AdManage);
-    EXPECT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(step->toolIndex, 0);
     EXPECT_EQ(hostCount("showAd"), 1);
@@ -135,7 +136,7 @@ TEST_F(FryingBuild, ClosingTheCardBringsTheBottleArmedAtOnceWithInputLockedUntil
     EXPECT_EQ(step->toolIndex, 0);
     frames(1);
     EXPECT_EQ(step->toolIndex, Turn::kOilTurn);
-    EXPECT_EQ(step->oilBottle->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->oilBottle->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn());
     wait(0.25);
     EXPECT_EQ(count("sound", "add oil.mp3"), 1);

@@ -16,7 +16,8 @@
 
 class FryingFixture : public StepFixture<Arancini_Level6> {
 protected:
-    using Turn = Arancini_Level6::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kOilTurn = 1, kStoveOnTurn = 2, kBallsTurn = 3, kStrainerTurn = 5, kStoveOffTurn = 6, kDoneTurn = 7 };
 
     explicit FryingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
@@ -57,9 +58,9 @@ protected:
         }
         eng::Node* target = turnTarget(turn);
         ASSERT_NE(target, nullptr);
-        framesUntil([&] { return target->getTag() == recipe::armedTag && inputOn(); }, 20.0);
+        framesUntil([&] { return target->getTag() == recipetest::armedTag && inputOn(); }, 20.0);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(target->getTag(), recipe::armedTag);
+        ASSERT_EQ(target->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 
@@ -71,14 +72,7 @@ protected:
         for (const eng::AudioCall& c : eng::Audio::instance().calls()) n += c.call == "stopAllEffects";
         return n;
     }
-    static bool isPraise(const std::string& file) {
-        const auto& table = RecipeStep::praiseVoiceTable;
-        return std::find(table.begin(), table.end(), file) != table.end();
-    }
-    long praiseCount() const {
-        const auto sounds = traced("sound");
-        return std::count_if(sounds.begin(), sounds.end(), isPraise);
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
     // Host calls of `method`, whatever their arguments.
     long hostCount(const std::string& method) const {
         long n = 0;

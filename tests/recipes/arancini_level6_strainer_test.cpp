@@ -54,7 +54,7 @@ TEST_F(FryingStrainer, BallsMayBeLiftedInAnyOrderAndTheHintSuggestsTheLowestLeft
             EXPECT_TRUE(near(hand()->getPosition(), ballHint(left.front()), 10.5f));
             EXPECT_FLOAT_EQ(hand()->getRotation(), 210.f);
             scoop(ball);
-            ASSERT_EQ(step->fryingBall[std::size_t(ball)]->getTag(), Arancini_Level6::kLiftedTag);
+            ASSERT_EQ(step->fryingBall[std::size_t(ball)]->getTag(), 99);
             left.erase(std::find(left.begin(), left.end(), ball));
             EXPECT_TRUE(step->ballInStrainer);
             waitInput();
@@ -132,7 +132,7 @@ TEST_F(FryingStrainer, LetGoWithABallTheStrainerStaysArmedWhereItIs) {
     EXPECT_EQ(count("sound", "tool_back_to_place.mp3"), 1);
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(step->dragging, 0);
-    EXPECT_EQ(step->strainer->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->strainer->getTag(), recipetest::armedTag);
     const eng::Vec2 at = step->strainer->getPosition();
     EXPECT_TRUE(near(at, step->convertToNodeSpace(dropAt), 0.01f));
     wait(1.0);
@@ -170,7 +170,7 @@ TEST_F(FryingStrainer, TheFirstTwoDeliveriesPraiseWithoutABurstTheThirdBurstsAnd
         EXPECT_FALSE(step->ballInStrainer);
         EXPECT_EQ(step->deliveredCount(), d.ball + 1);
         EXPECT_TRUE(near(step->strainer->getPosition(), step->m(690, 495)));
-        EXPECT_EQ(step->strainer->getTag(), d.movesOn ? recipe::usedTag : recipe::armedTag);
+        EXPECT_EQ(step->strainer->getTag(), d.movesOn ? recipetest::usedTag : recipetest::armedTag);
         EXPECT_TRUE(step->plateBall[std::size_t(d.ball)]->isVisible());
         // The lifted ball leaves the strainer as it lands on the plate.
         wait(0.75);
@@ -183,7 +183,7 @@ TEST_F(FryingStrainer, TheFirstTwoDeliveriesPraiseWithoutABurstTheThirdBurstsAnd
             framesUntil([&] { return step->toolIndex == Turn::kStoveOffTurn; }, 3.0);
             EXPECT_EQ(step->toolIndex, Turn::kStoveOffTurn);
             EXPECT_NEAR(step->strainer->getPosition().x, 1000.f, 0.5f);
-            EXPECT_EQ(step->stoveKnob->getTag(), recipe::armedTag);
+            EXPECT_EQ(step->stoveKnob->getTag(), recipetest::armedTag);
         } else {
             waitInput();
             EXPECT_TRUE(near(step->strainer->getPosition(), step->m(580, 530), 0.5f));
@@ -222,7 +222,7 @@ TEST_F(FryingStrainer, TheLiftCircleHasARadiusOfThirtyFive) {
     move(layerToWorld(spot - eng::Vec2{reach - 0.5f, 0.f}));
     frames(1);
     EXPECT_TRUE(step->ballInStrainer) << "just inside";
-    EXPECT_EQ(step->fryingBall[0]->getTag(), Arancini_Level6::kLiftedTag);
+    EXPECT_EQ(step->fryingBall[0]->getTag(), 99);
     // The lift tips the strainer to -10 and back, 0.25 s (15 frames) each
     // way; one frame has run with the lift.
     frames(5);
@@ -288,7 +288,7 @@ TEST_F(FryingStrainer, EachDeliveryByTheClock) {
             EXPECT_TRUE(near(step->strainer->getPosition(), (drop + anchor) * 0.5f, 0.5f));
             until(1.55);
             EXPECT_TRUE(near(step->strainer->getPosition(), anchor));
-            EXPECT_EQ(step->strainer->getTag(), recipe::armedTag);
+            EXPECT_EQ(step->strainer->getTag(), recipetest::armedTag);
             EXPECT_EQ(step->toolIndex, Turn::kStrainerTurn);
         } else {
             until(1.49);

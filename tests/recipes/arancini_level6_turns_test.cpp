@@ -26,7 +26,7 @@ TEST_F(FryingTurns, TheBottleIsTestedWithItsOwnBoxAndPoursForAboutFourSeconds) {
     move(layerToWorld(zone));
     frames(1);
     EXPECT_TRUE(near(step->tipProbe->getPosition(), probeBefore));
-    ASSERT_EQ(step->oilBottle->getTag(), recipe::usedTag);
+    ASSERT_EQ(step->oilBottle->getTag(), recipetest::usedTag);
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->handPointer[1]->isVisible());
@@ -52,13 +52,13 @@ TEST_F(FryingTurns, TheBottleIsTestedWithItsOwnBoxAndPoursForAboutFourSeconds) {
     EXPECT_EQ(step->toolIndex, Turn::kStoveOnTurn);
     EXPECT_NEAR(step->oilBottle->getPosition().x, 1000.f, 0.5f);
     EXPECT_NEAR(step->oilBottle->getPosition().y, home.y, 0.5f);
-    EXPECT_EQ(step->stoveKnob->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->stoveKnob->getTag(), recipetest::armedTag);
 }
 
 // Let go off target, each carried tool flies back to where it was taken,
 // plays the return sound without cutting other effects and is armed again.
 struct ReleaseCase {
-    Arancini_Level6::Turn turn;
+    int turn;  // its toolIndex
     const char* tool;
     const char* restingPicture;
 };
@@ -89,7 +89,7 @@ TEST_P(FryingRelease, OffTargetTheToolFliesBackWithoutStoppingEffects) {
     framesUntil([&] { return inputOn(); }, 2.0);
     EXPECT_TRUE(inputOn());
     EXPECT_TRUE(near(tool->getPosition(), anchor, 0.5f));
-    EXPECT_EQ(tool->getTag(), recipe::armedTag);
+    EXPECT_EQ(tool->getTag(), recipetest::armedTag);
     EXPECT_EQ(tool->pictureName(), c.restingPicture);
     EXPECT_TRUE(step->handPointer[1]->isVisible());
 }
@@ -120,11 +120,11 @@ TEST_P(FryingRelease, ASecondFingerOnTheCarriedToolLeavesItsWayBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CarriedTools, FryingRelease,
-                         ::testing::Values(ReleaseCase{Arancini_Level6::kOilTurn, "oilBottle",
+                         ::testing::Values(ReleaseCase{1, "oilBottle",
                                                        "AR_screen6_oliv_oil_shadow.png"},
-                                           ReleaseCase{Arancini_Level6::kBallsTurn, "breadedPlate",
+                                           ReleaseCase{3, "breadedPlate",
                                                        "AR_screen3_plate.png"},
-                                           ReleaseCase{Arancini_Level6::kStrainerTurn, "strainer",
+                                           ReleaseCase{5, "strainer",
                                                        "AR_screen6_strainer.png"}));
 
 // The knob turns on over 1 s while the glow fades in over 0.5 s, after which
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(CarriedTools, FryingRelease,
 TEST_F(FryingTurns, TheKnobTurnsAndTheGlowFadesByTheClock) {
     reachTurn(Turn::kStoveOnTurn);
     press(knobPoint());
-    ASSERT_EQ(step->stoveKnob->getTag(), recipe::usedTag);
+    ASSERT_EQ(step->stoveKnob->getTag(), recipetest::usedTag);
     release(knobPoint());
     int elapsed = 0;
     const auto until = [&](double t) {
@@ -168,7 +168,7 @@ TEST_F(FryingTurns, TheKnobSwitchesOnWithABurstAPraiseAndTheOilBubbling) {
     tap(knobPoint());
     frames(1);
     EXPECT_EQ(count("sound", "beep.mp3"), 1);
-    EXPECT_EQ(step->stoveKnob->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->stoveKnob->getTag(), recipetest::usedTag);
     EXPECT_FALSE(step->tapHand.hand->isVisible());
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(particlesNamed(step->fryingPan, "successBurst"), 1);
@@ -191,11 +191,11 @@ TEST_F(FryingTurns, TheBreadedPlateLeadsToTheStrainerExactlyThirteenAndAHalfSeco
     move(layerToWorld(zone + eng::Vec2{0, 95.f * step->ratioMin}));
     frames(1);
     EXPECT_TRUE(near(step->tipProbe->getPosition(), zone + eng::Vec2{0, 45.f * step->ratioMin}));
-    EXPECT_EQ(step->breadedPlate->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->breadedPlate->getTag(), recipetest::armedTag);
     const eng::Vec2 anchor = step->carryAnchor;
     move(layerToWorld(zone + eng::Vec2{0, 50.f * step->ratioMin}));
     frames(1);
-    ASSERT_EQ(step->breadedPlate->getTag(), recipe::usedTag);
+    ASSERT_EQ(step->breadedPlate->getTag(), recipetest::usedTag);
     clearTrace();
 
     struct Check {
@@ -245,7 +245,7 @@ TEST_F(FryingTurns, TheBreadedPlateLeadsToTheStrainerExactlyThirteenAndAHalfSeco
     EXPECT_NEAR(elapsed, framesOf(13.5), 2);
     // Never 4: the strainer comes at once.
     EXPECT_EQ(step->toolIndex, Turn::kStrainerTurn);
-    EXPECT_EQ(step->strainer->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->strainer->getTag(), recipetest::armedTag);
 }
 
 TEST_F(FryingTurns, EachBreadedBallVanishesWhereAFriedBallAppearsThatMoment) {
@@ -254,7 +254,7 @@ TEST_F(FryingTurns, EachBreadedBallVanishesWhereAFriedBallAppearsThatMoment) {
     frames(1);
     move(layerToWorld(step->panDropZone->getPosition() + eng::Vec2{0, 50.f * step->ratioMin}));
     frames(1);
-    ASSERT_EQ(step->breadedPlate->getTag(), recipe::usedTag);
+    ASSERT_EQ(step->breadedPlate->getTag(), recipetest::usedTag);
 
     struct Landing {
         std::size_t breaded;
@@ -359,7 +359,7 @@ TEST_F(FryingTurns, StoveOffSilencesEverythingThenBeepsAndCompletes) {
     EXPECT_LT(stop, beep);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "stopAllEffects"), 1);
     EXPECT_EQ(eng::Audio::instance().effectsPlayed().front(), "beep.mp3");
-    EXPECT_EQ(step->stoveKnob->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->stoveKnob->getTag(), recipetest::usedTag);
     EXPECT_EQ(particlesNamed(step->fryingPan, "successBurst"), 2);
     EXPECT_EQ(praiseCount(), praiseBefore + 1);
     wait(0.55);
@@ -460,7 +460,7 @@ TEST_F(FryingClock, TheOilPourByTheClock) {
     frames(1);
     const eng::Vec2 anchor = step->carryAnchor;
     move(layerToWorld(step->panDropZone->getPosition()));
-    ASSERT_EQ(step->oilBottle->getTag(), recipe::usedTag);
+    ASSERT_EQ(step->oilBottle->getTag(), recipetest::usedTag);
     int elapsed = 0;
     const auto until = [&](double t) {
         frames(framesOf(t) - elapsed);
@@ -531,7 +531,7 @@ TEST_F(FryingPieces, ThePanAndTheBreadedPlateByTheClock) {
     frames(1);
     const eng::Vec2 anchor = step->carryAnchor;
     move(layerToWorld(step->panDropZone->getPosition() + eng::Vec2{0, 50.f * step->ratioMin}));
-    ASSERT_EQ(step->breadedPlate->getTag(), recipe::usedTag);
+    ASSERT_EQ(step->breadedPlate->getTag(), recipetest::usedTag);
     int over = -1, home = -1, gone = -1;
     for (int f = 1; f <= framesOf(7.0); ++f) {
         frames(1);

@@ -113,7 +113,7 @@ TEST_P(DoughBuild, StageAsBuilt) {
     EXPECT_LT(step->saltLayer->orderOfArrival(), step->sugarLayer->orderOfArrival());
     EXPECT_LT(step->background->orderOfArrival(), step->table->orderOfArrival());
 
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const float f = i < 6 ? 0.7f : 1.f;
         EXPECT_FLOAT_EQ(step->handPointer[i]->getScaleX(), f * screen.rx) << i;
         EXPECT_FLOAT_EQ(step->handPointer[i]->getScaleY(), f * screen.ry) << i;

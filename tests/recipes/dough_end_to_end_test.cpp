@@ -14,6 +14,7 @@
 #include "engine/settings.h"
 #include "recipes/pizza/Pizza_Level1.h"
 #include "game_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -87,7 +88,5 @@ TEST_F(DoughEndToEnd, FromTheDishChooserToTheNextButton) {
     const auto tapAt = std::find(sounds.rbegin(), sounds.rend(), "button.mp3");
     ASSERT_NE(tapAt, sounds.rend());
     const std::string& praise = *(tapAt + 1);
-    EXPECT_NE(std::find(RecipeStep::praiseVoiceTable.begin(), RecipeStep::praiseVoiceTable.end(), praise),
-              RecipeStep::praiseVoiceTable.end())
-        << praise;
+    EXPECT_TRUE(recipetest::isPraise(praise)) << praise;
 }

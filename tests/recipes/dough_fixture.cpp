@@ -4,6 +4,7 @@
 
 #include "engine/settings.h"
 #include "support/game_host.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -40,8 +41,8 @@ void DoughFixture::closeDialog(RingAlertExtra* dialog) {
 
 void DoughFixture::throughCard() {
     const int limit = framesOf(6.0);
-    for (int i = 0; i < limit && !dialogAt(RecipeStep::kCardZ); ++i) frames(1);
-    closeDialog(dialogAt(RecipeStep::kCardZ));
+    for (int i = 0; i < limit && !dialogAt(recipetest::kCardZ); ++i) frames(1);
+    closeDialog(dialogAt(recipetest::kCardZ));
     frames(1);
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/MyAds.h"
 #include "oven_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -64,7 +65,7 @@ TEST_P(OvenLayout, StageNodesStandWhereTheStepPutsThem) {
         EXPECT_EQ(node->getLocalZOrder(), row.z);
         EXPECT_EQ(node->isVisible(), row.visible);
         EXPECT_EQ(node->getOpacity(), row.opacity);
-        EXPECT_NE(node->getTag(), recipe::armedTag);
+        EXPECT_NE(node->getTag(), recipetest::armedTag);
     }
 
     // z-0 drawing order: the flames under the oven front, the oven pizzas
@@ -91,7 +92,7 @@ TEST_P(OvenLayout, StageNodesStandWhereTheStepPutsThem) {
     EXPECT_FLOAT_EQ(step->ovenMouth.radius, 50.f * rm);
 
     // Hands: 0-5 at 0.7 ratioMin, 6 at ratioMin, z 16, hidden.
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         Node* hand = step->handPointer[i];
         EXPECT_FLOAT_EQ(hand->getScaleX(), (i < 6 ? 0.7f : 1.f) * rm) << i;
         EXPECT_FLOAT_EQ(hand->getScaleY(), (i < 6 ? 0.7f : 1.f) * rm) << i;
@@ -126,19 +127,19 @@ class OvenBuild : public OvenFixture {};
 
 TEST_F(OvenBuild, OpensTheRecipeCardItselfWithInputOff) {
     EXPECT_EQ(LevelNumber, 4);
-    RingAlertExtra* card = dialogAt(RecipeStep::kCardZ);
+    RingAlertExtra* card = dialogAt(recipetest::kCardZ);
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     const auto calls = traced("host");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "showAd"), calls.end());
     EXPECT_FALSE(AdManage);
-    Node* strip = step->getChildByTag(MyAds::kTag);
+    Node* strip = step->getChildByTag(500);
     ASSERT_NE(strip, nullptr);
-    EXPECT_EQ(strip->getLocalZOrder(), MyAds::kZOrder);
+    EXPECT_EQ(strip->getLocalZOrder(), 105);
     // The back key does nothing while the card is up.
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
 }
 
 TEST_F(OvenBuild, SnapshotSpritesShowTheFilesPictures) {
@@ -167,8 +168,8 @@ TEST_F(OvenBuild, SnapshotSpritesShowTheFilesPictures) {
 
 TEST_F(OvenBuild, ASecondPizzaShowsItsOwnPictureNotTheFirst) {
     // The next pizza's files replace these; its oven step reads them afresh.
-    writeSnapshot(recipe::kRawSnapshotFile, 24, 12, 0x00ff00ffu);
-    writeSnapshot(recipe::kBakedSnapshotFile, 18, 16, 0xffff00ffu);
+    writeSnapshot(recipetest::kRawSnapshotFile, 24, 12, 0x00ff00ffu);
+    writeSnapshot(recipetest::kBakedSnapshotFile, 18, 16, 0xffff00ffu);
     runScene(Pizza_Level5::createScene());
     auto* second = dynamic_cast<Pizza_Level5*>(running()->getChildByName("Pizza_Level5"));
     ASSERT_NE(second, nullptr);
@@ -187,7 +188,7 @@ TEST_F(OvenWithoutSnapshots, BuildsAndPlaysThroughShowingNoPizza) {
     for (Sprite* sprite : {step->ovenPizzaRaw, step->ovenPizzaBaked, step->carriedPizza}) {
         EXPECT_EQ(sprite->getContentSize().width, 0.f) << sprite->getName();
     }
-    closeDialog(dialogAt(RecipeStep::kCardZ));
+    closeDialog(dialogAt(recipetest::kCardZ));
     oven::Playbook book = playbook();
     ASSERT_TRUE(book.play()) << book.failure();
     EXPECT_EQ(count("switch", "onPizza_Eat_Serve"), 1);

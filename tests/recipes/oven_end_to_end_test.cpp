@@ -38,7 +38,7 @@ TEST_F(OvenEndToEnd, FirstSceneThroughTheSwitchPlaysToTheServingSwitch) {
     ASSERT_TRUE(book.play()) << book.failure();
     EXPECT_EQ(count("switch", "onPizza_Eat_Serve"), 1);
     EXPECT_EQ(count("sound", "tool_back_to_place.mp3"), 0);
-    EXPECT_EQ(step->toolIndex, Pizza_Level5::kDoorTurn);
+    EXPECT_EQ(step->toolIndex, kDoorTurn);
 }
 
 TEST_F(OvenEndToEnd, TheLoadingScreensCodeSwitchesAtOnceAndPurgesAfterBuilding) {

@@ -19,6 +19,10 @@
 #include "recipes/pizza/Pizza_Level5.h"
 #include "support/engine_fixture.h"
 #include "support/game_host.h"
+#include "test_helpers.h"
+
+// The step's turns by their toolIndex numbers.
+enum OvenTurn : int { kPeelTurn = 1, kBakeTurn = 2, kDoorTurn = 3 };
 
 class OvenFixture : public eng::test::EngineFixture {
 protected:
@@ -39,8 +43,8 @@ protected:
         host = &installGameHost();
         eng::Settings::instance().setBool(keys::kIsSound, true);
         if (writeSnapshots) {
-            writeSnapshot(recipe::kRawSnapshotFile, kRawW, kRawH, kRawColour);
-            writeSnapshot(recipe::kBakedSnapshotFile, kBakedW, kBakedH, kBakedColour);
+            writeSnapshot(recipetest::kRawSnapshotFile, kRawW, kRawH, kRawColour);
+            writeSnapshot(recipetest::kBakedSnapshotFile, kBakedW, kBakedH, kBakedColour);
         }
         if (buildStep) build();
     }
@@ -97,9 +101,9 @@ protected:
     }
     // Closes the recipe card at once; returns once the peel is armed.
     void reachPeel() {
-        closeDialog(dialogAt(RecipeStep::kCardZ));
-        framesUntil([&] { return step->peel->getTag() == recipe::armedTag && inputOn(); }, 5.0);
-        ASSERT_EQ(step->peel->getTag(), recipe::armedTag);
+        closeDialog(dialogAt(recipetest::kCardZ));
+        framesUntil([&] { return step->peel->getTag() == recipetest::armedTag && inputOn(); }, 5.0);
+        ASSERT_EQ(step->peel->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 
@@ -120,7 +124,7 @@ protected:
         frames(1);
         move(step->ovenMouth.centre);
         frames(1);
-        ASSERT_EQ(step->peel->getTag(), recipe::usedTag);
+        ASSERT_EQ(step->peel->getTag(), recipetest::usedTag);
     }
     // Through the drop and the bake: returns once the door is armed.
     void reachDoor() {
@@ -128,8 +132,8 @@ protected:
         reachDoorFromBake();
     }
     void reachDoorFromBake() {
-        framesUntil([&] { return step->ovenDoor->getTag() == recipe::armedTag && inputOn(); }, 12.0);
-        ASSERT_EQ(step->ovenDoor->getTag(), recipe::armedTag);
+        framesUntil([&] { return step->ovenDoor->getTag() == recipetest::armedTag && inputOn(); }, 12.0);
+        ASSERT_EQ(step->ovenDoor->getTag(), recipetest::armedTag);
     }
 
     bool inputOn() const { return step->inputEnabled(); }

@@ -16,19 +16,12 @@
 #include "test_helpers.h"
 
 using namespace eng;
-using recipe::armedTag;
-using recipe::usedTag;
+using recipetest::armedTag;
+using recipetest::usedTag;
 
 namespace {
 
-bool isPraise(const std::string& file) {
-    const auto& table = RecipeStep::praiseVoiceTable;
-    return std::find(table.begin(), table.end(), file) != table.end();
-}
-
-long praiseCount(const std::vector<std::string>& sounds) {
-    return std::count_if(sounds.begin(), sounds.end(), isPraise);
-}
+using recipetest::praiseCount;
 
 using recipetest::expectNear;
 
@@ -43,7 +36,7 @@ long stopCalls() {
 class OvenFlow : public OvenFixture {};
 
 TEST_F(OvenFlow, PeelArrivesAfterTheCardAndIsArmedWithItsHint) {
-    closeDialog(dialogAt(RecipeStep::kCardZ));
+    closeDialog(dialogAt(recipetest::kCardZ));
     const int took = framesUntil([&] { return step->peel->getTag() == armedTag; }, 5.0);
     // The hand-over on the frame after the close, then delay 1 and move 1.
     EXPECT_NEAR(took, framesOf(2.0), 2);
@@ -56,16 +49,16 @@ TEST_F(OvenFlow, PeelArrivesAfterTheCardAndIsArmedWithItsHint) {
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     expectNear(hand->getPosition(), {483.f * step->ratioX + 190.f * step->ratioMin, 225.f * step->ratioY},
                "peel hint", 10.5f);
-    EXPECT_EQ(step->toolIndex, Pizza_Level5::kPeelTurn);
+    EXPECT_EQ(step->toolIndex, kPeelTurn);
     // A second close signal (the exit prompt's close button) only gives
     // input back: no second hand-over.
     key();
-    ASSERT_NE(dialogAt(RecipeStep::kPromptZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_FALSE(inputOn());
-    closeDialog(dialogAt(RecipeStep::kPromptZ));
+    closeDialog(dialogAt(recipetest::kPromptZ));
     frames(2);
     EXPECT_TRUE(inputOn());
-    EXPECT_EQ(step->toolIndex, Pizza_Level5::kPeelTurn);
+    EXPECT_EQ(step->toolIndex, kPeelTurn);
     EXPECT_EQ(step->peel->getTag(), armedTag);
 }
 
@@ -221,7 +214,7 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
              EXPECT_EQ(particlesNamed(step->ovenDoor, "successBurst"), 1);
              EXPECT_TRUE(step->progressBar.frame()->isVisible());
              EXPECT_FALSE(step->carryFlag);
-             EXPECT_EQ(step->toolIndex, Pizza_Level5::kBakeTurn);
+             EXPECT_EQ(step->toolIndex, kBakeTurn);
          },
          "door shut, gauge coming"},
         {5.5, [&] { EXPECT_EQ(step->ovenPizzaBaked->getOpacity(), 255); }, "fully baked look"},
@@ -252,7 +245,7 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
              EXPECT_FALSE(step->progressBar.frame()->isVisible());
              EXPECT_EQ(particlesNamed(step->ovenDoor, "successBurst"), 2);
              EXPECT_EQ(praiseCount(traced("sound")), 1);
-             EXPECT_EQ(step->toolIndex, Pizza_Level5::kDoorTurn);
+             EXPECT_EQ(step->toolIndex, kDoorTurn);
              // Armed at once; input follows the hint delay.
              EXPECT_EQ(step->ovenDoor->getTag(), armedTag);
              EXPECT_FALSE(inputOn());
@@ -282,7 +275,7 @@ TEST_F(OvenFlow, DropAndBakeTimeline) {
         if (c.at < 9.8) {
             key();
             now += 1.0 / 60.0;
-            EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+            EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
         }
         c.expect();
     }

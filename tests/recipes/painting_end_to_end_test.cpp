@@ -13,6 +13,7 @@
 #include "host/autopilot/playbooks/painting.h"
 #include "recipes/pizza/Pizza_Level3.h"
 #include "game_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 

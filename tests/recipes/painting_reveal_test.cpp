@@ -88,8 +88,8 @@ TEST_F(Reveal, BuildsAHiddenScreenSizedCopyAndAParkedEraser) {
     EXPECT_EQ(rt->pixelsHigh(), kH);
     EXPECT_EQ(rt->getPosition(), Vec2(kW / 2.f, kH / 2.f));
     EXPECT_EQ(rt->getLocalZOrder(), 10);
-    EXPECT_EQ(reveal.eraserSprite->getBlendFunc(), BlendFunc::eraser());
-    EXPECT_EQ(reveal.eraserSprite->getPosition(), recipe::EraseReveal::kParkPosition);
+    EXPECT_EQ(reveal.eraserSprite->getBlendFunc(), (BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
+    EXPECT_EQ(reveal.eraserSprite->getPosition(), Vec2(100000, 100000));
     // Nothing captured yet: the new look shows.
     EXPECT_EQ(screenAt(50, 50), 0x0000ffffu);
 }

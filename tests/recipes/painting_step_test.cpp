@@ -16,6 +16,7 @@
 #include "engine/particles.h"
 #include "menus/RingAlertExtra.h"
 #include "painting_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -49,7 +50,7 @@ TEST_F(PaintingStep, BuildsItsStageAndHandsTheOilOverWithoutACard) {
     EXPECT_EQ(running()->getName(), "Pizza_Level3");
     EXPECT_FALSE(AdManage);
     EXPECT_TRUE(played(traced("host"), "showAd")) << "the banner";
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr) << "no recipe card";
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr) << "no recipe card";
     EXPECT_FALSE(step->moreGamesButton->isVisible());
     EXPECT_FALSE(step->moreGamesButton->isEnabled());
     EXPECT_EQ(step->nextButton->getPosition(), step->s(710, 950));
@@ -59,8 +60,8 @@ TEST_F(PaintingStep, BuildsItsStageAndHandsTheOilOverWithoutACard) {
     EXPECT_FALSE(step->revealTexture->isVisible());
     EXPECT_EQ(step->revealTexture->getLocalZOrder(), 10);
     EXPECT_EQ(step->eraserSprite->getLocalZOrder(), -50);
-    EXPECT_EQ(step->eraserSprite->getBlendFunc(), BlendFunc::eraser());
-    EXPECT_EQ(step->eraserSprite->getPosition(), recipe::EraseReveal::kParkPosition);
+    EXPECT_EQ(step->eraserSprite->getBlendFunc(), (BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
+    EXPECT_EQ(step->eraserSprite->getPosition(), Vec2(100000, 100000));
     EXPECT_FLOAT_EQ(step->eraserSprite->getRotation(), 30.f);
     EXPECT_FALSE(step->oilLayer->isVisible());
     EXPECT_FALSE(step->sauceLayer->isVisible());
@@ -401,7 +402,7 @@ TEST_F(PaintingLayers, TheFirstPickTakesTheCopyAndTheStampTrailsTheFingerByOneEv
     release(b());
     frames(1);
     EXPECT_EQ(alphaOf(copyPixel(b())), 255u) << "the last position of a stroke is never stamped";
-    EXPECT_EQ(step->eraserSprite->getPosition(), recipe::EraseReveal::kParkPosition);
+    EXPECT_EQ(step->eraserSprite->getPosition(), Vec2(100000, 100000));
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
 }
@@ -496,7 +497,7 @@ TEST_F(PaintingLayers, TheFortySeventhPointFinishesTheLayerAndClearsTheRestOfThe
     const int finishedAt = step->subCount;
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
-    EXPECT_EQ(step->eraserSprite->getPosition(), recipe::EraseReveal::kParkPosition);
+    EXPECT_EQ(step->eraserSprite->getPosition(), Vec2(100000, 100000));
     EXPECT_EQ(copyPixel({700, 150}), 0u) << "the whole copy is transparent";
     EXPECT_EQ(copyPixel({5, 5}), 0u);
     EXPECT_TRUE(step->revealTexture->isVisible());
@@ -608,9 +609,7 @@ TEST_F(PaintingCheese, PlacingTheGraterMovesTheZoneAndArmsTheCheese) {
     EXPECT_EQ(step->grater->getPosition(), step->t(500, 520));
     EXPECT_EQ(step->dropZone->getPosition(), step->t(500, 520));
     const auto sounds = traced("sound");
-    const bool praised = std::any_of(RecipeStep::praiseVoiceTable.begin(), RecipeStep::praiseVoiceTable.end(),
-                                     [&](const char* voice) { return played(sounds, voice); });
-    EXPECT_TRUE(praised);
+    EXPECT_GT(recipetest::praiseCount(sounds), 0);
     release(zone());
     frames(1);
     framesUntil([&] { return inputOn(); });
@@ -634,7 +633,7 @@ TEST_F(PaintingCheese, ACheeseBlockAlreadyOverTheZoneDropsInTheEventThatPlacesTh
     move(zone());
     EXPECT_EQ(step->subCount, 1) << "the grater is placed";
     EXPECT_EQ(step->grater->getPosition(), step->t(500, 520));
-    EXPECT_EQ(step->cheeseBlock->getTag(), recipe::usedTag) << "and the cheese dropped with it";
+    EXPECT_EQ(step->cheeseBlock->getTag(), recipetest::usedTag) << "and the cheese dropped with it";
     EXPECT_FALSE(step->cheeseBlock->isVisible());
     EXPECT_TRUE(step->graterPiece->isVisible());
     EXPECT_EQ(step->dragging, 0);
@@ -734,7 +733,7 @@ TEST_F(PaintingCheese, PicksPointTheHintAndLayerTheGraterAndTheCheese) {
     // back up in 0.3 s in every stroke.
     move(zone());
     frames(1);
-    ASSERT_EQ(step->cheeseBlock->getTag(), recipe::usedTag);
+    ASSERT_EQ(step->cheeseBlock->getTag(), recipetest::usedTag);
     int down = -1, up = -1;
     for (int f = 1; f <= framesOf(1.7); ++f) {
         frames(1);
@@ -776,7 +775,7 @@ TEST_F(PaintingCheese, FourStrokesGrateTheCheeseThenNextLeavesForTheToppings) {
         }
         if (f == framesOf(4.0)) {
             key();
-            EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr) << "the back key does nothing while grating";
+            EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr) << "the back key does nothing while grating";
         }
     }
     ASSERT_EQ(shownAt.size(), 4u);
@@ -804,7 +803,7 @@ TEST_F(PaintingCheese, FourStrokesGrateTheCheeseThenNextLeavesForTheToppings) {
 TEST_F(PaintingStep, ClosingTheExitPromptGivesInputBackWithoutANewTool) {
     framesUntil([&] { return inputOn(); });
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr);
     EXPECT_FALSE(inputOn());
     RingIndex = kPopupClosed;

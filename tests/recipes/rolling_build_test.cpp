@@ -83,7 +83,7 @@ TEST_P(RollingBuild, StageAsBuilt) {
     EXPECT_FLOAT_EQ(step->flourStream->getRotation(), 60.f);
     EXPECT_FALSE(step->flourStream->isVisible());
 
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const float f = i < 6 ? 0.7f * screen.rm : screen.rm;
         EXPECT_FLOAT_EQ(step->handPointer[i]->getScaleX(), f) << i;
         EXPECT_FLOAT_EQ(step->handPointer[i]->getScaleY(), f) << i;
@@ -112,7 +112,7 @@ using RollingStart = RollingFixture;
 
 TEST_F(RollingStart, TheCardOpensAtOnceWithInputOff) {
     EXPECT_STREQ(running()->getName().c_str(), "Pizza_Level2");
-    RingAlertExtra* card = dialogAt(RecipeStep::kCardZ);
+    RingAlertExtra* card = dialogAt(recipetest::kCardZ);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(LevelNumber, 2);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
@@ -131,7 +131,7 @@ TEST_F(RollingStart, TheCardOpensAtOnceWithInputOff) {
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     // The key does nothing while the card is open.
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
 }
 
 // With isDebug the Next button is there from the start; it is a developer's

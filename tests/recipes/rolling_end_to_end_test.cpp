@@ -10,6 +10,7 @@
 #include "app/ScreenManager.h"
 #include "engine/director.h"
 #include "rolling_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -62,11 +63,7 @@ TEST_F(RollingEndToEnd, FromTheSwitchToThePageTurn) {
     EXPECT_TRUE(inOrder(expected, sounds, &missing)) << "missing or out of order: " << missing;
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "tool_back_to_place.mp3"), 0);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "particle.mp3"), 2);
-    long praises = 0;
-    for (const std::string& played : sounds) {
-        for (const char* voice : RecipeStep::praiseVoiceTable) praises += played == voice;
-    }
-    EXPECT_EQ(praises, 2);
+    EXPECT_EQ(recipetest::praiseCount(sounds), 2);
 }
 
 }  // namespace

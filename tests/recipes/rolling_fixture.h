@@ -11,6 +11,9 @@
 #include "host/autopilot/playbooks/rolling.h"
 #include "step_fixture.h"
 
+// The step's turns by their toolIndex numbers.
+enum RollingTurn : int { kDustingTurn = 1, kDoughDropTurn = 2, kRollingTurn = 3, kToPlateTurn = 4 };
+
 class RollingFixture : public StepFixture<Pizza_Level2> {
 protected:
     explicit RollingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
@@ -23,8 +26,8 @@ protected:
     // pin is armed and input is on.
     void reachRolling() {
         closeCard();
-        framesUntil([&] { return step->rollingPin->getTag() == recipe::armedTag && inputOn(); }, 20.0);
-        ASSERT_EQ(step->toolIndex, Pizza_Level2::kRolling);
+        framesUntil([&] { return step->rollingPin->getTag() == recipetest::armedTag && inputOn(); }, 20.0);
+        ASSERT_EQ(step->toolIndex, kRollingTurn);
         ASSERT_TRUE(inputOn());
     }
     // Rolled flat, until the base is armed over the plate.
@@ -32,8 +35,8 @@ protected:
         reachRolling();
         rolling::Playbook book = playbook();
         ASSERT_TRUE(book.roll()) << book.failure();
-        framesUntil([&] { return step->rolledDough->getTag() == recipe::armedTag && inputOn(); }, 5.0);
-        ASSERT_EQ(step->toolIndex, Pizza_Level2::kToPlate);
+        framesUntil([&] { return step->rolledDough->getTag() == recipetest::armedTag && inputOn(); }, 5.0);
+        ASSERT_EQ(step->toolIndex, kToPlateTurn);
         ASSERT_TRUE(inputOn());
     }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rolling_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -42,10 +43,10 @@ TEST_F(RollingIntro, TimelineFromTheCardToThePin) {
         {"dough on the table", 9.5, [&] { return st.stageOneDough->isVisible(); }},
         {"dough left the bowl", 9.5, [&] { return !st.bowlDough->isVisible(); }},
         {"bowl gone", 10.0, [&] { return near(st.bowl->getPosition(), st.s(-598, 656)); }},
-        {"pin called", 10.0, [&] { return st.toolIndex == Pizza_Level2::kRolling; }},
+        {"pin called", 10.0, [&] { return st.toolIndex == kRollingTurn; }},
         {"pin in", 11.0, [&] { return near(st.rollingPin->getPosition(), st.s(384, 250)); }},
-        {"pin armed", 11.0, [&] { return st.rollingPin->getTag() == recipe::armedTag; }},
-        {"input on", 11.3, [&] { return st.rollingPin->getTag() == recipe::armedTag && inputOn(); }},
+        {"pin armed", 11.0, [&] { return st.rollingPin->getTag() == recipetest::armedTag; }},
+        {"input on", 11.3, [&] { return st.rollingPin->getTag() == recipetest::armedTag && inputOn(); }},
     };
     closeCard();
     std::vector<int> firstSeen(std::size(events), -1);
@@ -106,7 +107,7 @@ TEST_F(RollingIntro, TouchesMenuAndKeyDoNothingWhileAutomatic) {
         tap(step->rollingPin->getPosition());
         drag(step->rollingPin->getPosition(), step->dropZone->getPosition(), 5);
         EXPECT_FALSE(step->menuOpen);
-        EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+        EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
         EXPECT_EQ(step->dragging, 0);
         wait(at < 4.0 ? 3.0 : 2.0);
     }

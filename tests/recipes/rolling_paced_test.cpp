@@ -9,6 +9,7 @@
 
 #include "engine/grid.h"
 #include "rolling_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -102,17 +103,13 @@ TEST_F(RollingPaced, StagesSwapThenComplete) {
     EXPECT_EQ(step->rolledDough->getScale(), rm);
     EXPECT_EQ(step->tableFlour->getOpacity(), 0);
     EXPECT_EQ(step->dragging, 0);
-    EXPECT_EQ(step->rollingPin->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->rollingPin->getTag(), recipetest::usedTag);
     EXPECT_EQ(step->stageOneGrid->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(step->rolledGrid->getNumberOfRunningActions(), 0u);
     const auto names = audioSince(before);
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "stopAllEffects");
-    int praises = 0;
-    for (const std::string& played : traced("sound")) {
-        for (const char* voice : RecipeStep::praiseVoiceTable) praises += played == voice;
-    }
-    EXPECT_EQ(praises, 1);
+    EXPECT_EQ(recipetest::praiseCount(traced("sound")), 1);
     EXPECT_EQ(count("sound", "particle.mp3"), 1);
     Node* burst = step->getChildByName("successBurst");
     ASSERT_NE(burst, nullptr);
@@ -126,7 +123,7 @@ TEST_F(RollingPaced, StagesSwapThenComplete) {
     frames(1);
     EXPECT_EQ(step->dragging, 0);
     release(step->rollingPin->getPosition());
-    const int gone = framesUntil([&] { return step->toolIndex == Pizza_Level2::kToPlate; }, 2.0);
+    const int gone = framesUntil([&] { return step->toolIndex == kToPlateTurn; }, 2.0);
     EXPECT_NEAR(gone, framesOf(1.0), 2);
     EXPECT_EQ(step->rollingPin->getPosition(), step->s(384, -500));
     EXPECT_EQ(count("sound", "particle.mp3"), 1);
@@ -154,7 +151,7 @@ TEST_P(RollingUnits, UnitsPerStage) {
         frames(12);
     }
     int second = 0;
-    while (step->rollingPin->getTag() != recipe::usedTag && second < 10) {
+    while (step->rollingPin->getTag() != recipetest::usedTag && second < 10) {
         move(over(second++));
         frames(12);
     }
@@ -204,7 +201,7 @@ TEST_F(RollingPaced, ReleaseHalfWayKeepsTheScaleAndFliesThePinBack) {
     const int back = framesUntil([&] { return step->handPointer[1]->isVisible(); }, 2.0);
     EXPECT_NEAR(back, framesOf(0.3), 1);
     EXPECT_EQ(step->rollingPin->getPosition(), step->s(384, 250));
-    EXPECT_EQ(step->rollingPin->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->rollingPin->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn());
     const int on = framesUntil([&] { return inputOn(); }, 2.0);
     EXPECT_NEAR(on, framesOf(0.3), 1);
@@ -249,7 +246,7 @@ TEST_F(RollingPaced, TheSoundRestartsAtMostOnceInItsGate) {
     pickPin();
     const int total = framesOf(6.0);
     std::vector<int> played;
-    for (int f = 0; f < total && step->rollingPin->getTag() != recipe::usedTag; ++f) {
+    for (int f = 0; f < total && step->rollingPin->getTag() != recipetest::usedTag; ++f) {
         const long before = count("sound", "roll_dough.mp3");
         move(over(f));
         if (count("sound", "roll_dough.mp3") != before) played.push_back(f);

@@ -9,6 +9,7 @@
 
 #include "engine/texture.h"
 #include "rolling_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -25,13 +26,7 @@ protected:
         frames(1);
         ASSERT_EQ(step->dragging, 1);
     }
-    long praises() const {
-        long n = 0;
-        for (const std::string& played : traced("sound")) {
-            for (const char* voice : RecipeStep::praiseVoiceTable) n += played == voice;
-        }
-        return n;
-    }
+    long praises() const { return recipetest::praiseCount(traced("sound")); }
 };
 
 TEST_F(RollingPlate, TheBaseWaitsAsideWithTheHintOverIt) {
@@ -78,7 +73,7 @@ TEST_F(RollingPlate, CarriedTheHintPointsAtThePlateReleasedTheBaseGoesBack) {
     EXPECT_FLOAT_EQ(step->rolledDough->getScale(), 0.7f * step->ratioMin);
     frames(1);
     EXPECT_NEAR(step->handPointer[1]->getPosition().x, step->s(590, 880).x, 0.01f);
-    EXPECT_EQ(step->rolledDough->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->rolledDough->getTag(), recipetest::armedTag);
     const int on = framesUntil([&] { return inputOn(); }, 2.0);
     EXPECT_NEAR(on, framesOf(0.3), 1);
 }
@@ -90,7 +85,7 @@ TEST_F(RollingPlate, TheDropLandsJumpsAndTurnsThePage) {
     // The drop, at once.
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
-    EXPECT_EQ(step->rolledDough->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->rolledDough->getTag(), recipetest::usedTag);
     EXPECT_FALSE(step->rolledDough->isVisible());
     EXPECT_TRUE(step->plateDough->isVisible());
     EXPECT_FALSE(step->handPointer[1]->isVisible());

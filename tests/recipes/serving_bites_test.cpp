@@ -46,7 +46,7 @@ TEST_F(ServingBites, EachBiteErasesColourAndAlphaUnderTheStampOnly) {
     EXPECT_EQ(crumbs->getPosition(), dishCentre());
     // The eraser stays where it bit; it is drawn only through its stamps.
     EXPECT_EQ(scene->eraserSprite->getPosition(), dishCentre());
-    EXPECT_EQ(scene->eraserSprite->getBlendFunc(), BlendFunc::eraser());
+    EXPECT_EQ(scene->eraserSprite->getBlendFunc(), (BlendFunc{BlendFactor::Zero, BlendFactor::OneMinusSrcAlpha}));
 }
 
 TEST_F(ServingBites, OnlyTapsOnTheDishCountAsBites) {

@@ -33,7 +33,7 @@ void ServingFixture::writeSnapshot(std::uint32_t rgba, int wide, int high) {
         px[i + 2] = std::uint8_t(rgba >> 8);
         px[i + 3] = std::uint8_t(rgba);
     }
-    ASSERT_TRUE(image->savePng(recipe::snapshotPath(Pizza_Eat_Serve::kServingSnapshot)));
+    ASSERT_TRUE(image->savePng(recipe::snapshotPath("GeneratedRenderTexture_Baked.png")));
 }
 
 void ServingFixture::start(int dish, bool snapshot) {
@@ -62,7 +62,7 @@ RingAlertExtra* ServingFixture::dialogAt(int z) const {
 }
 
 void ServingFixture::answerChoice(int mode) {
-    RingAlertExtra* dialog = dialogAt(Pizza_Eat_Serve::kChoiceZ);
+    RingAlertExtra* dialog = dialogAt(55);
     ASSERT_NE(dialog, nullptr);
     index_Eat_Serve = mode;
     RingIndex = kPopupClosed;
@@ -81,7 +81,7 @@ Vec2 ServingFixture::dishEdge() const {
 }
 
 void ServingFixture::finishMeal() {
-    bites(Pizza_Eat_Serve::kBitesPerMeal);
+    bites(9);
     ASSERT_GE(framesUntil([this] { return inputOn(); }, 7.0), 0) << "the meal never ended";
 }
 

@@ -4,6 +4,7 @@
 
 #include "serving_fixture.h"
 #include "host/autopilot/playbooks/serving.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -18,7 +19,7 @@ protected:
 };
 
 TEST_F(ServingModes, TheChoiceOpensAtOnceOverTheLockedScene) {
-    RingAlertExtra* choice = dialogAt(Pizza_Eat_Serve::kChoiceZ);
+    RingAlertExtra* choice = dialogAt(55);
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->builtMode(), kEatOrServeChoice);
     EXPECT_FALSE(inputOn());
@@ -28,7 +29,7 @@ TEST_F(ServingModes, TheChoiceOpensAtOnceOverTheLockedScene) {
     // The back key does nothing here: no exit prompt ever opens.
     scene->TouchStatus(true);
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
 }
 
 TEST_F(ServingModes, ArrivalByModeTable) {
@@ -150,7 +151,7 @@ TEST_F(ServingModes, ServingAgainBringsTheNextCustomer) {
 }
 
 TEST_F(ServingModes, TheRealChoiceDialogLeadsToTheMeal) {
-    RingAlertExtra* choice = dialogAt(Pizza_Eat_Serve::kChoiceZ);
+    RingAlertExtra* choice = dialogAt(55);
     ASSERT_NE(choice, nullptr);
     Node* eat = find("eatButton");
     ASSERT_NE(eat, nullptr);
@@ -159,7 +160,7 @@ TEST_F(ServingModes, TheRealChoiceDialogLeadsToTheMeal) {
     tapNode(eat);
     EXPECT_EQ(index_Eat_Serve, kEatMode);
     ASSERT_GE(framesUntil([this] { return scene->servingStarted; }, 5.0), 0);
-    EXPECT_EQ(dialogAt(Pizza_Eat_Serve::kChoiceZ), nullptr);
+    EXPECT_EQ(dialogAt(55), nullptr);
     ASSERT_GE(framesUntil([this] { return inputOn(); }, 5.0), 0);
     finishMeal();
     EXPECT_TRUE(scene->nextButton->isVisible());

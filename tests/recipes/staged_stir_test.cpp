@@ -6,6 +6,7 @@
 
 #include "dough_fixture.h"
 #include "engine/audio.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -101,7 +102,7 @@ TEST_F(Stirring, StagePicturesAndTheEnd) {
         EXPECT_EQ(step->mixPicture->pictureName(), pictures[stage - 2]) << stage;
     }
     // The sixth stage ends the stirring in the same move event.
-    EXPECT_EQ(step->stirSpoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->stirSpoon->getTag(), recipetest::usedTag);
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(step->mixGrid->getNumberOfRunningActions(), 0u);
@@ -189,7 +190,7 @@ TEST_F(Stirring, ReleaseKeepsTheStageAndTheRunningPeriod) {
     EXPECT_EQ(back, framesOf(0.5));
     EXPECT_EQ(step->stirSpoon->getPosition(), step->t(384, 650));
     EXPECT_EQ(step->handPointer[1]->getPosition(), step->t(335, 660));
-    EXPECT_EQ(step->stirSpoon->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->stirSpoon->getTag(), recipetest::armedTag);
     EXPECT_EQ(step->mixStage, 3);
     wait(3.0);
     ASSERT_TRUE(inputOn());

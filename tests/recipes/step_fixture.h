@@ -66,14 +66,14 @@ protected:
     // Takes every card the build opened out of the way, without the close
     // signal (the step goes on as if no card had been shown).
     void dropCards() {
-        for (RingAlertExtra* dialog = dialogAt(RecipeStep::kCardZ); dialog; dialog = dialogAt(RecipeStep::kCardZ))
+        for (RingAlertExtra* dialog = dialogAt(recipetest::kCardZ); dialog; dialog = dialogAt(recipetest::kCardZ))
             dialog->removeFromParent();
         AlertIndexEx = kNoExtraPopup;
     }
     // Closes the recipe card at once; returns in the frame that consumed the
     // close signal.
     void closeCard() {
-        closeDialog(dialogAt(RecipeStep::kCardZ));
+        closeDialog(dialogAt(recipetest::kCardZ));
         frames(1);
     }
 

@@ -13,6 +13,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/particles.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -35,11 +36,7 @@ std::vector<NodeState> snapshot(const Node* root) {
     return out;
 }
 
-// The nine praise voices in the order a random draw indexes them.
-const char* const kPraiseVoices[9] = {
-    "awesome.mp3",  "fabuslous.mp3",  "fantastic.mp3",    "have_so_much_funn.mp3", "impressive.mp3",
-    "nicework.mp3", "perfect-04.mp3", "thank_kindly.mp3", "woderful.mp3",
-};
+using recipetest::kPraiseVoices;
 
 ParticleSystem* particleNamed(Node* parent, const std::string& name) {
     return dynamic_cast<ParticleSystem*>(parent->getChildByName(name));
@@ -56,10 +53,10 @@ TEST_F(StepLife, BoardThenCardThenFirstToolOnTheNextFrame) {
     EXPECT_FALSE(inputOn());
     EXPECT_TRUE(step->ingredientsBoard->isVisible());
     EXPECT_EQ(count("sound", "popup_open.mp3"), 1);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
 
     // The card opens in the frame the board's 5.6 s run out, not before.
-    const int waited = 1 + framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 7.0);
+    const int waited = 1 + framesUntil([&] { return dialogAt(recipetest::kCardZ) != nullptr; }, 7.0);
     EXPECT_EQ(waited, framesOf(5.6));
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_EQ(count("sound", "pop_up_close.mp3"), 1);
@@ -70,7 +67,7 @@ TEST_F(StepLife, BoardThenCardThenFirstToolOnTheNextFrame) {
 
     // The close frame: the signal is consumed, input comes back, the first
     // tool is queued.
-    closeDialog(dialogAt(RecipeStep::kCardZ));
+    closeDialog(dialogAt(recipetest::kCardZ));
     frames(1);
     EXPECT_EQ(RingIndex, kPopupIdle);
     EXPECT_TRUE(step->toolsStarted);
@@ -86,7 +83,7 @@ TEST_F(StepLife, BoardThenCardThenFirstToolOnTheNextFrame) {
 
     // 0.75 s after the hand-over the bag is at its ready spot and armed,
     // with the hint hand at its hint point; input returns 0.3 s later.
-    const int toArm = framesUntil([&] { return step->flourBag->getTag() == recipe::armedTag; }, 2.0);
+    const int toArm = framesUntil([&] { return step->flourBag->getTag() == recipetest::armedTag; }, 2.0);
     EXPECT_EQ(toArm, framesOf(0.75) - framesOf(0.2));
     EXPECT_EQ(step->flourBag->getPosition(), step->t(652, 750));
     Node* hand = step->handPointer[1];
@@ -103,7 +100,7 @@ TEST_F(StepLife, BoardThenCardThenFirstToolOnTheNextFrame) {
 TEST_F(StepLife, BackKeyInTheCloseFrameOpensTheExitPrompt) {
     throughCard();  // returns in the frame of the close signal
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(AlertIndexEx, kExitPrompt);
     EXPECT_EQ(count("sound", "button.mp3"), 1);
@@ -111,7 +108,7 @@ TEST_F(StepLife, BackKeyInTheCloseFrameOpensTheExitPrompt) {
     // under the prompt until the prompt closes.
     wait(1.5);
     EXPECT_EQ(step->toolIndex, 1);
-    EXPECT_EQ(step->flourBag->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->flourBag->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn());
     closeDialog(prompt);
     frames(1);
@@ -122,7 +119,7 @@ TEST_F(StepLife, BackKeyInTheCloseFrameOpensTheExitPrompt) {
 TEST_F(StepLife, LaterCloseSignalOnlyGivesInputBack) {
     reachTurn(1);
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(AlertIndexEx, kExitPrompt);
     EXPECT_FALSE(inputOn());
@@ -134,7 +131,7 @@ TEST_F(StepLife, LaterCloseSignalOnlyGivesInputBack) {
     // No second hand-over: the armed bag stays armed where it is.
     wait(2.0);
     EXPECT_EQ(step->toolIndex, 1);
-    EXPECT_EQ(step->flourBag->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->flourBag->getTag(), recipetest::armedTag);
     EXPECT_EQ(step->flourBag->getPosition(), step->t(652, 750));
     EXPECT_EQ(count("sound", "Add flour.mp3"), 1);
 }
@@ -299,7 +296,7 @@ TEST_F(NumberedCallbacks, DelayTask10CracksAndNoCaseNumbersDoNothing) {
         EXPECT_TRUE(traced("sound").empty()) << "DelayTask(" << n << ")";
         EXPECT_EQ(snapshot(step), before) << "DelayTask(" << n << ")";
         EXPECT_TRUE(inputOn()) << n;
-        EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr) << n;
+        EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr) << n;
     }
 }
 
@@ -451,10 +448,10 @@ TEST_F(BackKey, OpensTheExitPromptOnlyWhileTheMenuAnswers) {
         TearDown();
         SetUp();
         row.reach();
-        const bool promptBefore = dialogAt(RecipeStep::kPromptZ) != nullptr;
+        const bool promptBefore = dialogAt(recipetest::kPromptZ) != nullptr;
         clearTrace();
         key();
-        const bool opened = !promptBefore && dialogAt(RecipeStep::kPromptZ) != nullptr;
+        const bool opened = !promptBefore && dialogAt(recipetest::kPromptZ) != nullptr;
         EXPECT_EQ(opened, row.opens);
         EXPECT_EQ(count("sound", "button.mp3"), row.opens ? 1 : 0);
         if (row.opens) {

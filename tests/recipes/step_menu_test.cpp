@@ -12,6 +12,7 @@
 #include "dough_fixture.h"
 #include "engine/audio.h"
 #include "engine/settings.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -211,7 +212,7 @@ TEST_F(StepMenu, NotesIconPresentsTheBoardAndGivesInputBack) {
     EXPECT_EQ(step->ingredientsSheet->getPosition(), step->notesIcon->getPosition());
     // From the notes icon the board opens no recipe card.
     frames(2);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
 }
 
 TEST_F(StepMenu, NextButtonHiddenUntilCompletionUnlessDebug) {

@@ -1,7 +1,8 @@
 // Every recipe step's numbered call-backs are its own: which DelayTask number
-// opens its card (or the serving choice), which one completes it, and what
-// each DelaySound number plays. A number a step has no case for does nothing,
-// whatever another step does with it.
+// opens its card (or the serving choice) and on which page, which one
+// completes it, what each DelaySound number plays, which particle kinds it
+// adds and which Next_Wait number leaves. A number a step has no case for does
+// nothing, whatever another step does with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,10 +57,23 @@ struct Particle {
     float globalZ;
 };
 
+// The dialog modes a step's card call-back opens, by their numbers.
+constexpr int kRecipeCardMode = 31;
+constexpr int kEatOrServeMode = 32;
+
+// The DelayTask number that opens the step's card, the dialog mode it writes
+// and the page it writes into LevelNumber first (none: LevelNumber is left as
+// it was).
+struct Card {
+    int task;
+    int mode;
+    std::optional<int> page;
+};
+
 struct StepNumbers {
     const char* name;
     Scene* (*create)();
-    std::optional<int> cardTask;
+    std::optional<Card> card;
     std::optional<int> completionTask;
     // DelayTask numbers among the probed ones that the step uses for
     // something of its own (not probed: they move the stage or leave).
@@ -69,14 +83,16 @@ struct StepNumbers {
     // DelayParticle's kinds (every other kind adds nothing and plays
     // nothing); not probed where not given.
     std::optional<std::vector<Particle>> particles = std::nullopt;
-    // Next_Wait's bound number and the switch it asks for; not probed where
-    // not given.
+    // Next_Wait's bound number and the switch it asks for; where not given,
+    // no number leaves.
     std::optional<int> leaveNumber = std::nullopt;
     const char* leaveSwitch = nullptr;
+    // Next_Wait numbers the step uses for something of its own (not probed).
+    std::set<int> ownWaits = {};
 };
 
 const StepNumbers kSteps[] = {
-    {"Pizza_Level1", &Pizza_Level1::createScene, 1, 15, {7},
+    {"Pizza_Level1", &Pizza_Level1::createScene, Card{1, kRecipeCardMode, 1}, 15, {7},
      {{3, "add_powder.mp3", true},
       {4, "pouring_juice.mp3", true},
       {9, "put_sugar.mp3", true},
@@ -100,8 +116,10 @@ const StepNumbers kSteps[] = {
     {"Pizza_Level5", &Pizza_Level5::createScene, std::nullopt, 15, {},
      {{3, "whoo_came.mp3", false}, {8, "maker_cake_fly_on_table.mp3", false}},
      std::vector<Particle>{{1, 1.f}, {2, 0.f}, {3, 1.f}}, 1, "onPizza_Eat_Serve"},
-    {"Pizza_Eat_Serve", &Pizza_Eat_Serve::createScene, 1, std::nullopt, {}, {}},
-    {"Tiramisu_Level1", &Tiramisu_Level1::createScene, 1, 15, {7},
+    // Next_Wait(4) is the customer's cheer (checked with the serving tests).
+    {"Pizza_Eat_Serve", &Pizza_Eat_Serve::createScene, Card{1, kEatOrServeMode, std::nullopt}, std::nullopt, {}, {},
+     std::nullopt, 1, "onLastScreen", {4}},
+    {"Tiramisu_Level1", &Tiramisu_Level1::createScene, Card{1, kRecipeCardMode, 1}, 15, {7},
      {{9, "put_sugar.mp3", true},
       {10, "crack_egg.mp3", false},
       {11, "add egg.mp3", false},
@@ -113,17 +131,18 @@ const StepNumbers kSteps[] = {
       {12, "add sugar.mp3", false},
       {13, "add mascarpone cheese.mp3", false}},
      std::nullopt, 2, "onTiramisu_Level3"},
-    {"Tiramisu_Level3", &Tiramisu_Level3::createScene, 1, 15, {}, {{6, "gel.mp3", false}},
+    {"Tiramisu_Level3", &Tiramisu_Level3::createScene, Card{1, kRecipeCardMode, 3}, 15, {}, {{6, "gel.mp3", false}},
      std::nullopt, 1, "onTiramisu_Level4"},
     {"Tiramisu_Level4", &Tiramisu_Level4::createScene, std::nullopt, 15, {}, {{9, "buter.mp3", false}},
      std::nullopt, 2, "onTiramisu_Level5"},
     // 1 frosts the door; 7 completes.
     {"Tiramisu_Level5", &Tiramisu_Level5::createScene, std::nullopt, 7, {1}, {},
      std::nullopt, 1, "onTiramisu_Level6"},
+    // Next (shown only in debug builds) goes straight to the serving scene.
     {"Tiramisu_Level6", &Tiramisu_Level6::createScene, std::nullopt, std::nullopt, {},
-     {{7, "add_powder.mp3", true}}},
+     {{7, "add_powder.mp3", true}}, std::nullopt, 1, "onPizza_Eat_Serve"},
     {"Tiramisu_Level7", &Tiramisu_Level7::createScene, std::nullopt, std::nullopt, {}, {}},
-    {"Arancini_Level1", &Arancini_Level1::createScene, 1, 15, {},
+    {"Arancini_Level1", &Arancini_Level1::createScene, Card{1, kRecipeCardMode, 1}, 15, {},
      {{4, "pouring_juice.mp3", true},
       {7, "add_powder.mp3", true},
       {101, "add water in pot.mp3", false},
@@ -137,13 +156,14 @@ const StepNumbers kSteps[] = {
       {103, "add parmesan cheese.mp3", false},
       {104, "add basil 1.mp3", false}},
      std::nullopt, 1, "onArancini_Level3"},
-    {"Arancini_Level3", &Arancini_Level3::createScene, 1, 15, {},
+    {"Arancini_Level3", &Arancini_Level3::createScene, Card{1, kRecipeCardMode, 3}, 15, {},
      {{3, "whoo_came.mp3", false}, {4, "decoration_tap.mp3", false}},
      std::nullopt, 1, "onArancini_Level4"},
     // 1 puts an egg on the rim.
     {"Arancini_Level4", &Arancini_Level4::createScene, std::nullopt, 15, {1}, {},
      std::nullopt, 1, "onArancini_Level5"},
-    {"Arancini_Level5", &Arancini_Level5::createScene, 1, std::nullopt, {}, {{4, "decoration_tap.mp3", false}},
+    {"Arancini_Level5", &Arancini_Level5::createScene, Card{1, kRecipeCardMode, 5}, std::nullopt, {},
+     {{4, "decoration_tap.mp3", false}},
      std::nullopt, 1, "onArancini_Level6"},
     {"Arancini_Level6", &Arancini_Level6::createScene, std::nullopt, 15, {},
      {{3, "whoo_came.mp3", false},
@@ -162,19 +182,25 @@ TEST_P(StepNumbersTest, OnlyItsOwnTaskNumbersOpenTheCardOrComplete) {
     for (int n : {1, 7, 15}) {
         if (row.ownTasks.count(n)) continue;
         SCOPED_TRACE(n);
-        ASSERT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+        ASSERT_EQ(dialogAt(recipetest::kCardZ), nullptr);
         ASSERT_FALSE(step->nextButton->isEnabled());
+        // A page no step has, to see whether the call writes one.
+        LevelNumber = 77;
+        step->TouchStatus(true);
         step->DelayTask(n);
-        RingAlertExtra* opened = dialogAt(RecipeStep::kCardZ);
-        EXPECT_EQ(opened != nullptr, row.cardTask == n);
+        RingAlertExtra* opened = dialogAt(recipetest::kCardZ);
+        const bool opens = row.card && row.card->task == n;
         EXPECT_EQ(step->nextButton->isEnabled(), row.completionTask == n);
-        if (opened) {
-            EXPECT_EQ(AlertIndexEx, step->params().cardMode);
-            if (step->params().cardMode == kStoryIntro) {
-                EXPECT_EQ(LevelNumber, step->params().cardPage);
-            }
+        if (opens) {
+            ASSERT_NE(opened, nullptr) << "the card opens";
+            EXPECT_EQ(AlertIndexEx, row.card->mode);
+            EXPECT_EQ(LevelNumber, row.card->page.value_or(77));
+            EXPECT_FALSE(step->inputEnabled()) << "input off under the card";
             opened->removeFromParent();
             AlertIndexEx = kNoExtraPopup;
+        } else {
+            EXPECT_EQ(opened, nullptr) << "no card opens";
+            EXPECT_EQ(LevelNumber, 77) << "no page is written";
         }
         step->nextButton->setEnabled(false);
     }
@@ -199,12 +225,21 @@ TEST_P(StepNumbersTest, DelaySoundPlaysItsOwnTableAndNothingElse) {
     }
 }
 
-TEST_P(StepNumbersTest, DelayParticleAddsItsOwnKindsAndNothingElse) {
+// The rows with a particle table: the tiramisu and arancini tables, some with
+// kinds of their own, are checked in tiramisu_arancini_particles_test.cpp, the
+// serving scene's bursts with its timeline.
+std::vector<StepNumbers> rowsWithParticles() {
+    std::vector<StepNumbers> rows;
+    for (const StepNumbers& row : kSteps)
+        if (row.particles) rows.push_back(row);
+    return rows;
+}
+
+class StepParticleKindsTest : public StepNumbersTest {};
+
+TEST_P(StepParticleKindsTest, DelayParticleAddsItsOwnKindsAndNothingElse) {
     const StepNumbers& row = GetParam();
-    // The tiramisu and arancini tables, some with kinds of their own, are
-    // checked in tiramisu_arancini_particles_test.cpp, the serving scene's
-    // bursts with its timeline.
-    if (!row.particles) GTEST_SKIP() << "checked with the step's own tests";
+    ASSERT_TRUE(row.particles);
     struct Shared {
         const char* file;
         const char* name;
@@ -245,17 +280,19 @@ TEST_P(StepNumbersTest, DelayParticleAddsItsOwnKindsAndNothingElse) {
 
 TEST_P(StepNumbersTest, NextWaitLeavesOnlyWithItsOwnNumber) {
     const StepNumbers& row = GetParam();
-    if (!row.leaveNumber) GTEST_SKIP() << "not probed for this step";
     for (int n = 0; n <= 16; ++n) {
-        if (n == *row.leaveNumber) continue;
+        if (row.leaveNumber == n || row.ownWaits.count(n)) continue;
         step->Next_Wait(n);
         EXPECT_TRUE(traced("switch").empty()) << n;
     }
+    if (!row.leaveNumber) return;
     step->Next_Wait(*row.leaveNumber);
     EXPECT_EQ(traced("switch"), std::vector<std::string>{row.leaveSwitch});
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StepNumbersTest, ::testing::ValuesIn(kSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, StepParticleKindsTest, ::testing::ValuesIn(rowsWithParticles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

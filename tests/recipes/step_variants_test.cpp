@@ -17,6 +17,7 @@
 #include "recipes/common/RecipeStep.h"
 #include "support/engine_fixture.h"
 #include "support/game_host.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -68,7 +69,7 @@ protected:
         shaker->setName("shaker");
         shaker->setPosition(t(1000, 675));
         addChild(shaker, 2);
-        armingTable = {{1, shaker, recipe::armedTag, {t(650, 850), 210.f, 4}}};
+        armingTable = {{1, shaker, recipetest::armedTag, {t(650, 850), 210.f, 4}}};
     }
     void onToolEntry(int oldIndex) override {
         if (oldIndex != 0) return;
@@ -161,7 +162,7 @@ TEST_F(StepVariants, AFailedBuildStepGivesTheSceneWithoutTheStep) {
 TEST_F(StepVariants, CardFromTheBuildStepAndLayout) {
     RingAlertExtra* dialog = card();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->getLocalZOrder(), RecipeStep::kCardZ);
+    EXPECT_EQ(dialog->getLocalZOrder(), recipetest::kCardZ);
     EXPECT_EQ(LevelNumber, 2);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_EQ(played("popup_open.mp3"), 0);
@@ -231,8 +232,7 @@ TEST_F(StepVariants, CompletionVariantBTimeline) {
     ASSERT_EQ(sounds.size(), 3u);
     EXPECT_EQ(sounds[0], "particle.mp3");
     EXPECT_EQ(sounds[1], "particle.mp3");
-    EXPECT_NE(std::find(RecipeStep::praiseVoiceTable.begin(), RecipeStep::praiseVoiceTable.end(), sounds[2]),
-              RecipeStep::praiseVoiceTable.end());
+    EXPECT_TRUE(recipetest::isPraise(sounds[2])) << sounds[2];
 }
 
 TEST_F(StepVariants, NextStopsItsPulseAndLeavesThroughTheLoadingGlobals) {

@@ -12,8 +12,8 @@
 #include "step_fixture.h"
 
 using namespace eng;
-using recipe::armedTag;
-using recipe::usedTag;
+using recipetest::armedTag;
+using recipetest::usedTag;
 
 namespace {
 
@@ -70,7 +70,7 @@ protected:
     }
     void onToolEntry(int) override {}
     Action* hintMotion(int type, Node*, Vec2) override {
-        return type == recipe::TapHand::kTapHint ? recipe::TapHand::loop() : nullptr;
+        return type == 4 ? recipe::TapHand::loop() : nullptr;
     }
     void touchBegan() override {
         if (door.tap(*this)) {
@@ -140,7 +140,7 @@ TEST_F(TapTargets, AnAreaAtOpacityZeroShowsItsHandAndTapsOnlyByBoxAndTag) {
     tap(inside);
     EXPECT_EQ(step->fired, std::vector<std::string>{"door first"});
     // The first use is kept in the step layer's own tag.
-    EXPECT_EQ(step->getTag(), recipe::firstUseDoneTag);
+    EXPECT_EQ(step->getTag(), recipetest::firstUseDoneTag);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"door.mp3"});
     EXPECT_EQ(area->getTag(), usedTag);
     EXPECT_FALSE(step->inputEnabled());
@@ -192,7 +192,7 @@ TEST_F(TapTargets, TheLayerHandIsStillAfterATapAndLoopsAfreshAtTheNextHint) {
     Sprite* hand = step->layerHand.hand;
     EXPECT_FALSE(hand->isVisible());
     EXPECT_EQ(hand->getNumberOfRunningActions(), 0u);
-    step->ArrowMove(hand, {610, 160}, 15.f, recipe::TapHand::kTapHint);
+    step->ArrowMove(hand, {610, 160}, 15.f, 4);
     EXPECT_TRUE(hand->isVisible());
     EXPECT_EQ(hand->getPosition(), Vec2(610, 160));
     EXPECT_FLOAT_EQ(hand->getRotation(), 15.f);
@@ -210,7 +210,7 @@ TEST_F(TapTargets, TheLayerHandIsStillAfterATapAndLoopsAfreshAtTheNextHint) {
     EXPECT_EQ(hand->pictureName(), still);
 
     // The next hint starts the loop again from its first picture.
-    step->ArrowMove(hand, {620, 170}, 0.f, recipe::TapHand::kTapHint);
+    step->ArrowMove(hand, {620, 170}, 0.f, 4);
     EXPECT_TRUE(hand->isVisible());
     EXPECT_EQ(hand->getNumberOfRunningActions(), 1u);
     wait(0.1);

@@ -1,11 +1,14 @@
 // Small checks the recipe tests share: closeness of two points, how many
-// times the game asked the host for one method, and one row of a step's
-// stage-as-built table.
+// times the game asked the host for one method, the node-state marks, the
+// snapshot files, the dialog overlay's z-orders, the praise voices, and one
+// row of a step's stage-as-built table.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -32,6 +35,42 @@ inline long hostCalls(const std::string& method) {
         n += call == method || call.rfind(method + "(", 0) == 0 || call.rfind(method + " ", 0) == 0;
     }
     return n;
+}
+
+// The marks the steps keep on their nodes: a tool that may be used now has
+// tag 10, one that has fired 9; a cracked egg's own picture in its container
+// carries 10, and so does a scene layer whose tap target was used once; a
+// sprite at opacity 254 instead of 255 carries one bit of state.
+inline constexpr int armedTag = 10;
+inline constexpr int usedTag = 9;
+inline constexpr int crackedEggTag = 10;
+inline constexpr int firstUseDoneTag = 10;
+inline constexpr std::uint8_t opacityMark = 254;
+inline constexpr std::uint8_t opacityFull = 255;
+
+// The dish snapshots in the writable directory: the raw topped pizza and the
+// finished dish the serving scene shows.
+inline constexpr const char* kRawSnapshotFile = "GeneratedRenderTexture.png";
+inline constexpr const char* kBakedSnapshotFile = "GeneratedRenderTexture_Baked.png";
+
+// Where a recipe step puts the dialog overlay: the recipe card (and the
+// serving scene's eat-or-serve choice) at 55, the exit prompt, the video
+// offer and the loading screen at 101.
+inline constexpr int kCardZ = 55;
+inline constexpr int kPromptZ = 101;
+
+// The nine praise voices, in the order a random draw indexes them.
+inline constexpr std::array<const char*, 9> kPraiseVoices = {
+    "awesome.mp3",  "fabuslous.mp3",  "fantastic.mp3",    "have_so_much_funn.mp3", "impressive.mp3",
+    "nicework.mp3", "perfect-04.mp3", "thank_kindly.mp3", "woderful.mp3",
+};
+
+inline bool isPraise(const std::string& file) {
+    return std::find(kPraiseVoices.begin(), kPraiseVoices.end(), file) != kPraiseVoices.end();
+}
+
+inline long praiseCount(const std::vector<std::string>& sounds) {
+    return std::count_if(sounds.begin(), sounds.end(), [](const std::string& s) { return isPraise(s); });
 }
 
 // One sprite of a stage-as-built table, in screen units (design values

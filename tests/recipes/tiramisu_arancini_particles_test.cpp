@@ -27,6 +27,7 @@
 #include "recipes/tiramisu/Tiramisu_Level6.h"
 #include "recipes/tiramisu/Tiramisu_Level7.h"
 #include "step_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -101,11 +102,6 @@ const StepParticles kSteps[] = {
 
 void PrintTo(const StepParticles& row, std::ostream* os) { *os << row.name; }
 
-bool isPraise(const std::string& file) {
-    const auto& table = RecipeStep::praiseVoiceTable;
-    return std::find(table.begin(), table.end(), file) != table.end();
-}
-
 class StepParticlesTest : public StepRowFixture<StepParticles> {};
 
 TEST_P(StepParticlesTest, EachKindAsItsStepSays) {
@@ -128,7 +124,7 @@ TEST_P(StepParticlesTest, EachKindAsItsStepSays) {
             EXPECT_EQ(sounds.front(), want.sound);
             if (want.praise) {
                 ASSERT_EQ(sounds.size(), 2u);
-                EXPECT_TRUE(isPraise(sounds[1])) << sounds[1];
+                EXPECT_TRUE(recipetest::isPraise(sounds[1])) << sounds[1];
             } else {
                 EXPECT_EQ(sounds.size(), 1u);
             }

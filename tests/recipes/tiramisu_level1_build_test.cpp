@@ -12,6 +12,7 @@
 #include "app/GameState.h"
 #include "app/MyAds.h"
 #include "tiramisu_level1_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -173,15 +174,15 @@ TEST_F(TiramisuEggsLife, TheBuildShowsTheBannerLocksInputAndPresentsTheBoard) {
     EXPECT_EQ(step->boardDishPicture->pictureName(), "ingredients_tiramisu.png");
     EXPECT_TRUE(step->ingredientsBoard->isVisible());
     EXPECT_EQ(step->toolIndex, 0);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
 }
 
 TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
     LevelNumber = 0;
     wait(5.5);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
-    framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 1.0);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
+    framesUntil([&] { return dialogAt(recipetest::kCardZ) != nullptr; }, 1.0);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_NEAR(now(), 5.6, 0.05);
     EXPECT_EQ(LevelNumber, 1);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
@@ -194,13 +195,13 @@ TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
     closeCard();
     EXPECT_EQ(step->toolIndex, 0) << "the hand-over runs on the frame after the close";
     frames(1);
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kEggTurn);
+    EXPECT_EQ(step->toolIndex, kEggTurn);
     EXPECT_FALSE(inputOn());
     const double entered = now();
 
     framesUntil([&] { return count("sound", "add egg.mp3") > 0; }, 1.0);
     EXPECT_NEAR(now() - entered, 0.2, 0.03);
-    framesUntil([&] { return step->eggSeparator->getTag() == recipe::armedTag; }, 2.0);
+    framesUntil([&] { return step->eggSeparator->getTag() == recipetest::armedTag; }, 2.0);
     EXPECT_NEAR(now() - entered, 0.7, 0.03);
     EXPECT_FALSE(inputOn());
     framesUntil([&] { return inputOn(); }, 2.0);
@@ -214,19 +215,19 @@ TEST_F(TiramisuEggsLife, TheCardFollowsTheBoardAndItsCloseBringsTheEggsIn) {
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     EXPECT_NEAR(hand->getPositionX(), step->t(630, 910).x, 0.01f);
     EXPECT_NEAR(hand->getPositionY(), step->t(630, 910).y, 10.01f);  // it bobs 10 up and down
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(step->handPointer[i]->isVisible(), i == 1) << i;
     }
     // The other tools wait off the table.
-    EXPECT_NE(step->sugarSpoon->getTag(), recipe::armedTag);
-    EXPECT_NE(step->stirSpoon->getTag(), recipe::armedTag);
+    EXPECT_NE(step->sugarSpoon->getTag(), recipetest::armedTag);
+    EXPECT_NE(step->stirSpoon->getTag(), recipetest::armedTag);
 }
 
 // The egg turn gives input back once: an egg picked the moment input comes
 // and let go at once stays locked while it flies home, and a prompt opened
 // then stays alone until it closes.
 TEST_F(TiramisuEggsLife, TheEggTurnUnlocksOnceSoNothingComesOnUnderTheFirstRelease) {
-    framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 7.0);
+    framesUntil([&] { return dialogAt(recipetest::kCardZ) != nullptr; }, 7.0);
     closeCard();
     frames(1);  // the hand-over, which takes input until the eggs are armed
     framesUntil([&] { return inputOn(); }, 2.0);
@@ -245,7 +246,7 @@ TEST_F(TiramisuEggsLife, TheEggTurnUnlocksOnceSoNothingComesOnUnderTheFirstRelea
     EXPECT_NEAR(now() - released, 0.8, 0.04);
 
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr);
     wait(0.5);
     EXPECT_FALSE(inputOn());

@@ -18,7 +18,7 @@ class TiramisuEggs : public TiramisuEggsFixture {
 protected:
     void SetUp() override {
         TiramisuEggsFixture::SetUp();
-        reachTurn(Tiramisu_Level1::kEggTurn);
+        reachTurn(kEggTurn);
     }
 
     Vec2 eggAt(int number) const { return worldCenter(step->bowlEgg[number]); }
@@ -52,7 +52,7 @@ TEST_F(TiramisuEggs, APressPicksOnlyAnUnusedEggWhileTheSeparatorIsArmed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        step->eggSeparator->setTag(c.disarm ? recipe::usedTag : recipe::armedTag);
+        step->eggSeparator->setTag(c.disarm ? recipetest::usedTag : recipetest::armedTag);
         const long pickSounds = count("sound", "tool_pick_up.mp3");
         press(c.egg == 0 ? step->s(200, 300) : eggAt(c.egg));
         frames(1);
@@ -93,16 +93,16 @@ TEST_F(TiramisuEggs, ASecondFingerPicksNoEggWhileOneIsCarried) {
 
     move(zoneCentre());
     frames(1);
-    EXPECT_EQ(step->bowlEgg[2]->getTag(), recipe::crackedEggTag) << "the carried egg drops";
-    EXPECT_NE(step->bowlEgg[1]->getTag(), recipe::crackedEggTag);
+    EXPECT_EQ(step->bowlEgg[2]->getTag(), recipetest::crackedEggTag) << "the carried egg drops";
+    EXPECT_NE(step->bowlEgg[1]->getTag(), recipetest::crackedEggTag);
 }
 
 TEST_F(TiramisuEggs, ACrackedEggCannotBePickedAgain) {
     dropEgg(1);
-    framesUntil([&] { return step->eggSeparator->getTag() == recipe::armedTag && inputOn(); }, 5.0);
+    framesUntil([&] { return step->eggSeparator->getTag() == recipetest::armedTag && inputOn(); }, 5.0);
     ASSERT_TRUE(inputOn());
     // The cracked egg stays hidden in its place; its box is still there.
-    EXPECT_EQ(step->bowlEgg[1]->getTag(), recipe::crackedEggTag);
+    EXPECT_EQ(step->bowlEgg[1]->getTag(), recipetest::crackedEggTag);
     pickEgg(1);
     EXPECT_EQ(step->dragging, 0);
     EXPECT_EQ(step->selectedEgg, 1);
@@ -120,8 +120,8 @@ TEST_F(TiramisuEggs, EachEggLeavesItsYolkInTheSeparatorAndItsWhiteInTheBowl) {
         SCOPED_TRACE("egg " + std::to_string(r.egg));
         const std::size_t sounds = soundMark();
         dropEgg(r.egg);
-        EXPECT_EQ(step->bowlEgg[r.egg]->getTag(), recipe::crackedEggTag);
-        EXPECT_EQ(step->eggSeparator->getTag(), recipe::usedTag);
+        EXPECT_EQ(step->bowlEgg[r.egg]->getTag(), recipetest::crackedEggTag);
+        EXPECT_EQ(step->eggSeparator->getTag(), recipetest::usedTag);
         EXPECT_EQ(step->dragging, 0);
         EXPECT_FALSE(inputOn());
         EXPECT_FALSE(step->handPointer[1]->isVisible());
@@ -172,7 +172,7 @@ TEST_F(TiramisuEggs, EachEggLeavesItsYolkInTheSeparatorAndItsWhiteInTheBowl) {
         EXPECT_EQ(bursts(), r.bursts);
         for (int k = 1; k <= 3; ++k) EXPECT_EQ(step->yolkSprite[k]->isVisible(), k <= r.k) << k;
         if (r.k < 3) {
-            EXPECT_EQ(step->eggSeparator->getTag(), recipe::armedTag);
+            EXPECT_EQ(step->eggSeparator->getTag(), recipetest::armedTag);
             EXPECT_FALSE(inputOn());
             until(3.25);
             EXPECT_TRUE(inputOn());
@@ -181,20 +181,20 @@ TEST_F(TiramisuEggs, EachEggLeavesItsYolkInTheSeparatorAndItsWhiteInTheBowl) {
     }
     // Only the third egg burst, and no egg was praised.
     EXPECT_EQ(count("sound", "particle.mp3"), 1);
-    for (const char* voice : RecipeStep::praiseVoiceTable) EXPECT_EQ(count("sound", voice), 0) << voice;
+    EXPECT_EQ(recipetest::praiseCount(traced("sound")), 0);
 
     // The separator and the egg bowl leave with the yolks, then the sugar.
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kEggTurn);
+    EXPECT_EQ(step->toolIndex, kEggTurn);
     EXPECT_FALSE(inputOn());
     const double third = now() - 2.95;
-    framesUntil([&] { return step->toolIndex == Tiramisu_Level1::kSugarTurn; }, 4.0);
+    framesUntil([&] { return step->toolIndex == kSugarTurn; }, 4.0);
     EXPECT_NEAR(now() - third, 5.1, 0.04);
     EXPECT_EQ(step->eggSeparator->getPosition(), step->t(1165, 640));
     EXPECT_EQ(step->eggBowl->getPosition(), step->t(1418, 740));
     EXPECT_EQ(step->subCount, 0);
     framesUntil([&] { return count("sound", "add sugar.mp3") > 0; }, 1.0);
     EXPECT_NEAR(now() - third, 5.3, 0.04);
-    framesUntil([&] { return step->sugarSpoon->getTag() == recipe::armedTag && inputOn(); }, 2.0);
+    framesUntil([&] { return step->sugarSpoon->getTag() == recipetest::armedTag && inputOn(); }, 2.0);
     EXPECT_NEAR(now() - third, 5.1 + 0.75 + 0.3, 0.04);
     EXPECT_EQ(step->sugarBowl->getPosition(), step->t(655, 745));
     EXPECT_EQ(step->sugarSpoon->getPosition(), step->t(690, 800));
@@ -226,8 +226,8 @@ TEST_F(TiramisuEggs, AnEggLetGoOffTheSeparatorGoesBackToTheBowlUncounted) {
     framesUntil([&] { return inputOn(); }, 1.0);
     EXPECT_NEAR(now() - released, 0.8, 0.04);
     EXPECT_EQ(step->subCount, 0);
-    EXPECT_NE(step->bowlEgg[2]->getTag(), recipe::crackedEggTag) << "not spent";
-    EXPECT_EQ(step->eggSeparator->getTag(), recipe::armedTag);
+    EXPECT_NE(step->bowlEgg[2]->getTag(), recipetest::crackedEggTag) << "not spent";
+    EXPECT_EQ(step->eggSeparator->getTag(), recipetest::armedTag);
 
     // Picked again, it separates as the first egg.
     dropEgg(2);

@@ -10,6 +10,7 @@
 #include "app/ScreenManager.h"
 #include "engine/director.h"
 #include "tiramisu_level1_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -28,13 +29,7 @@ bool inOrder(const std::vector<std::string>& expected, const std::vector<std::st
     return true;
 }
 
-long praises(const std::vector<std::string>& sounds) {
-    long n = 0;
-    for (const std::string& played : sounds) {
-        for (const char* voice : RecipeStep::praiseVoiceTable) n += played == voice;
-    }
-    return n;
-}
+long praises(const std::vector<std::string>& sounds) { return recipetest::praiseCount(sounds); }
 
 class TiramisuEggsEndToEnd : public TiramisuEggsFixture, public ::testing::WithParamInterface<Size> {
 protected:

@@ -10,6 +10,9 @@
 #include "step_fixture.h"
 #include "host/autopilot/playbooks/tiramisu_level1.h"
 
+// The step's turns by their toolIndex numbers.
+enum EggsTurn : int { kEggTurn = 1, kSugarTurn = 2, kStirTurn = 3 };
+
 class TiramisuEggsFixture : public StepFixture<Tiramisu_Level1> {
 protected:
     explicit TiramisuEggsFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
@@ -21,16 +24,16 @@ protected:
     // Board presentation, then the recipe card closed as soon as it shows;
     // returns in the frame that consumed the close signal.
     void throughCard() {
-        framesUntil([&] { return dialogAt(RecipeStep::kCardZ) != nullptr; }, 7.0);
+        framesUntil([&] { return dialogAt(recipetest::kCardZ) != nullptr; }, 7.0);
         closeCard();
     }
 
     // The tool HandIndication arms in `turn`.
     eng::Node* turnTool(int turn) const {
         switch (turn) {
-            case Tiramisu_Level1::kEggTurn: return step->eggSeparator;
-            case Tiramisu_Level1::kSugarTurn: return step->sugarSpoon;
-            case Tiramisu_Level1::kStirTurn: return step->stirSpoon;
+            case kEggTurn: return step->eggSeparator;
+            case kSugarTurn: return step->sugarSpoon;
+            case kStirTurn: return step->stirSpoon;
             default: return nullptr;
         }
     }
@@ -45,9 +48,9 @@ protected:
         }
         eng::Node* tool = turnTool(turn);
         ASSERT_NE(tool, nullptr);
-        framesUntil([&] { return tool->getTag() == recipe::armedTag && inputOn(); }, 20.0);
+        framesUntil([&] { return tool->getTag() == recipetest::armedTag && inputOn(); }, 20.0);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(tool->getTag(), recipe::armedTag);
+        ASSERT_EQ(tool->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 

@@ -20,12 +20,12 @@ protected:
     }
     void pickUp(int turn) {
         switch (turn) {
-            case Tiramisu_Level1::kEggTurn:
+            case kEggTurn:
                 press(worldCenter(step->bowlEgg[1]));
                 break;
-            case Tiramisu_Level1::kSugarTurn:
+            case kSugarTurn:
                 tapNode(step->sugarSpoon);
-                framesUntil([&] { return step->sugarSpoon->getTag() == recipe::armedTag && inputOn(); }, 3.0);
+                framesUntil([&] { return step->sugarSpoon->getTag() == recipetest::armedTag && inputOn(); }, 3.0);
                 press(worldCenter(step->sugarSpoon));
                 break;
             default:
@@ -39,9 +39,9 @@ protected:
 
 TEST_F(TiramisuHints, EveryTurnPointsAtItsToolThenAtItsTarget) {
     const recipetest::TurnHint rows[] = {
-        {Tiramisu_Level1::kEggTurn, {630, 910}, {384, 800}, 210},
-        {Tiramisu_Level1::kSugarTurn, {650, 900}, {384, 670}, 210},
-        {Tiramisu_Level1::kStirTurn, {335, 660}, {325, 460}, 180},
+        {kEggTurn, {630, 910}, {384, 800}, 210},
+        {kSugarTurn, {650, 900}, {384, 670}, 210},
+        {kStirTurn, {335, 660}, {325, 460}, 180},
     };
     for (const recipetest::TurnHint& row : rows) {
         expectTurnHint(row, [&] { reachTurn(row.turn); }, [&] { pickUp(row.turn); });
@@ -77,19 +77,19 @@ TEST_F(TiramisuHints, EveryToolSlidesInAndOutInItsTime) {
     EXPECT_EQ(slide(step->eggBowl, t(650, 740)), 3);
     EXPECT_EQ(eggVoice, framesOf(0.2)) << "the egg prompt 0.2 s into the entry";
     delayed = -1;
-    ASSERT_TRUE(book.playTurn(Tiramisu_Level1::kEggTurn)) << book.failure();
+    ASSERT_TRUE(book.playTurn(kEggTurn)) << book.failure();
     // Both leave in 0.5 s after the third egg; then the sugar comes in 0.75 s.
     EXPECT_EQ(slide(step->eggSeparator, t(1165, 640)), 30);
     expectNearNode(step->eggBowl, t(1418, 740));
     EXPECT_EQ(slide(step->sugarBowl, t(655, 745)), 45);
     EXPECT_EQ(sugarVoice, framesOf(0.2)) << "the sugar prompt 0.2 s into the entry";
     expectNearNode(step->sugarSpoon, t(690, 800));
-    ASSERT_TRUE(book.playTurn(Tiramisu_Level1::kSugarTurn)) << book.failure();
+    ASSERT_TRUE(book.playTurn(kSugarTurn)) << book.failure();
     // The stirring spoon in two legs of 0.7 s.
     EXPECT_EQ(slide(step->stirSpoon, t(380, 750)), 42);
     EXPECT_EQ(slide(step->stirSpoon, t(380, 650)), 42);
     // After the stirring it leaves in two legs of 0.5 s.
-    ASSERT_TRUE(book.playTurn(Tiramisu_Level1::kStirTurn)) << book.failure();
+    ASSERT_TRUE(book.playTurn(kStirTurn)) << book.failure();
     EXPECT_EQ(slide(step->stirSpoon, t(384, 750)), 30);
     EXPECT_EQ(slide(step->stirSpoon, t(1152, 750)), 30);
 }

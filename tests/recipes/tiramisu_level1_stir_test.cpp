@@ -18,7 +18,7 @@ class TiramisuStir : public TiramisuEggsFixture {
 protected:
     void SetUp() override {
         TiramisuEggsFixture::SetUp();
-        reachTurn(Tiramisu_Level1::kStirTurn);
+        reachTurn(kStirTurn);
     }
 
     void pickSpoon() {
@@ -90,7 +90,7 @@ TEST_F(TiramisuStir, FiveStagesEachAtTheFirstStrokeAfterThePeriod) {
 
     // The fifth tick ends the stirring in the same move.
     EXPECT_GE(now() - firstTick, 14.0 - 0.02);
-    EXPECT_EQ(step->stirSpoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->stirSpoon->getTag(), recipetest::usedTag);
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(rippling());
@@ -195,7 +195,7 @@ TEST_F(TiramisuStir, ASpoonLetGoMidStirringComesBackAndKeepsTheStage) {
     EXPECT_NEAR(now() - released, 0.5, 0.04);
     framesUntil([&] { return inputOn(); }, 1.0);
     EXPECT_NEAR(now() - released, 0.8, 0.04);
-    EXPECT_EQ(step->stirSpoon->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->stirSpoon->getTag(), recipetest::armedTag);
     EXPECT_EQ(step->mixStage, 1);
 
     // Picked up again after the period ran out: the first stroke over the

@@ -9,6 +9,7 @@
 
 #include "engine/audio.h"
 #include "tiramisu_level1_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -18,17 +19,17 @@ class TiramisuSugar : public TiramisuEggsFixture {
 protected:
     void SetUp() override {
         TiramisuEggsFixture::SetUp();
-        reachTurn(Tiramisu_Level1::kSugarTurn);
+        reachTurn(kSugarTurn);
     }
 
     Sprite* spoon() const { return step->sugarSpoon; }
     // Taps the empty spoon and waits until it is armed again, loaded.
     void scoop() {
-        framesUntil([&] { return spoon()->getTag() == recipe::armedTag && inputOn(); }, 3.0);
-        ASSERT_EQ(spoon()->getOpacity(), recipe::opacityFull);
+        framesUntil([&] { return spoon()->getTag() == recipetest::armedTag && inputOn(); }, 3.0);
+        ASSERT_EQ(spoon()->getOpacity(), recipetest::opacityFull);
         tapNode(spoon());
-        framesUntil([&] { return spoon()->getTag() == recipe::armedTag && inputOn(); }, 3.0);
-        ASSERT_EQ(spoon()->getOpacity(), recipe::opacityMark);
+        framesUntil([&] { return spoon()->getTag() == recipetest::armedTag && inputOn(); }, 3.0);
+        ASSERT_EQ(spoon()->getOpacity(), recipetest::opacityMark);
         ASSERT_TRUE(inputOn());
     }
     void pickUp() {
@@ -47,8 +48,8 @@ TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
     const long picks = count("sound", "tool_pick_up.mp3");
     tapNode(spoon());
     EXPECT_EQ(step->dragging, 0) << "the scoop does not pick the spoon up";
-    EXPECT_EQ(spoon()->getOpacity(), recipe::opacityMark);
-    EXPECT_EQ(spoon()->getTag(), recipe::usedTag);
+    EXPECT_EQ(spoon()->getOpacity(), recipetest::opacityMark);
+    EXPECT_EQ(spoon()->getTag(), recipetest::usedTag);
     EXPECT_FALSE(step->handPointer[1]->isVisible());
     EXPECT_EQ(count("sound", "add butter.mp3"), 1);
     EXPECT_EQ(count("sound", "tool_pick_up.mp3"), picks);
@@ -67,7 +68,7 @@ TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
     until(1.02);
     EXPECT_EQ(spoon()->getPosition(), home);
     EXPECT_FLOAT_EQ(spoon()->getRotation(), 0.f);
-    EXPECT_EQ(spoon()->getTag(), recipe::armedTag);
+    EXPECT_EQ(spoon()->getTag(), recipetest::armedTag);
     EXPECT_TRUE(inputOn());
 
     pickUp();
@@ -86,20 +87,20 @@ TEST_F(TiramisuSugar, TheFirstTapScoopsAndTheSecondPicksTheSpoonUp) {
 // and the unlock that ends the scoop leaves the prompt alone until it closes.
 TEST_F(TiramisuSugar, TheBackKeyDuringTheScoopOpensTheExitPrompt) {
     tapNode(spoon());
-    ASSERT_EQ(spoon()->getOpacity(), recipe::opacityMark);
+    ASSERT_EQ(spoon()->getOpacity(), recipetest::opacityMark);
     EXPECT_TRUE(inputOn());
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr) << "the exit prompt opens over the scoop";
     EXPECT_EQ(AlertIndexEx, kExitPrompt);
     EXPECT_FALSE(inputOn());
-    framesUntil([&] { return spoon()->getTag() == recipe::armedTag; }, 2.0);
+    framesUntil([&] { return spoon()->getTag() == recipetest::armedTag; }, 2.0);
     wait(1.0);
     EXPECT_FALSE(inputOn()) << "the scoop's unlock stays off under the prompt";
     closeDialog(prompt);
     frames(1);
     EXPECT_TRUE(inputOn());
-    EXPECT_EQ(spoon()->getOpacity(), recipe::opacityMark) << "still loaded";
+    EXPECT_EQ(spoon()->getOpacity(), recipetest::opacityMark) << "still loaded";
 }
 
 // A second finger on the spoon while it scoops does nothing; on the carried
@@ -110,7 +111,7 @@ TEST_F(TiramisuSugar, ASecondFingerOnTheSpoonPicksItUpAgainOnlyWhenLoaded) {
     frames(1);
     release(worldCenter(spoon()));
     frames(1);
-    ASSERT_EQ(spoon()->getTag(), recipe::usedTag);
+    ASSERT_EQ(spoon()->getTag(), recipetest::usedTag);
     const long picks = count("sound", "tool_pick_up.mp3");
     const long scoops = count("sound", "add butter.mp3");
     press(worldCenter(spoon()), 1);
@@ -118,8 +119,8 @@ TEST_F(TiramisuSugar, ASecondFingerOnTheSpoonPicksItUpAgainOnlyWhenLoaded) {
     EXPECT_EQ(count("sound", "tool_pick_up.mp3"), picks);
     EXPECT_EQ(count("sound", "add butter.mp3"), scoops) << "no second scoop";
     release(worldCenter(spoon()), 1);
-    framesUntil([&] { return spoon()->getTag() == recipe::armedTag && inputOn(); }, 3.0);
-    ASSERT_EQ(spoon()->getOpacity(), recipe::opacityMark);
+    framesUntil([&] { return spoon()->getTag() == recipetest::armedTag && inputOn(); }, 3.0);
+    ASSERT_EQ(spoon()->getOpacity(), recipetest::opacityMark);
 
     pickUp();
     const Vec2 carried = worldCenter(spoon()) + Vec2{0.f, 30.f};
@@ -137,7 +138,7 @@ TEST_F(TiramisuSugar, ASecondFingerOnTheSpoonPicksItUpAgainOnlyWhenLoaded) {
     move(pourFinger());
     frames(1);
     EXPECT_EQ(step->subCount, 1) << "the first finger pours";
-    EXPECT_EQ(spoon()->getTag(), recipe::usedTag);
+    EXPECT_EQ(spoon()->getTag(), recipetest::usedTag);
 }
 
 TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
@@ -155,7 +156,7 @@ TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
         const std::size_t audio = audioMark();
         move(pourFinger());
         frames(1);
-        ASSERT_EQ(spoon()->getTag(), recipe::usedTag);
+        ASSERT_EQ(spoon()->getTag(), recipetest::usedTag);
         EXPECT_FALSE(inputOn());
         EXPECT_EQ(step->dragging, 0);
         EXPECT_EQ(step->subCount, r.j);
@@ -194,24 +195,24 @@ TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
         if (r.j == 1) {
             until(4.55);
             EXPECT_EQ(bursts(), burstsBefore + 1);
-            EXPECT_EQ(spoon()->getTag(), recipe::armedTag);
+            EXPECT_EQ(spoon()->getTag(), recipetest::armedTag);
             EXPECT_EQ(int(spoon()->getOpacity()), 255) << "the next spoonful needs its own scoop";
-            EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kSugarTurn);
+            EXPECT_EQ(step->toolIndex, kSugarTurn);
             continue;
         }
         until(5.05);
         EXPECT_EQ(spoon()->getPosition(), step->t(1458, 800));
         EXPECT_EQ(step->sugarBowl->getPosition(), step->t(1423, 745));
         EXPECT_EQ(bursts(), burstsBefore + 1);
-        EXPECT_EQ(step->toolIndex, Tiramisu_Level1::kStirTurn);
-        EXPECT_NE(spoon()->getTag(), recipe::armedTag);
+        EXPECT_EQ(step->toolIndex, kStirTurn);
+        EXPECT_NE(spoon()->getTag(), recipetest::armedTag);
         entered = poured + 5.0;
     }
 
     // The stirring spoon comes in over the bowl; input stays off meanwhile.
     EXPECT_EQ(step->stirZone->getPosition(), step->t(384, 410));
     EXPECT_FALSE(inputOn());
-    framesUntil([&] { return step->stirSpoon->getTag() == recipe::armedTag; }, 3.0);
+    framesUntil([&] { return step->stirSpoon->getTag() == recipetest::armedTag; }, 3.0);
     EXPECT_NEAR(now() - entered, 1.4, 0.05);
     EXPECT_EQ(step->stirSpoon->getPosition(), step->t(380, 650));
     EXPECT_FALSE(inputOn());
@@ -220,7 +221,7 @@ TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
     EXPECT_NEAR(step->handPointer[1]->getPositionX(), step->t(335, 660).x, 0.01f);
     // A burst per spoonful and the third egg's; no voice praised any of it.
     EXPECT_EQ(count("sound", "particle.mp3"), 3);
-    for (const char* voice : RecipeStep::praiseVoiceTable) EXPECT_EQ(count("sound", voice), 0) << voice;
+    EXPECT_EQ(recipetest::praiseCount(traced("sound")), 0);
 }
 
 TEST_F(TiramisuSugar, ALoadedSpoonLetGoOffTheBowlComesBackStillLoaded) {
@@ -239,7 +240,7 @@ TEST_F(TiramisuSugar, ALoadedSpoonLetGoOffTheBowlComesBackStillLoaded) {
     EXPECT_NEAR(now() - released, 0.3, 0.04);
     framesUntil([&] { return inputOn(); }, 1.0);
     EXPECT_NEAR(now() - released, 0.6, 0.04);
-    EXPECT_EQ(spoon()->getOpacity(), recipe::opacityMark);
+    EXPECT_EQ(spoon()->getOpacity(), recipetest::opacityMark);
     EXPECT_EQ(int(step->spoonLoad->getOpacity()), 255);
     EXPECT_EQ(step->subCount, 0);
 

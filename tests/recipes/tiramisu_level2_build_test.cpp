@@ -103,7 +103,7 @@ TEST_F(CreamBuild, StageNodesSitWhereTheyBelong) {
     }
     // No tool is armed before its turn.
     for (Node* tool : std::vector<Node*>{step->sugarSpoon, step->mascarponeSpoon, step->stirSpoon, step->pourBowl}) {
-        EXPECT_NE(tool->getTag(), recipe::armedTag) << tool->getName();
+        EXPECT_NE(tool->getTag(), recipetest::armedTag) << tool->getName();
     }
     EXPECT_FLOAT_EQ(step->sugarStream->getRotation(), -15.f);
     EXPECT_FLOAT_EQ(step->sugarStream->getGlobalZOrder(), 1.f);
@@ -140,7 +140,7 @@ TEST_F(CreamBuild, FrameSettingsOfTheStep) {
     EXPECT_EQ(count("host", "hideAd"), 0);
     EXPECT_EQ(count("host", "loadAdmob"), 0);
     // Hands scaled by the two axes; all hidden.
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         const float f = i < 6 ? 0.7f : 1.f;
         EXPECT_FLOAT_EQ(step->handPointer[i]->getScaleX(), f * step->ratioX);
@@ -158,20 +158,20 @@ TEST_F(CreamBuild, FrameSettingsOfTheStep) {
 
 TEST_F(CreamBuild, TheBuildStepOpensTheCardOfPageTwoWithoutTheBoard) {
     EXPECT_EQ(LevelNumber, 2);
-    EXPECT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(count("sound", "popup_open.mp3"), 0);
     // Nothing comes on stage while the card is up (it closes itself after
     // 6.25 s).
     wait(6.0);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(step->toolIndex, 0);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_FALSE(inputOn());
     // Its own close starts the sugar turn.
     wait(0.5);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(step->toolIndex, Turn::kSugarTurn);
 }
 
@@ -192,7 +192,7 @@ TEST_F(CreamBuild, TheClosedCardBringsTheSugarTurn) {
     wait(0.55);
     expectNear(step->sugarBowl->getPosition(), step->t(655, 745), "sugar bowl");
     expectNear(step->sugarSpoon->getPosition(), step->t(690, 800), "sugar spoon");
-    EXPECT_EQ(step->sugarSpoon->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->sugarSpoon->getTag(), recipetest::armedTag);
     Sprite* hand = step->handPointer[1];
     EXPECT_TRUE(hand->isVisible());
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
@@ -208,7 +208,7 @@ TEST_F(CreamBuild, TheClosedCardBringsTheSugarTurn) {
         lowest = std::min(lowest, hand->getPosition().y);
     }
     EXPECT_NEAR(lowest, at.y - 10.f, 0.5f);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (i != 1) {
             EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
         }
@@ -228,7 +228,7 @@ TEST_F(CreamBuild, TheNotesIconShowsTheBoardAndGivesInputBack) {
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_TRUE(inputOn());
     // It ends in input, not in another recipe card.
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(count("sound", "popup_open.mp3"), 1);
     EXPECT_EQ(count("sound", "pop_up_close.mp3"), 1);
 }

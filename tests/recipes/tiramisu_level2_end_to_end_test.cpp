@@ -9,6 +9,7 @@
 #include "app/GameState.h"
 #include "engine/ref.h"
 #include "tiramisu_level2_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -29,8 +30,8 @@ TEST_F(CreamEndToEnd, PlaysThroughToTheThirdTiramisuStep) {
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->nextButton->isEnabled());
     // Straight on: no loading screen, no dialog of any kind in the step.
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     // Two sugar spoonfuls, the mascarpone, the pour and the completion.
     EXPECT_EQ(praiseCount(), 5);
     // The voice prompts of the two spoon turns, once each.
@@ -64,16 +65,16 @@ TEST_F(CreamEndToEnd, OnlyItsOwnNumberLeaves) {
 TEST_F(CreamEndToEnd, TheBackKeyOpensTheExitPromptOnlyWhileATurnTakesInput) {
     // The card is up: the menu is off and the key does nothing.
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     reachTurn(Turn::kSugarTurn);
     clearTrace();
     key();
-    EXPECT_NE(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_NE(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_EQ(AlertIndexEx, kExitPrompt);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(count("sound", "button.mp3"), 1);
     // Its close gives input back without starting a turn again.
-    closeDialog(dialogAt(RecipeStep::kPromptZ));
+    closeDialog(dialogAt(recipetest::kPromptZ));
     frames(1);
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(step->toolIndex, Turn::kSugarTurn);

@@ -12,7 +12,8 @@
 
 class CreamFixture : public StepFixture<Tiramisu_Level2> {
 protected:
-    using Turn = Tiramisu_Level2::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kSugarTurn = 1, kMascarponeTurn = 2, kFirstStirTurn = 3, kPourTurn = 4, kSecondStirTurn = 5 };
 
     explicit CreamFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
@@ -43,8 +44,8 @@ protected:
 
     // Waits until `tool` is armed and input is on.
     void waitArmed(eng::Node* tool, double limit = 20.0) {
-        framesUntil([&] { return tool->getTag() == recipe::armedTag && inputOn(); }, limit);
-        ASSERT_EQ(tool->getTag(), recipe::armedTag) << tool->getName();
+        framesUntil([&] { return tool->getTag() == recipetest::armedTag && inputOn(); }, limit);
+        ASSERT_EQ(tool->getTag(), recipetest::armedTag) << tool->getName();
         ASSERT_TRUE(inputOn());
     }
 
@@ -93,14 +94,7 @@ protected:
         for (const eng::AudioCall& c : eng::Audio::instance().calls()) n += c.call == "stopAllEffects";
         return n;
     }
-    static bool isPraise(const std::string& file) {
-        const auto& table = RecipeStep::praiseVoiceTable;
-        return std::find(table.begin(), table.end(), file) != table.end();
-    }
-    long praiseCount() const {
-        const auto sounds = traced("sound");
-        return std::count_if(sounds.begin(), sounds.end(), isPraise);
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
     // Particle systems of that name directly under `node`.
     static int particlesNamed(const eng::Node* node, const std::string& name) {
         int n = 0;

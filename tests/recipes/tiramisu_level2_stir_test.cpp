@@ -75,7 +75,7 @@ TEST_F(CreamStir, EachStirringTakesAStageEveryPeriodHoweverManyMoves) {
         pickSpoon();
         EXPECT_EQ(stirEvery(row.interval, row.last), row.stages);
         EXPECT_EQ(step->mixStage, row.last);
-        EXPECT_EQ(step->stirSpoon->getTag(), recipe::usedTag);
+        EXPECT_EQ(step->stirSpoon->getTag(), recipetest::usedTag);
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(CreamStir, TheFirstStirringEndsAndBringsTheSmallBowl) {
     clearTrace();
     stirUntil(5);
     // The end, in the same move event.
-    EXPECT_EQ(step->stirSpoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->stirSpoon->getTag(), recipetest::usedTag);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(step->dragging, 0);
     EXPECT_GT(stopCalls(), stopsBefore);
@@ -273,7 +273,7 @@ TEST_F(CreamStir, TheSecondStirringEndsInTheNextButton) {
     const int burstsBefore = particlesNamed(step->mixingBowl, "successBurst");
     clearTrace();
     stirUntil(4);
-    EXPECT_EQ(step->stirSpoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->stirSpoon->getTag(), recipetest::usedTag);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->nextButton->isVisible());
     release(overStirZone());

@@ -28,7 +28,7 @@ TEST_F(CreamTools, TheFirstTapScoopsTheSecondPicksUp) {
     tap(dough::worldCentre(spoon));
     EXPECT_EQ(step->dragging, 0) << "the scoop is not a pick-up";
     EXPECT_EQ(int(spoon->getOpacity()), 254);
-    EXPECT_EQ(spoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(spoon->getTag(), recipetest::usedTag);
     EXPECT_FALSE(step->handPointer[1]->isVisible());
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"add butter.mp3"});
     // The dip: half a second down-left and tilted, half a second back.
@@ -127,7 +127,7 @@ TEST_F(CreamTools, TwoSugarSpoonfulsFillTheHeap) {
         move(fingerOnZone(spoonOffset(step)));
         frames(1);
         // The drop: praise at once, the spoon empty again, input off.
-        EXPECT_EQ(spoon->getTag(), recipe::usedTag);
+        EXPECT_EQ(spoon->getTag(), recipetest::usedTag);
         EXPECT_FALSE(inputOn());
         EXPECT_EQ(step->dragging, 0);
         EXPECT_EQ(step->subCount, spoonful);
@@ -206,7 +206,7 @@ TEST_F(CreamTools, OneMascarponeSpoonfulThenTheFirstStirring) {
     clearTrace();
     move(fingerOnZone(spoonOffset(step)));
     frames(1);
-    EXPECT_EQ(spoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(spoon->getTag(), recipetest::usedTag);
     EXPECT_EQ(int(spoon->getOpacity()), 255);
     EXPECT_EQ(praiseCount(), 1);
     EXPECT_EQ(step->subCount, 1);
@@ -251,7 +251,7 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     // The probe sits under the finger itself.
     move(fingerOnZone({0, 0}));
     frames(1);
-    EXPECT_EQ(bowl->getTag(), recipe::usedTag);
+    EXPECT_EQ(bowl->getTag(), recipetest::usedTag);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(step->dragging, 0);
     EXPECT_EQ(praiseCount(), 1);
@@ -298,7 +298,7 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     EXPECT_EQ(particlesNamed(step->bowlContents, "successBurst"), burstsBefore + 1);
     // The pour plays no sound of its own: only the praise and the burst.
     for (const std::string& sound : traced("sound")) {
-        EXPECT_TRUE(isPraise(sound) || sound == "particle.mp3") << sound;
+        EXPECT_TRUE(recipetest::isPraise(sound) || sound == "particle.mp3") << sound;
     }
     waitArmed(step->stirSpoon, 2.0);
 }
@@ -363,7 +363,7 @@ TEST_F(CreamTools, EachTurnPointsItsHandAtTheToolThenOverTheBowl) {
         EXPECT_FLOAT_EQ(hand->getRotation(), row.dropRotation);
         expectNear(hand->getPosition(), step->t(row.dropAt.x, row.dropAt.y), "drop hint", 10.01f);
         EXPECT_NEAR(hand->getPosition().x, step->t(row.dropAt.x, 0).x, 1e-3f);
-        for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+        for (int i = 0; i < 7; ++i) {
             if (i != 1) {
                 EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
             }
@@ -383,7 +383,7 @@ TEST_F(CreamTools, TheMascarponeDeliveryByTheClock) {
     const int bursts = particlesNamed(step->bowlContents, "successBurst");
     clearTrace();
     move(fingerOnZone(spoonOffset(step)));
-    ASSERT_EQ(spoon->getTag(), recipe::usedTag);
+    ASSERT_EQ(spoon->getTag(), recipetest::usedTag);
     release(step->dropZone->getPosition());
     const auto t = [this](float x, float y) { return step->t(x, y); };
     const Vec2 home = t(720, 845), gone = t(1488, 845), tub = t(620, 680), tubGone = t(1423, 745);

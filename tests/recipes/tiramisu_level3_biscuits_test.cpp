@@ -14,8 +14,8 @@
 #include "tiramisu_level3_fixture.h"
 
 using namespace eng;
-using recipe::armedTag;
-using recipe::usedTag;
+using recipetest::armedTag;
+using recipetest::usedTag;
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST_F(Soaking, AFreshPickPointsAtTheCoffeeAndLiftsTheBiscuit) {
     EXPECT_FLOAT_EQ(biscuit(5)->getRotation(), 0.f) << "turned lengthwise when picked";
     EXPECT_EQ(step->coffeeBack->getLocalZOrder(), 5);
     EXPECT_EQ(step->coffeeFront->getLocalZOrder(), 6);
-    for (int i = 0; i < Tiramisu_Level3::kBiscuitCount; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const int expected = i == 5 ? 8 : i >= 4 ? 7 : 3;
         EXPECT_EQ(biscuit(i)->getLocalZOrder(), expected) << i;
     }

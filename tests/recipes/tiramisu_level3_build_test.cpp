@@ -13,6 +13,7 @@
 #include "engine/grid.h"
 #include "engine/texture.h"
 #include "tiramisu_level3_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -89,7 +90,7 @@ TEST_F(SoakingBuild, BiscuitPlacesAndTheBiscuitsWaitingBesideTheLeftPlate) {
     for (int n = 0; n < 16; ++n) {
         expectNear(step->biscuitSlotTable[n], step->t(slots[n][0], slots[n][1]), "slot " + std::to_string(n));
     }
-    for (int i = 0; i < Tiramisu_Level3::kBiscuitCount; ++i) {
+    for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         Sprite* b = biscuit(i);
         ASSERT_EQ(find("biscuit" + std::to_string(i)), b);
@@ -101,13 +102,13 @@ TEST_F(SoakingBuild, BiscuitPlacesAndTheBiscuitsWaitingBesideTheLeftPlate) {
         EXPECT_EQ(b->getLocalZOrder(), 3);
         const bool firstLayer = i >= 4;
         EXPECT_FLOAT_EQ(b->getRotation(), firstLayer ? 90.f : 0.f);
-        EXPECT_EQ(b->getTag(), firstLayer ? recipe::armedTag : kNoTag);
+        EXPECT_EQ(b->getTag(), firstLayer ? recipetest::armedTag : kNoTag);
     }
     // At equal z-order the later children are drawn above: 4-7 across 0-3,
     // and every biscuit above the front coffee copy.
     const auto& children = step->getChildren();
     auto at = [&](const Node* n) { return std::find(children.begin(), children.end(), n) - children.begin(); };
-    for (int i = 1; i < Tiramisu_Level3::kBiscuitCount; ++i) EXPECT_LT(at(biscuit(i - 1)), at(biscuit(i)));
+    for (int i = 1; i < 8; ++i) EXPECT_LT(at(biscuit(i - 1)), at(biscuit(i)));
     EXPECT_LT(at(step->coffeeFront), at(biscuit(0)));
     EXPECT_EQ(step->soakedFlag, 0);
     EXPECT_EQ(step->secondLayerOpen, 0);
@@ -119,7 +120,7 @@ TEST_F(SoakingBuild, FrameSettingsOfTheStep) {
     EXPECT_EQ(count("host", "showAd"), 1);
     EXPECT_EQ(count("host", "hideAd"), 0);
     EXPECT_EQ(count("host", "loadAdmob"), 0);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(i);
         const float f = i < 6 ? 0.7f : 1.f;
         EXPECT_FLOAT_EQ(step->handPointer[i]->getScaleX(), f * step->ratioX);
@@ -137,29 +138,29 @@ TEST_F(SoakingBuild, FrameSettingsOfTheStep) {
 
 TEST_F(SoakingBuild, TheBuildStepOpensTheCardOfPageThreeWithoutTheBoard) {
     EXPECT_EQ(LevelNumber, 3);
-    EXPECT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_FALSE(step->ingredientsBoard->isVisible());
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(count("sound", "popup_open.mp3"), 0);
     wait(6.0);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(step->toolIndex, 0);
     EXPECT_FALSE(inputOn());
     // Its own close brings the biscuits in.
     wait(0.5);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level3::kBiscuitTurn);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
+    EXPECT_EQ(step->toolIndex, kBiscuitTurn);
 }
 
 TEST_F(SoakingBuild, TheClosedCardBringsPlateAndBiscuitsThenTheSwayHint) {
     clearTrace();
     closeCard();
     frames(1);
-    ASSERT_EQ(step->toolIndex, Tiramisu_Level3::kBiscuitTurn);
+    ASSERT_EQ(step->toolIndex, kBiscuitTurn);
     EXPECT_FALSE(inputOn());
     wait(0.75);
     expectNear(step->leftPlate->getPosition(), step->t(223, 685), "left plate");
-    for (int i = 0; i < Tiramisu_Level3::kBiscuitCount; ++i) {
+    for (int i = 0; i < 8; ++i) {
         expectNear(biscuit(i)->getPosition(), step->biscuitSlotTable[i], "biscuit " + std::to_string(i));
     }
     // The hint over the left plate, input 0.3 s later; no voice prompt.
@@ -176,7 +177,7 @@ TEST_F(SoakingBuild, TheClosedCardBringsPlateAndBiscuitsThenTheSwayHint) {
         leftmost = std::min(leftmost, hand()->getPosition().x);
     }
     EXPECT_NEAR(leftmost, at.x - 60.f * step->ratioX, 0.5f);
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (i != 1) {
             EXPECT_FALSE(step->handPointer[i]->isVisible()) << i;
         }

@@ -35,9 +35,9 @@ TEST_P(SoakingEndToEnd, FromTheCardToTheTrayLayeringSwitch) {
     EXPECT_EQ(count("sound", "gel.mp3"), 8);
     // The playbook lays 7, 6, ... 0: the first layer lengthwise one above the
     // other, the second across it, each above the ones laid before.
-    for (int i = 0; i < Tiramisu_Level3::kBiscuitCount; ++i) {
+    for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        const int k = Tiramisu_Level3::kBiscuitCount - i;  // laid k-th
+        const int k = 8 - i;  // laid k-th
         expectNear(biscuit(i)->getPosition(), step->biscuitSlotTable[7 + k], "its slot on the right plate", 1e-2f);
         EXPECT_FLOAT_EQ(biscuit(i)->getRotation(), i >= 4 ? 0.f : 90.f);
         EXPECT_EQ(biscuit(i)->getLocalZOrder(), 5 + k);

@@ -9,6 +9,9 @@
 #include "host/autopilot/playbooks/tiramisu_level3.h"
 #include "test_helpers.h"
 
+// The step's one turn, by its toolIndex number.
+inline constexpr int kBiscuitTurn = 1;
+
 using recipetest::expectNear;
 
 class SoakingFixture : public StepFixture<Tiramisu_Level3> {
@@ -23,8 +26,8 @@ protected:
     // biscuits come in. Returns once input is on for the first pick.
     void reachChoosing() {
         closeCard();
-        framesUntil([&] { return step->toolIndex == Tiramisu_Level3::kBiscuitTurn && inputOn(); }, 5.0);
-        ASSERT_EQ(step->toolIndex, Tiramisu_Level3::kBiscuitTurn);
+        framesUntil([&] { return step->toolIndex == kBiscuitTurn && inputOn(); }, 5.0);
+        ASSERT_EQ(step->toolIndex, kBiscuitTurn);
         ASSERT_TRUE(inputOn());
     }
 
@@ -58,7 +61,7 @@ protected:
         pressOn(i);
         ASSERT_EQ(step->dragging, 1) << "biscuit " << i << " not picked";
         moveFinger(centre(step->dropZone));
-        ASSERT_EQ(biscuit(i)->getTag(), recipe::usedTag) << "biscuit " << i << " not dipped";
+        ASSERT_EQ(biscuit(i)->getTag(), recipetest::usedTag) << "biscuit " << i << " not dipped";
         releaseAt(centre(step->dropZone));
     }
     // Waits for the end of the dip (the soaked biscuit may be picked).
@@ -76,9 +79,5 @@ protected:
     }
 
 
-    long praiseCount() const {
-        long n = 0;
-        for (const char* voice : RecipeStep::praiseVoiceTable) n += count("sound", voice);
-        return n;
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
 };

@@ -48,7 +48,7 @@ TEST_F(LayeringBiscuits, EachTurnArmsItsOwnGroupAndPointsAtThePlate) {
     expectHand(step->t(635, 900), 230.f);
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(step->plateBiscuits[i]->getTag() == recipe::armedTag, i >= 4);
+        EXPECT_EQ(step->plateBiscuits[i]->getTag() == recipetest::armedTag, i >= 4);
     }
     // A crossed biscuit is not part of the first layer: a touch on it does nothing.
     clearTrace();
@@ -62,7 +62,7 @@ TEST_F(LayeringBiscuits, EachTurnArmsItsOwnGroupAndPointsAtThePlate) {
     framesUntil([&] { return step->toolIndex == 4 && inputOn(); });
     ASSERT_EQ(step->toolIndex, 4);
     expectHand(step->t(635, 900), 230.f);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(step->plateBiscuits[i]->getTag(), recipe::armedTag) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(step->plateBiscuits[i]->getTag(), recipetest::armedTag) << i;
 }
 
 TEST_F(LayeringBiscuits, PickRaisesThePickedBiscuitAndPointsAtTheTray) {
@@ -112,8 +112,8 @@ TEST_F(LayeringBiscuits, ASecondFingerPicksNoPlateBiscuitWhileOneIsCarried) {
 
     move(step->stirZone->getBoundingBox().center());
     frames(1);
-    EXPECT_EQ(step->plateBiscuits[5]->getTag(), recipe::usedTag) << "the carried biscuit is laid";
-    EXPECT_EQ(step->plateBiscuits[7]->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->plateBiscuits[5]->getTag(), recipetest::usedTag) << "the carried biscuit is laid";
+    EXPECT_EQ(step->plateBiscuits[7]->getTag(), recipetest::armedTag);
     EXPECT_EQ(shownTrayBiscuits(), std::vector<int>{0});
 }
 
@@ -127,7 +127,7 @@ TEST_F(LayeringBiscuits, LaidBiscuitsFillTheTraySlotsInOrderWhicheverIsCarried) 
         lay(order[k]);
         EXPECT_EQ(step->trayLaidIndex, k);
         EXPECT_FALSE(step->plateBiscuits[order[k]]->isVisible());
-        EXPECT_EQ(step->plateBiscuits[order[k]]->getTag(), recipe::usedTag);
+        EXPECT_EQ(step->plateBiscuits[order[k]]->getTag(), recipetest::usedTag);
         std::vector<int> expected;
         for (int i = 0; i <= k; ++i) expected.push_back(i);
         EXPECT_EQ(shownTrayBiscuits(), expected);
@@ -161,10 +161,10 @@ TEST_F(LayeringBiscuits, ReleasedBiscuitIsBackOnItsSlotAndInputReturnsAtOnce) {
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->hintHand()->isVisible());
     wait(0.3);
-    expectAt(step->plateBiscuits[6], Tiramisu_Level4::plateSlotTable[6]);
+    expectAt(step->plateBiscuits[6], eng::Vec2(140, 105));
     EXPECT_TRUE(inputOn()) << "no HandIndication delay after the way back";
     expectHand(step->t(635, 900), 230.f);
-    EXPECT_EQ(step->plateBiscuits[6]->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->plateBiscuits[6]->getTag(), recipetest::armedTag);
     EXPECT_EQ(step->trayLaidIndex, -1);
 }
 

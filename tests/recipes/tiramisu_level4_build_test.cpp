@@ -9,6 +9,7 @@
 #include "app/MyAds.h"
 #include "app/ScreenManager.h"
 #include "tiramisu_level4_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -87,8 +88,8 @@ TEST_F(LayeringTallBuild, StageTable) {
         EXPECT_EQ(find("spreadLayerGrid" + std::to_string(i))->getChildrenCount(), 1u);
     }
     // Nothing is armed before its turn.
-    for (int i = 0; i < 8; ++i) EXPECT_NE(l->plateBiscuits[i]->getTag(), recipe::armedTag) << i;
-    EXPECT_NE(l->creamSpoon->getTag(), recipe::armedTag);
+    for (int i = 0; i < 8; ++i) EXPECT_NE(l->plateBiscuits[i]->getTag(), recipetest::armedTag) << i;
+    EXPECT_NE(l->creamSpoon->getTag(), recipetest::armedTag);
 }
 
 class LayeringBuild : public LayeringFixture {};
@@ -97,7 +98,7 @@ TEST_F(LayeringBuild, BuildStepOpensTheCardAndWritesItsGlobals) {
     EXPECT_FALSE(AdManage);
     EXPECT_EQ(LevelNumber, 4);
     EXPECT_EQ(count("host", "showAd"), 1);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_NE(step->getChildByTag(500), nullptr) << "advertising strip";
     EXPECT_EQ(step->getChildByTag(500)->getLocalZOrder(), 105);
     EXPECT_FALSE(inputOn());
@@ -122,7 +123,7 @@ TEST_F(LayeringBuild, FirstTurnBringsBowlAndSpoonThenPointsAtTheSpoon) {
     EXPECT_EQ(step->handPointer[1], hand);
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     EXPECT_NEAR(hand->getPosition().x, step->t(235, 850).x, 0.5f);
-    EXPECT_EQ(step->creamSpoon->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->creamSpoon->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn()) << "input returns 0.3 s after the hint";
     wait(0.32);
     EXPECT_TRUE(inputOn());

@@ -65,7 +65,7 @@ TEST_F(LayeringClock, TheHintAndTheNextTurnComeAFifthAfterALay) {
         frames(1);
         ASSERT_EQ(step->dragging, 1);
         move(step->stirZone->getBoundingBox().center());
-        ASSERT_EQ(biscuit->getTag(), recipe::usedTag);
+        ASSERT_EQ(biscuit->getTag(), recipetest::usedTag);
         int after = 0;
         if (n < 3) {
             while (!step->hintHand()->isVisible() && after < 60) {

@@ -22,7 +22,7 @@ TEST_F(LayeringCream, TapOnTheEmptySpoonScoopsAndNeverPicksItUp) {
     clearTrace();
     tap(dough::worldCentre(step->creamSpoon));
     EXPECT_EQ(int(step->creamSpoon->getOpacity()), 254);
-    EXPECT_EQ(step->creamSpoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->creamSpoon->getTag(), recipetest::usedTag);
     EXPECT_EQ(step->dragging, 0) << "a scoop is not a pick-up";
     EXPECT_FALSE(step->hintHand()->isVisible());
     EXPECT_EQ(count("sound", "add butter.mp3"), 1);
@@ -34,7 +34,7 @@ TEST_F(LayeringCream, TapOnTheEmptySpoonScoopsAndNeverPicksItUp) {
     expectAt(step->creamSpoon, step->t(235, 747));
     EXPECT_FLOAT_EQ(step->creamSpoon->getRotation(), 0.f);
     // Loaded, the spoon is armed again with the hint over it at rest.
-    EXPECT_EQ(step->creamSpoon->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->creamSpoon->getTag(), recipetest::armedTag);
     EXPECT_NEAR(step->hintHand()->getPosition().x, step->t(235, 850).x, 0.01f);
     wait(0.32);
     ASSERT_TRUE(inputOn());
@@ -104,7 +104,7 @@ TEST_F(LayeringCream, DropLeavesTheSpoonfulOnTheTrayAndTheSpoonBesideIt) {
     const long praised = praiseCount();
     move(fingerPutting(step->dropZone));
     frames(1);
-    EXPECT_EQ(step->creamSpoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->creamSpoon->getTag(), recipetest::usedTag);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(step->hintHand()->isVisible());
@@ -129,7 +129,7 @@ TEST_F(LayeringCream, DropLeavesTheSpoonfulOnTheTrayAndTheSpoonBesideIt) {
     EXPECT_EQ(particlesNamed(step->tray, "successBurst"), 1);
     EXPECT_FLOAT_EQ(step->creamSpoon->getRotation(), 0.f);
     expectAt(step->creamSpoon, step->t(525, 460));
-    EXPECT_EQ(step->creamSpoon->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->creamSpoon->getTag(), recipetest::armedTag);
     EXPECT_EQ(int(step->creamSpoon->getOpacity()), 254) << "the spoon stays marked until the cream is spread";
     EXPECT_NEAR(step->hintHand()->getPosition().x, step->t(550, 530).x, 0.01f);
     wait(1.0);
@@ -160,7 +160,7 @@ TEST_F(LayeringCream, TwentyFourTicksSpreadTheCream) {
     rub(22);
     EXPECT_EQ(blobOpacity(1), 25);
     EXPECT_EQ(layerOpacity(1), 230);
-    EXPECT_EQ(step->creamSpoon->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->creamSpoon->getTag(), recipetest::armedTag);
     EXPECT_EQ(praiseCount(), praised);
 
     const int bursts = particlesNamed(step->tray, "successBurst");
@@ -168,7 +168,7 @@ TEST_F(LayeringCream, TwentyFourTicksSpreadTheCream) {
     EXPECT_EQ(blobOpacity(1), 0);
     EXPECT_EQ(layerOpacity(1), 255);
     EXPECT_EQ(blobOpacity(2), 0) << "the next layer is untouched";
-    EXPECT_EQ(step->creamSpoon->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->creamSpoon->getTag(), recipetest::usedTag);
     EXPECT_EQ(int(step->creamSpoon->getOpacity()), 255);
     EXPECT_EQ(spoonPicture(), "tiramisu4_spoon1.png");
     EXPECT_EQ(step->creamOnTray, 0);

@@ -20,7 +20,7 @@ TEST_F(LayeringEndToEnd, PlaysThroughToTheFreezerStep) {
     // After the third spreading the spoon goes home and the completion
     // starts at once.
     wait(0.5);
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level4::kFinished);
+    EXPECT_EQ(step->toolIndex, 6);
     EXPECT_TRUE(step->nextButton->isEnabled());
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(particlesNamed(step->background, "fullScreenSparkle"), 1);

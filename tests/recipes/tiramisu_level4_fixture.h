@@ -34,8 +34,8 @@ protected:
 
     // Waits until the spoon is armed and input is on.
     void waitSpoonArmed() {
-        framesUntil([&] { return step->creamSpoon->getTag() == recipe::armedTag && inputOn(); });
-        ASSERT_EQ(step->creamSpoon->getTag(), recipe::armedTag);
+        framesUntil([&] { return step->creamSpoon->getTag() == recipetest::armedTag && inputOn(); });
+        ASSERT_EQ(step->creamSpoon->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
     void pressOn(const eng::Node* node) {
@@ -91,14 +91,7 @@ protected:
         for (const eng::AudioCall& c : eng::Audio::instance().calls()) n += c.call == "stopAllEffects";
         return n;
     }
-    static bool isPraise(const std::string& file) {
-        const auto& table = RecipeStep::praiseVoiceTable;
-        return std::find(table.begin(), table.end(), file) != table.end();
-    }
-    long praiseCount() const {
-        const auto sounds = traced("sound");
-        return std::count_if(sounds.begin(), sounds.end(), isPraise);
-    }
+    long praiseCount() const { return recipetest::praiseCount(traced("sound")); }
     static int particlesNamed(const eng::Node* node, const std::string& name) {
         int n = 0;
         for (eng::Node* child : node->getChildren()) n += child->getName() == name;

@@ -9,6 +9,7 @@
 
 #include "app/ScreenManager.h"
 #include "tiramisu_level5_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(FreezerTallBuild, StageTable) {
     EXPECT_LT(indexOf(l->freezer), indexOf(l->tray));
     // Nothing is armed before the card closes.
     const eng::Sprite* targets[] = {l->openTapArea.area, l->closeTapArea.area, l->powerSwitch, l->tray};
-    for (const eng::Sprite* target : targets) EXPECT_NE(target->getTag(), recipe::armedTag) << target->getName();
+    for (const eng::Sprite* target : targets) EXPECT_NE(target->getTag(), recipetest::armedTag) << target->getName();
 }
 
 class FreezerBuild : public FreezerFixture {};
@@ -99,7 +100,7 @@ TEST_F(FreezerBuild, BuildStepAsksForBannerThenInterstitialAndOpensTheCard) {
     EXPECT_EQ(traced("host"), (std::vector<std::string>{"showAd", "loadAdmob"}));
     EXPECT_FALSE(AdManage);
     EXPECT_EQ(LevelNumber, 5);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     eng::Node* strip = step->getChildByTag(500);
     ASSERT_NE(strip, nullptr) << "advertising strip";
     EXPECT_EQ(strip->getLocalZOrder(), 105);
@@ -115,7 +116,7 @@ TEST_F(FreezerBuild, BuildStepAsksForBannerThenInterstitialAndOpensTheCard) {
     }
     wait(3);
     EXPECT_EQ(step->toolIndex, 0) << "no turn before the card closes";
-    EXPECT_NE(step->getTag(), recipe::firstUseDoneTag);
+    EXPECT_NE(step->getTag(), recipetest::firstUseDoneTag);
 }
 
 TEST_F(FreezerBuild, FirstCloseArmsTheDoorWithItsOwnHand) {
@@ -123,7 +124,7 @@ TEST_F(FreezerBuild, FirstCloseArmsTheDoorWithItsOwnHand) {
     closeCard();
     frames(1);
     EXPECT_EQ(step->toolIndex, Turn::kOpenTurn);
-    EXPECT_EQ(step->openTapArea.area->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->openTapArea.area->getTag(), recipetest::armedTag);
     EXPECT_EQ(int(step->openTapArea.hand.hand->getOpacity()), 255);
     // The area itself stays invisible and the hand keeps its one loop.
     EXPECT_EQ(int(step->openTapArea.area->getOpacity()), 0);

@@ -10,6 +10,7 @@
 #include "app/GameState.h"
 #include "engine/ref.h"
 #include "tiramisu_level5_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -33,8 +34,8 @@ protected:
         // Straight on, without globals and without a loading screen.
         EXPECT_EQ(adTypeIndex, 0);
         EXPECT_EQ(loadingScreenTag, 0);
-        EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
-        EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+        EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
+        EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
         EXPECT_FALSE(inputOn());
         EXPECT_FALSE(step->nextButton->isEnabled());
 
@@ -96,20 +97,20 @@ TEST_F(FreezerEndToEnd, OnlyItsOwnNumberLeaves) {
 TEST_F(FreezerEndToEnd, TheBackKeyOpensTheExitPromptOnlyWhileATargetTakesInput) {
     // The card is up: the menu is off and the key does nothing.
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     reachTurn(Turn::kTrayTurn);
     clearTrace();
     key();
-    ASSERT_NE(dialogAt(RecipeStep::kPromptZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_EQ(AlertIndexEx, kExitPrompt);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(count("sound", "button.mp3"), 1);
     // Its close gives input back without starting a turn again.
-    closeDialog(dialogAt(RecipeStep::kPromptZ));
+    closeDialog(dialogAt(recipetest::kPromptZ));
     frames(1);
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(step->toolIndex, Turn::kTrayTurn);
-    EXPECT_EQ(step->tray->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->tray->getTag(), recipetest::armedTag);
 }
 
 class FreezerDebug : public FreezerFixture {

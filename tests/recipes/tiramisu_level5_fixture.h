@@ -15,7 +15,8 @@ class FreezerFixture : public StepFixture<Tiramisu_Level5> {
 protected:
     explicit FreezerFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
 
-    using Turn = Tiramisu_Level5::Turn;
+    // The turns by their toolIndex numbers.
+    enum Turn : int { kOpenTurn = 1, kTrayTurn = 2, kCloseTurn = 3, kSwitchOnTurn = 4, kSwitchOffTurn = 5, kOpenAgainTurn = 6 };
 
     void beforeBuild() override {
         auto& cache = eng::TextureCache::instance();
@@ -59,9 +60,9 @@ protected:
         }
         eng::Node* target = turnTarget(turn);
         ASSERT_NE(target, nullptr);
-        framesUntil([&] { return target->getTag() == recipe::armedTag && inputOn(); }, 10.0);
+        framesUntil([&] { return target->getTag() == recipetest::armedTag && inputOn(); }, 10.0);
         ASSERT_EQ(step->toolIndex, turn);
-        ASSERT_EQ(target->getTag(), recipe::armedTag);
+        ASSERT_EQ(target->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 

@@ -13,8 +13,8 @@
 #include "tiramisu_level5_fixture.h"
 
 using namespace eng;
-using recipe::armedTag;
-using recipe::usedTag;
+using recipetest::armedTag;
+using recipetest::usedTag;
 
 namespace {
 
@@ -299,7 +299,7 @@ TEST_F(FreezerTurns, TapsDuringTheFreezingDoNothing) {
     for (const Sprite* target : targets) tapOn(target);
     key();
     EXPECT_TRUE(traced("sound").empty());
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_EQ(int(step->powerSwitch->getOpacity()), 254);
     EXPECT_EQ(picture(step->powerSwitch), "scene2_on_btn.png");
 }
@@ -369,16 +369,16 @@ TEST_F(FreezerTurns, TheFreezingNumbersAreTheStepsOwn) {
     reachTurn(Turn::kOpenTurn);
     clearTrace();
     // Number 1 frosts the door here; it never opens a second recipe card.
-    step->DelayTask(Tiramisu_Level5::kFrostShows);
+    step->DelayTask(1);
     EXPECT_EQ(int(step->doorFrost->getOpacity()), 255);
-    step->DelayTask(Tiramisu_Level5::kFrostThickens);
+    step->DelayTask(2);
     EXPECT_EQ(picture(step->doorFrost), "tiramisu5_freeze_4.png");
     EXPECT_EQ(picture(step->innerTrayBase), "tiramisu5_tray1.png");
-    step->DelayTask(Tiramisu_Level5::kTrayFrozen);
+    step->DelayTask(3);
     EXPECT_EQ(picture(step->innerTrayBase), "tiramisu5_tray2.png");
     for (int n : {0, 4, 5, 6, 8, 15}) step->DelayTask(n);
     frames(1);
-    EXPECT_EQ(dialogAt(RecipeStep::kCardZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kCardZ), nullptr);
     EXPECT_EQ(AlertIndexEx, kNoExtraPopup);
     EXPECT_FALSE(step->nextButton->isEnabled());
     EXPECT_TRUE(inputOn());

@@ -9,6 +9,7 @@
 
 #include "app/ScreenManager.h"
 #include "tiramisu_level6_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(DustingTallBuild, StageTable) {
     const auto& children = step->getChildren();
     const auto indexOf = [&](const eng::Node* n) { return std::find(children.begin(), children.end(), n); };
     EXPECT_LT(indexOf(l->plateSprite), indexOf(l->cakeSprite));
-    EXPECT_NE(l->cocoaShaker->getTag(), recipe::armedTag) << "nothing is armed before the card closes";
+    EXPECT_NE(l->cocoaShaker->getTag(), recipetest::armedTag) << "nothing is armed before the card closes";
 }
 
 class DustingBuild : public DustingFixture {};
@@ -86,7 +87,7 @@ TEST_F(DustingBuild, BuildStepShowsTheBannerAndOpensCardSix) {
     EXPECT_FALSE(AdManage);
     EXPECT_EQ(LevelNumber, 6);
     EXPECT_EQ(AlertIndexEx, kStoryIntro);
-    ASSERT_NE(dialogAt(RecipeStep::kCardZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kCardZ), nullptr);
     eng::Node* strip = step->getChildByTag(500);
     ASSERT_NE(strip, nullptr) << "advertising strip";
     EXPECT_EQ(strip->getLocalZOrder(), 105);
@@ -97,7 +98,7 @@ TEST_F(DustingBuild, BuildStepShowsTheBannerAndOpensCardSix) {
     EXPECT_EQ(step->boardDishPicture->pictureName(), "ingredients_tiramisu.png");
     // The back key does nothing while the card is up.
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     wait(3);
     EXPECT_EQ(step->toolIndex, 0) << "no turn before the card closes";
     expectAt(step->plateSprite, step->t(-700, 355));
@@ -110,7 +111,7 @@ TEST_F(DustingBuild, FirstCloseBringsPlateCakeAndShakerThenArmsTheShaker) {
     // The hand-over runs one frame after the close.
     EXPECT_EQ(step->toolIndex, 0);
     frames(1);
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kShakerTurn);
+    EXPECT_EQ(step->toolIndex, kShakerTurn);
     EXPECT_EQ(step->subCount, 0);
     EXPECT_FALSE(inputOn());
 
@@ -118,19 +119,19 @@ TEST_F(DustingBuild, FirstCloseBringsPlateCakeAndShakerThenArmsTheShaker) {
     expectAt(step->plateSprite, step->plateSpot());
     expectAt(step->cakeSprite, step->t(344, 355) + eng::Vec2{46.f * rm, 72.f * rm});
     EXPECT_EQ(count("sound", "pop_up_close.mp3"), 1) << "the plate arrives";
-    EXPECT_NE(step->cocoaShaker->getTag(), recipe::armedTag);
+    EXPECT_NE(step->cocoaShaker->getTag(), recipetest::armedTag);
     EXPECT_FALSE(inputOn());
 
     // The shaker leaves at 1 s and is in place 0.75 s later.
     wait(0.75);
     expectAt(step->cocoaShaker, step->t(665, 635));
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::armedTag);
     eng::Sprite* hand = step->handPointer[1];
     EXPECT_TRUE(hand->isVisible());
     EXPECT_FLOAT_EQ(hand->getRotation(), 210.f);
     EXPECT_NEAR(hand->getPositionX(), step->t(650, 850).x, 0.01f);
     EXPECT_NEAR(hand->getPositionY(), step->t(650, 850).y, 10.01f) << "bobbing around its point";
-    for (int i = 0; i < RecipeStep::kHandCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (i != 1) {
             EXPECT_FALSE(step->handPointer[std::size_t(i)]->isVisible()) << i;
         }
@@ -141,7 +142,7 @@ TEST_F(DustingBuild, FirstCloseBringsPlateCakeAndShakerThenArmsTheShaker) {
     EXPECT_FALSE(inputOn());
     wait(0.04);
     EXPECT_TRUE(inputOn());
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kRestingPicture);
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa2.png");
     EXPECT_EQ(count("sound", "pop_up_close.mp3"), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "app/GameState.h"
 #include "engine/ref.h"
 #include "tiramisu_level6_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -32,16 +33,16 @@ protected:
         ASSERT_NE(running(), nullptr);
         EXPECT_EQ(running()->getName(), "Tiramisu_Level7");
         EXPECT_EQ(traced("scene"), std::vector<std::string>{"Tiramisu_Level7"});
-        EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+        EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
         EXPECT_FALSE(inputOn());
 
         EXPECT_EQ(count("sound", "tool_pick_up.mp3"), 1);
         EXPECT_EQ(count("sound", "add_powder.mp3"), 1);
         EXPECT_EQ(count("sound", "particle.mp3"), 1);
-        EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kDecoratingTurn);
+        EXPECT_EQ(step->toolIndex, kDecoratingTurn);
         EXPECT_EQ(int(step->cocoaLayer->getOpacity()), 255);
         EXPECT_FALSE(step->powder->isVisible());
-        EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kRestingPicture);
+        EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa2.png");
         EXPECT_FLOAT_EQ(step->cocoaShaker->getRotation(), 0.f);
     }
 };
@@ -88,16 +89,16 @@ TEST_F(DustingEndToEnd, TheBackKeyOpensTheExitPromptOnlyWhileTheShakerTakesInput
     reachShaker();
     clearTrace();
     key();
-    ASSERT_NE(dialogAt(RecipeStep::kPromptZ), nullptr);
+    ASSERT_NE(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_EQ(AlertIndexEx, kExitPrompt);
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(count("sound", "button.mp3"), 1);
     // Its close gives input back without starting a turn again.
-    closeDialog(dialogAt(RecipeStep::kPromptZ));
+    closeDialog(dialogAt(recipetest::kPromptZ));
     frames(1);
     EXPECT_TRUE(inputOn());
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kShakerTurn);
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->toolIndex, kShakerTurn);
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::armedTag);
 
     // During the dusting the key does nothing.
     dropShaker();
@@ -105,7 +106,7 @@ TEST_F(DustingEndToEnd, TheBackKeyOpensTheExitPromptOnlyWhileTheShakerTakesInput
     frames(1);
     clearTrace();
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_TRUE(traced("sound").empty());
 }
 
@@ -116,7 +117,7 @@ TEST_F(DustingEndToEnd, APromptOpenedAsInputComesKeepsTheStepLockedUntilItCloses
     framesUntil([&] { return inputOn(); }, 5.0);
     ASSERT_TRUE(inputOn());
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr);
     for (int i = 0; i < 6; ++i) {
         frames(framesOf(0.05));

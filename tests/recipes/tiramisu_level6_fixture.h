@@ -11,6 +11,9 @@
 #include "step_fixture.h"
 #include "host/autopilot/playbooks/tiramisu_level6.h"
 
+// The step's turns by their toolIndex numbers.
+enum DustingTurn : int { kShakerTurn = 1, kDecoratingTurn = 2 };
+
 class DustingFixture : public StepFixture<Tiramisu_Level6> {
 protected:
     explicit DustingFixture(eng::Size visible = {768, 1024}) : StepFixture(visible) {}
@@ -33,9 +36,9 @@ protected:
     // Closes the card and runs until the shaker is armed and input is on.
     void reachShaker() {
         closeCard();
-        framesUntil([&] { return step->cocoaShaker->getTag() == recipe::armedTag && inputOn(); }, 5.0);
-        ASSERT_EQ(step->toolIndex, Tiramisu_Level6::kShakerTurn);
-        ASSERT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
+        framesUntil([&] { return step->cocoaShaker->getTag() == recipetest::armedTag && inputOn(); }, 5.0);
+        ASSERT_EQ(step->toolIndex, kShakerTurn);
+        ASSERT_EQ(step->cocoaShaker->getTag(), recipetest::armedTag);
         ASSERT_TRUE(inputOn());
     }
 

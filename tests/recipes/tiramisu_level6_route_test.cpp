@@ -9,6 +9,7 @@
 
 #include "engine/ref.h"
 #include "tiramisu_level6_fixture.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ protected:
         home_ = step->cocoaShaker->getPosition();
         clearTrace();
         dropShaker();
-        ASSERT_EQ(step->cocoaShaker->getTag(), recipe::usedTag);
+        ASSERT_EQ(step->cocoaShaker->getTag(), recipetest::usedTag);
         elapsed_ = 0;
     }
     // Runs on to `t` seconds after the drop.
@@ -48,14 +49,14 @@ TEST_F(DustingRoute, TheShakerVisitsThreePlacesAndLeavesToTheRight) {
     };
     const eng::Vec2 first = l->t(500, 690), second = l->t(580, 830), third = l->t(650, 690);
     const Point route[] = {
-        {0.55, first, -120, Tiramisu_Level6::kDustingPicture, false},
-        {0.725, first, -120, Tiramisu_Level6::kDustingPicture, true},
-        {1.35, first, -120, Tiramisu_Level6::kDustingPicture, false},
-        {2.225, second, -120, Tiramisu_Level6::kDustingPicture, true},
-        {2.85, second, -120, Tiramisu_Level6::kDustingPicture, false},
-        {3.725, third, -120, Tiramisu_Level6::kDustingPicture, true},
-        {5.15, home_, 0, Tiramisu_Level6::kRestingPicture, false},
-        {5.55, home_, 0, Tiramisu_Level6::kRestingPicture, false},
+        {0.55, first, -120, "tiramisu6_cocoa3.png", false},
+        {0.725, first, -120, "tiramisu6_cocoa3.png", true},
+        {1.35, first, -120, "tiramisu6_cocoa3.png", false},
+        {2.225, second, -120, "tiramisu6_cocoa3.png", true},
+        {2.85, second, -120, "tiramisu6_cocoa3.png", false},
+        {3.725, third, -120, "tiramisu6_cocoa3.png", true},
+        {5.15, home_, 0, "tiramisu6_cocoa2.png", false},
+        {5.55, home_, 0, "tiramisu6_cocoa2.png", false},
     };
     for (const Point& p : route) {
         SCOPED_TRACE(p.at);
@@ -125,7 +126,7 @@ TEST_F(DustingRoute, BurstInTheCakeOnceTheShakerIsHome) {
     eng::Node* burst = step->cakeSprite->getChildByName("successBurst");
     expectAt(burst, RecipeStep::centreOf(step->cakeSprite));
     // No praise voice, no completion and no Next in this step.
-    for (const char* voice : RecipeStep::praiseVoiceTable) EXPECT_EQ(count("sound", voice), 0) << voice;
+    EXPECT_EQ(recipetest::praiseCount(traced("sound")), 0);
     EXPECT_FALSE(step->nextButton->isVisible());
 }
 
@@ -138,10 +139,10 @@ TEST_F(DustingRoute, HandsOverToTheDecoratingStepAtSixPointOneSeconds) {
     until(6.05);
     EXPECT_TRUE(traced("switch").empty());
     EXPECT_EQ(running()->getName(), "Tiramisu_Level6");
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kShakerTurn);
+    EXPECT_EQ(step->toolIndex, kShakerTurn);
     until(6.15);
     EXPECT_EQ(traced("switch"), std::vector<std::string>{"goToScene"});
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kDecoratingTurn);
+    EXPECT_EQ(step->toolIndex, kDecoratingTurn);
     EXPECT_GE(step->cocoaShaker->getPositionX(), 1000.f * step->ratioX - 0.01f) << "off the table first";
     frames(1);
     EXPECT_FALSE(eng::director().isInTransition());

@@ -20,7 +20,7 @@ TEST_F(DustingShaker, PickUpHoldsTheShakerAndPointsAtTheCake) {
     pickShaker();
     EXPECT_EQ(step->dragging, 1);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_pick_up.mp3"});
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kHeldPicture);
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa1.png");
     EXPECT_EQ(step->shakerHome, home);
     eng::Sprite* hand = step->handPointer[1];
     EXPECT_TRUE(hand->isVisible());
@@ -33,7 +33,7 @@ TEST_F(DustingShaker, PickUpHoldsTheShakerAndPointsAtTheCake) {
     frames(1);
     expectAt(step->cocoaShaker, finger);
     expectAt(step->tipProbe, finger);
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::armedTag) << "not over the cake";
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::armedTag) << "not over the cake";
 }
 
 TEST_F(DustingShaker, ATouchBesideTheShakerPicksNothing) {
@@ -43,7 +43,7 @@ TEST_F(DustingShaker, ATouchBesideTheShakerPicksNothing) {
     frames(1);
     EXPECT_EQ(step->dragging, 0);
     EXPECT_TRUE(traced("sound").empty());
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kRestingPicture);
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa2.png");
 }
 
 // Let go anywhere off the zone, the shaker flies back where it was picked
@@ -62,11 +62,11 @@ TEST_F(DustingShaker, ReleaseOffTheCakeFliesBackSilently) {
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->handPointer[1]->isVisible());
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kHeldPicture) << "until it is back";
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa1.png") << "until it is back";
 
     wait(0.5);
     expectAt(step->cocoaShaker, home);
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kRestingPicture);
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa2.png");
     EXPECT_TRUE(step->handPointer[1]->isVisible());
     EXPECT_NEAR(step->handPointer[1]->getPositionX(), step->t(650, 850).x, 0.01f);
     EXPECT_FALSE(inputOn());
@@ -74,12 +74,12 @@ TEST_F(DustingShaker, ReleaseOffTheCakeFliesBackSilently) {
     EXPECT_TRUE(inputOn());
     EXPECT_TRUE(traced("sound").empty());
     EXPECT_EQ(audioCalls("stopAllEffects"), stopsBefore);
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::armedTag);
-    EXPECT_EQ(step->toolIndex, Tiramisu_Level6::kShakerTurn);
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::armedTag);
+    EXPECT_EQ(step->toolIndex, kShakerTurn);
 
     // And it can be carried again, onto the cake this time.
     dropShaker();
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::usedTag);
 }
 
 // A second finger landing on the carried shaker must not pick it up again:
@@ -104,7 +104,7 @@ TEST_F(DustingShaker, ASecondFingerDoesNotMoveTheShakersHome) {
 TEST_F(DustingShaker, TheDropTakesTheShakerAndKeepsInputOff) {
     reachShaker();
     dropShaker();
-    EXPECT_EQ(step->cocoaShaker->getTag(), recipe::usedTag);
+    EXPECT_EQ(step->cocoaShaker->getTag(), recipetest::usedTag);
     EXPECT_EQ(step->dragging, 0);
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(step->handPointer[1]->isVisible());
@@ -123,12 +123,12 @@ TEST_F(DustingShaker, TheDropTakesTheShakerAndKeepsInputOff) {
 TEST_F(DustingShaker, AShakerWithoutItsArmedTagCannotDrop) {
     reachShaker();
     pickShaker();
-    step->cocoaShaker->setTag(recipe::usedTag);
+    step->cocoaShaker->setTag(recipetest::usedTag);
     move(centre(step->dropZone));
     frames(1);
     EXPECT_EQ(step->dragging, 1);
     EXPECT_EQ(step->cocoaShaker->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(picture(step->cocoaShaker), Tiramisu_Level6::kHeldPicture);
+    EXPECT_EQ(picture(step->cocoaShaker), "tiramisu6_cocoa1.png");
     wait(1.5);
     EXPECT_FALSE(step->powder->isVisible());
 }

@@ -11,6 +11,7 @@
 #include "app/ScreenManager.h"
 #include "engine/director.h"
 #include "tiramisu_level7_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -201,7 +202,7 @@ TEST_F(DecoratingStart, ALockedItemTappedWhileTheTabsFlyKeepsTheSceneLockedUnder
     wait(0.6);
     ASSERT_FALSE(inputOn()) << "the tabs are still flying";
     tapItem(1, 1);
-    RingAlertExtra* offer = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* offer = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(offer, nullptr);
     ASSERT_EQ(offer->builtMode(), kVideoOffer);
 
@@ -215,7 +216,7 @@ TEST_F(DecoratingStart, ALockedItemTappedWhileTheTabsFlyKeepsTheSceneLockedUnder
     // Declining gives input back.
     tapNode(find("closeButton", offer));
     wait(0.5);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_TRUE(allInputOn());
     tap(onMarker(40));
     EXPECT_EQ(placed(), 1);
@@ -223,11 +224,11 @@ TEST_F(DecoratingStart, ALockedItemTappedWhileTheTabsFlyKeepsTheSceneLockedUnder
 
 TEST_F(DecoratingStart, TheBackKeyWaitsForTheMenuAndItsPromptLocksEverything) {
     key();
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr) << "the menu is off while the tabs fly";
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr) << "the menu is off while the tabs fly";
     throughFlyIn();
     clearTrace();
     key();
-    RingAlertExtra* prompt = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* prompt = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->builtMode(), kExitPrompt);
     EXPECT_EQ(count("sound", "button.mp3"), 1);

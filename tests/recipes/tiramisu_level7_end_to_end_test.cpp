@@ -43,7 +43,7 @@ TEST_P(DecoratingEndToEnd, FromTheCocoaStepsHandOverThroughTheDecorationsToTheSe
     EXPECT_EQ(onCake, 1 + 57 + expected) << "cocoa, markers and the decorations";
     EXPECT_EQ(AlertIndexEx, kLoadingScreen);
     EXPECT_EQ(loadingScreenTag, kDestPizzaEatServe);
-    EXPECT_TRUE(Files::exists(recipe::snapshotPath(recipe::kBakedSnapshotFile)));
+    EXPECT_TRUE(Files::exists(recipe::snapshotPath(recipetest::kBakedSnapshotFile)));
 
     // The interstitial check left by the earlier steps: the bar runs 5 s.
     wait(5.2);

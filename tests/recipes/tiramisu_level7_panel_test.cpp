@@ -139,7 +139,7 @@ TEST_F(DecoratingPanel, ALockedItemOffersTheVideoAndTheRewardUnlocksIt) {
     EXPECT_EQ(count("sound", "button.mp3"), 1);
     EXPECT_EQ(requestVideoItemIndex, 28);
     EXPECT_EQ(step->decorationPanel.selection(2), 2) << "not chosen before the video";
-    RingAlertExtra* offer = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* offer = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->builtMode(), kVideoOffer);
     EXPECT_FALSE(inputOn());
@@ -154,7 +154,7 @@ TEST_F(DecoratingPanel, ALockedItemOffersTheVideoAndTheRewardUnlocksIt) {
     tapNode(find("confirmButton", offer));
     EXPECT_EQ(hostCalls("loadAdcolony_Reward"), 1);
     wait(0.5);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_TRUE(allInputOn());
     EXPECT_TRUE(lockOf(2, 5)->isVisible()) << "no reward yet";
 
@@ -165,7 +165,7 @@ TEST_F(DecoratingPanel, ALockedItemOffersTheVideoAndTheRewardUnlocksIt) {
     EXPECT_FALSE(lockOf(2, 5)->isVisible());
     EXPECT_TRUE(lockOf(2, 7)->isVisible());
     tapItem(2, 5);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_EQ(step->decorationPanel.selection(2), 5);
     EXPECT_EQ(item(2, 5)->getNumberOfRunningActions(), 1u);
 }
@@ -174,7 +174,7 @@ TEST_F(DecoratingPanel, AnOfferDeclinedLeavesTheItemLockedAndTheStepUsable) {
     pressTab(3);
     tapItem(3, 11);
     EXPECT_EQ(requestVideoItemIndex, 39);
-    RingAlertExtra* offer = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* offer = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(offer, nullptr);
     wait(1.0);
     tapNode(find("closeButton", offer));
@@ -187,7 +187,7 @@ TEST_F(DecoratingPanel, AnOfferDeclinedLeavesTheItemLockedAndTheStepUsable) {
     for (int n : {12, 13}) {
         tapItem(3, n);
         EXPECT_EQ(step->decorationPanel.selection(3), n);
-        EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+        EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(DecoratingPanel, AVideoWatchedEarlierInTheRunUnlocksAtOnce) {
     wait(0.6);
     tapItem(2, 3);
     EXPECT_EQ(step->decorationPanel.selection(2), 3);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
 }
 
 TEST_F(DecoratingPanel, AChosenItemPulsesShowsTheHintAndEachTabKeepsItsChoice) {

@@ -67,9 +67,9 @@ TEST_F(DecoratingSnapshot, NextOpensTheLoadingScreenAndSavesTheDecoratedCake) {
     EXPECT_EQ(adTypeIndex, kInterstitialCheck) << "left for the loading screen";
     EXPECT_FALSE(inputOn());
     EXPECT_FALSE(panelInputOn());
-    RingAlertExtra* loading = dialogAt(Tiramisu_Level7::kLoadingZ);
+    RingAlertExtra* loading = dialogAt(101);
     ASSERT_NE(loading, nullptr);
-    EXPECT_EQ(loading->getTag(), Tiramisu_Level7::kLoadingTag);
+    EXPECT_EQ(loading->getTag(), 101);
     EXPECT_EQ(loading->builtMode(), kLoadingScreen);
     EXPECT_EQ(step->nextButton->getNumberOfRunningActions(), 1u) << "no tap pulse: only its own";
 
@@ -82,12 +82,12 @@ TEST_F(DecoratingSnapshot, NextOpensTheLoadingScreenAndSavesTheDecoratedCake) {
     EXPECT_EQ(step->snapshotPreview->getParent(), step);
     EXPECT_EQ(step->snapshotPreview->getPosition(), Vec2(700, 555));
     EXPECT_TRUE(step->snapshotPreview->isFlippedY());
-    EXPECT_LT(step->snapshotPreview->getLocalZOrder(), Tiramisu_Level7::kLoadingZ);
+    EXPECT_LT(step->snapshotPreview->getLocalZOrder(), 101);
 
     // One file, the baked name the serving scene reads; no raw one.
-    EXPECT_EQ(traced("file"), std::vector<std::string>{recipe::kBakedSnapshotFile});
-    EXPECT_FALSE(Files::exists(recipe::snapshotPath(recipe::kRawSnapshotFile)));
-    const RefPtr<Image> cake = readBack(recipe::kBakedSnapshotFile);
+    EXPECT_EQ(traced("file"), std::vector<std::string>{recipetest::kBakedSnapshotFile});
+    EXPECT_FALSE(Files::exists(recipe::snapshotPath(recipetest::kRawSnapshotFile)));
+    const RefPtr<Image> cake = readBack(recipetest::kBakedSnapshotFile);
     ASSERT_TRUE(cake);
     EXPECT_TRUE(cake->hasAlpha());
     ASSERT_EQ(cake->width(), 500);
@@ -170,8 +170,8 @@ TEST_F(DecoratingSnapshot, WithIsDebugNextWorksAtOnceAndSavesTheBareCake) {
     ASSERT_TRUE(step->nextButton->isVisible());
     ASSERT_TRUE(step->nextButton->isEnabled());
     tapNode(step->nextButton);
-    ASSERT_NE(dialogAt(Tiramisu_Level7::kLoadingZ), nullptr);
-    const RefPtr<Image> cake = readBack(recipe::kBakedSnapshotFile);
+    ASSERT_NE(dialogAt(101), nullptr);
+    const RefPtr<Image> cake = readBack(recipetest::kBakedSnapshotFile);
     ASSERT_TRUE(cake);
     EXPECT_EQ(countNear(*cake, decorating::kCocoa), decorating::kCocoaW * decorating::kCocoaH);
     for (decorating::Rgba d : {decorating::kSprinkle, decorating::kCandy, decorating::kFruit, decorating::kOtherItem})
@@ -193,7 +193,7 @@ protected:
 TEST_P(DecoratingSnapshotSize, ThePictureIsTheCakeAQuarterLarger) {
     step->onLevelCompleted(step->nextButton);
     frames(1);
-    const RefPtr<Image> cake = readBack(recipe::kBakedSnapshotFile);
+    const RefPtr<Image> cake = readBack(recipetest::kBakedSnapshotFile);
     ASSERT_TRUE(cake);
     EXPECT_EQ(cake->width(), GetParam().width);
     EXPECT_EQ(cake->height(), GetParam().height);

@@ -11,6 +11,7 @@
 #include "app/GameState.h"
 #include "dough_fixture.h"
 #include "engine/audio.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -40,7 +41,7 @@ protected:
         if (turn == 2 || turn == 4) {
             tapNode(tool);
             framesUntil([&] { return tool->getTag() == turnTag(turn) && inputOn(); }, 3.0);
-            ASSERT_EQ(tool->getOpacity(), recipe::opacityMark);
+            ASSERT_EQ(tool->getOpacity(), recipetest::opacityMark);
         }
         press(dough::worldCentre(tool));
         frames(1);
@@ -169,12 +170,12 @@ TEST_F(ToolTurns, EachDropRunsItsActionAndArmsTheNextTool) {
 
         // The first move that brings the probe onto the zone drops at once.
         move(zoneCentre() - c.offset);
-        EXPECT_EQ(c.tool->getTag(), recipe::usedTag);
+        EXPECT_EQ(c.tool->getTag(), recipetest::usedTag);
         EXPECT_EQ(step->dragging, 0);
         EXPECT_FALSE(inputOn());
         EXPECT_FALSE(step->handPointer[1]->isVisible());
         if (row.turn == 2 || row.turn == 4) {
-            EXPECT_EQ(c.tool->getOpacity(), recipe::opacityFull);
+            EXPECT_EQ(c.tool->getOpacity(), recipetest::opacityFull);
         }
         // Later moves of the same touch do nothing.
         move(zoneCentre() + Vec2(40, 40));
@@ -329,7 +330,7 @@ TEST_F(ToolTurns, EachPourKeepsItsTimeline) {
         const Carried c = carried(row.turn);
         pickUp(row.turn);
         move(zoneCentre() - c.offset);
-        ASSERT_EQ(c.tool->getTag(), recipe::usedTag);
+        ASSERT_EQ(c.tool->getTag(), recipetest::usedTag);
         std::vector<Mark> marks = row.marks;
         std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.at < b.at; });
         int done = 0;
@@ -408,7 +409,7 @@ TEST_F(ToolTurns, ReleaseFliesTheToolBackAndArmsItAgain) {
         EXPECT_EQ(c.tool->pictureName(), *row.resting ? std::string(row.resting) : resting);
         EXPECT_EQ(c.tool->getTag(), turnTag(row.turn));
         if (row.turn == 2 || row.turn == 4) {
-            EXPECT_EQ(c.tool->getOpacity(), recipe::opacityMark) << "still loaded";
+            EXPECT_EQ(c.tool->getOpacity(), recipetest::opacityMark) << "still loaded";
         }
         frames(framesOf(0.3) - 1);
         EXPECT_FALSE(inputOn());
@@ -428,8 +429,8 @@ TEST_F(ToolTurns, SpoonScoopsOnTheFirstTapWithInputOn) {
     auto since = [&] { return int(director().frameCount() - scoopedAt); };
     // A scoop, not a carry.
     EXPECT_EQ(step->dragging, 0);
-    EXPECT_EQ(spoon->getTag(), recipe::usedTag);
-    EXPECT_EQ(spoon->getOpacity(), recipe::opacityMark);
+    EXPECT_EQ(spoon->getTag(), recipetest::usedTag);
+    EXPECT_EQ(spoon->getOpacity(), recipetest::opacityMark);
     EXPECT_FALSE(step->handPointer[1]->isVisible());
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"add butter.mp3"});
     EXPECT_TRUE(inputOn()) << "input is not locked during the scoop";
@@ -442,7 +443,7 @@ TEST_F(ToolTurns, SpoonScoopsOnTheFirstTapWithInputOn) {
     EXPECT_EQ(step->yeastLoad->getOpacity(), 255);
     EXPECT_NEAR(spoon->getRotation(), -15.f, 1e-3);
     EXPECT_TRUE(inputOn());
-    framesUntil([&] { return spoon->getTag() == recipe::armedTag; }, 2.0);
+    framesUntil([&] { return spoon->getTag() == recipetest::armedTag; }, 2.0);
     EXPECT_EQ(since(), framesOf(1.0));
     EXPECT_EQ(spoon->getPosition(), ready);
     EXPECT_TRUE(step->handPointer[1]->isVisible());
@@ -454,7 +455,7 @@ TEST_F(ToolTurns, SpoonScoopsOnTheFirstTapWithInputOn) {
     press(dough::worldCentre(spoon));
     EXPECT_EQ(step->dragging, 1);
     EXPECT_EQ(traced("sound"), std::vector<std::string>{"tool_pick_up.mp3"});
-    EXPECT_EQ(spoon->getOpacity(), recipe::opacityMark);
+    EXPECT_EQ(spoon->getOpacity(), recipetest::opacityMark);
     EXPECT_EQ(step->handPointer[1]->getPosition(), step->t(384, 700));
 }
 
@@ -465,8 +466,8 @@ TEST_F(ToolTurns, AScoopsUnlockNeverLandsInTheReleaseFlightThatFollows) {
     reachTurn(2);
     Sprite* spoon = step->measuringSpoon;
     tapNode(spoon);
-    framesUntil([&] { return spoon->getTag() == recipe::armedTag; }, 2.0);
-    ASSERT_EQ(spoon->getOpacity(), recipe::opacityMark);
+    framesUntil([&] { return spoon->getTag() == recipetest::armedTag; }, 2.0);
+    ASSERT_EQ(spoon->getOpacity(), recipetest::opacityMark);
     press(dough::worldCentre(spoon));
     ASSERT_EQ(step->dragging, 1);
     frames(1);
@@ -498,7 +499,7 @@ TEST_F(ToolTurns, LoadedSpoonLetGoIsPickedUpWithoutScoopingAgain) {
 TEST_F(ToolTurns, SugarTurnBringsTheSpoonBackEmptyWithItsOwnTag) {
     reachTurn(4);
     EXPECT_EQ(step->measuringSpoon->getTag(), 20);
-    EXPECT_EQ(step->measuringSpoon->getOpacity(), recipe::opacityFull);
+    EXPECT_EQ(step->measuringSpoon->getOpacity(), recipetest::opacityFull);
     EXPECT_EQ(step->measuringSpoon->getPosition(), step->t(690, 800));
     EXPECT_FLOAT_EQ(step->measuringSpoon->getRotation(), 0.f);
     // Tag 20 is not the yeast turn's 10: only the sugar spoon reacts.
@@ -599,7 +600,7 @@ TEST_F(ToolTurns, BothEggsCrackAndTheSecondEndsTheTurn) {
         EXPECT_EQ(step->dragging, 0);
         EXPECT_FALSE(inputOn());
         EXPECT_TRUE(cracked->isVisible());
-        EXPECT_EQ(inBowl->getTag(), recipe::crackedEggTag);
+        EXPECT_EQ(inBowl->getTag(), recipetest::crackedEggTag);
         EXPECT_EQ(step->eggProxy->getPosition(), Vec2(5222 * step->ratioX, 6950 * step->ratioY));
         release(zone);
 
@@ -608,7 +609,7 @@ TEST_F(ToolTurns, BothEggsCrackAndTheSecondEndsTheTurn) {
         EXPECT_TRUE(traced("sound").empty());
         wait(0.6);
         EXPECT_EQ(traced("sound"), std::vector<std::string>{"crack_egg.mp3"});
-        EXPECT_EQ(cracked->getPosition(), Pizza_Level1::eggSlot[egg - 1]);
+        EXPECT_EQ(cracked->getPosition(), egg == 1 ? Vec2(155, 273) : Vec2(296, 341)) << "in its slot on the flour";
         wait(0.4);
         EXPECT_EQ(cracked->pictureName(), "pizza_egg_ani4.png");
         if (egg == 1) {
@@ -632,7 +633,7 @@ TEST_F(ToolTurns, BothEggsCrackAndTheSecondEndsTheTurn) {
         }
     }
     // The bowl leaves and the jug comes in 0.5 s later.
-    const int jug = framesUntil([&] { return step->waterJug->getTag() == recipe::armedTag; }, 3.0);
+    const int jug = framesUntil([&] { return step->waterJug->getTag() == recipetest::armedTag; }, 3.0);
     EXPECT_EQ(jug, framesOf(1.25));
     EXPECT_EQ(step->eggBowl->getPosition(), step->t(1418, 740));
     EXPECT_EQ(step->waterJug->getPosition(), step->t(655, 750));
@@ -674,5 +675,5 @@ TEST_F(ToolTurns, TouchOutsideEveryArmedToolDoesNothing) {
     frames(1);
     EXPECT_TRUE(traced("sound").empty());
     EXPECT_TRUE(inputOn());
-    EXPECT_EQ(step->saltShaker->getTag(), recipe::armedTag);
+    EXPECT_EQ(step->saltShaker->getTag(), recipetest::armedTag);
 }

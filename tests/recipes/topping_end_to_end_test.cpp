@@ -55,7 +55,7 @@ TEST_P(ToppingEndToEnd, FromTheSwitchThroughTheToppingsToTheOvenStepsHandOver) {
     EXPECT_EQ(AlertIndexEx, kLoadingScreen);
 
     frames(2);
-    for (const char* file : {recipe::kRawSnapshotFile, recipe::kBakedSnapshotFile}) {
+    for (const char* file : {recipetest::kRawSnapshotFile, recipetest::kBakedSnapshotFile}) {
         EXPECT_TRUE(Files::exists(recipe::snapshotPath(file))) << file;
     }
     wait(5.2);

@@ -22,6 +22,7 @@
 #include "recipes/pizza/Pizza_Level4.h"
 #include "support/engine_fixture.h"
 #include "support/game_host.h"
+#include "test_helpers.h"
 
 namespace topping {
 
@@ -111,7 +112,7 @@ protected:
     // The recipe card closed at once, then the dish's arrival and the tabs'
     // fly-in until input returns.
     void throughIntro() {
-        closeDialog(dialogAt(RecipeStep::kCardZ));
+        closeDialog(dialogAt(recipetest::kCardZ));
         ASSERT_TRUE(waitFor([&] { return inputOn(); }, 4.0)) << "input never came back after the card";
         // The last tab arrives, with the third click, 0.5 s later.
         wait(0.6);

@@ -9,6 +9,7 @@
 #include "app/Natives.h"
 #include "engine/director.h"
 #include "topping_fixture.h"
+#include "test_helpers.h"
 
 using namespace eng;
 
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(ToppingPanel, BuildsWithTheCardOpenAndEverythingOffStage) {
     EXPECT_EQ(LevelNumber, 3);
-    RingAlertExtra* card = dialogAt(RecipeStep::kCardZ);
+    RingAlertExtra* card = dialogAt(recipetest::kCardZ);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->builtMode(), kStoryIntro);
     EXPECT_FALSE(step->inputEnabled());
@@ -64,7 +65,7 @@ TEST_F(ToppingPanel, BuildsWithTheCardOpenAndEverythingOffStage) {
 }
 
 TEST_F(ToppingPanel, CardCloseSlidesTheDishInThenFliesTheTabsInWithThreeClicks) {
-    closeDialog(dialogAt(RecipeStep::kCardZ));
+    closeDialog(dialogAt(recipetest::kCardZ));
     frames(1);
     EXPECT_FALSE(inputOn()) << "input stays off while the dish comes in";
     clearTrace();
@@ -203,7 +204,7 @@ TEST_F(ToppingPanel, AVideoWatchedBeforeItsListIsBuiltUnlocksAtOnce) {
     wait(0.6);
     tapNode(item(2, 3));
     EXPECT_EQ(step->decorationPanel.selection(2), 3);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
 }
 
 TEST_F(ToppingPanel, AFreeItemIsChosenPulsesAndShowsTheHint) {
@@ -233,7 +234,7 @@ TEST_F(ToppingPanel, ALockedItemOffersTheVideoAndIsChosenOnlyAfterTheReward) {
     EXPECT_EQ(count("sound", "button.mp3"), 1);
     EXPECT_EQ(requestVideoItemIndex, 2);
     EXPECT_EQ(step->decorationPanel.selection(1), 2) << "the selection does not change";
-    RingAlertExtra* offer = dialogAt(RecipeStep::kPromptZ);
+    RingAlertExtra* offer = dialogAt(recipetest::kPromptZ);
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->builtMode(), kVideoOffer);
     EXPECT_FALSE(step->inputEnabled());
@@ -258,7 +259,7 @@ TEST_F(ToppingPanel, ALockedItemOffersTheVideoAndIsChosenOnlyAfterTheReward) {
 
     tapNode(item(1, 3));
     EXPECT_EQ(step->decorationPanel.selection(1), 3);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ), nullptr);
 }
 
 TEST_F(ToppingPanel, AnOfferWithoutRewardLeavesTheItemLocked) {
@@ -267,14 +268,14 @@ TEST_F(ToppingPanel, AnOfferWithoutRewardLeavesTheItemLocked) {
     step->decorationPanel.itemList->setInnerPosition({0, 0});
     tapNode(item(3, 11));
     EXPECT_EQ(requestVideoItemIndex, 17);
-    closeDialog(dialogAt(RecipeStep::kPromptZ));
+    closeDialog(dialogAt(recipetest::kPromptZ));
     frames(2);
     EXPECT_TRUE(lockOf(3, 11)->isVisible());
     tapNode(item(3, 11));
-    EXPECT_NE(dialogAt(RecipeStep::kPromptZ), nullptr);
+    EXPECT_NE(dialogAt(recipetest::kPromptZ), nullptr);
     EXPECT_EQ(step->decorationPanel.selection(3), 2);
     // The thirteenth vegetable lies past its table: free.
-    closeDialog(dialogAt(RecipeStep::kPromptZ));
+    closeDialog(dialogAt(recipetest::kPromptZ));
     frames(1);
     tapNode(item(3, 13));
     EXPECT_EQ(step->decorationPanel.selection(3), 13);
@@ -388,11 +389,11 @@ TEST_F(ToppingPanel, WhileTheIngredientsBoardShowsTapsPlaceNothing) {
 TEST_F(ToppingPanel, TheBackKeyLocksTheListAndTheTabsToo) {
     throughIntro();
     key();
-    ASSERT_NE(dialogAt(RecipeStep::kPromptZ), nullptr);
-    EXPECT_EQ(dialogAt(RecipeStep::kPromptZ)->builtMode(), kExitPrompt);
+    ASSERT_NE(dialogAt(recipetest::kPromptZ), nullptr);
+    EXPECT_EQ(dialogAt(recipetest::kPromptZ)->builtMode(), kExitPrompt);
     EXPECT_FALSE(step->decorationPanel.inputOn());
     EXPECT_FALSE(step->inputEnabled());
-    closeDialog(dialogAt(RecipeStep::kPromptZ));
+    closeDialog(dialogAt(recipetest::kPromptZ));
     frames(1);
     EXPECT_TRUE(inputOn());
 }

@@ -63,9 +63,9 @@ TEST_F(ToppingSnapshot, NextOpensTheLoadingScreenThenSavesTheRawAndTheBakedPizza
     EXPECT_EQ(loadingScreenTag, kDestPizzaLevel5);
     EXPECT_FALSE(step->inputEnabled());
     EXPECT_FALSE(step->decorationPanel.inputOn());
-    RingAlertExtra* loading = dialogAt(Pizza_Level4::kLoadingZ);
+    RingAlertExtra* loading = dialogAt(101);
     ASSERT_NE(loading, nullptr);
-    EXPECT_EQ(loading->getTag(), Pizza_Level4::kLoadingTag);
+    EXPECT_EQ(loading->getTag(), 101);
     EXPECT_EQ(loading->builtMode(), kLoadingScreen);
     const auto sounds = traced("sound");
     ASSERT_FALSE(sounds.empty());
@@ -84,10 +84,10 @@ TEST_F(ToppingSnapshot, NextOpensTheLoadingScreenThenSavesTheRawAndTheBakedPizza
         EXPECT_TRUE(preview->isFlippedY());
         EXPECT_EQ(preview->getParent(), step);
     }
-    EXPECT_EQ(traced("file"), (std::vector<std::string>{recipe::kRawSnapshotFile, recipe::kBakedSnapshotFile}));
+    EXPECT_EQ(traced("file"), (std::vector<std::string>{recipetest::kRawSnapshotFile, recipetest::kBakedSnapshotFile}));
 
-    const RefPtr<Image> raw = readBack(recipe::kRawSnapshotFile);
-    const RefPtr<Image> baked = readBack(recipe::kBakedSnapshotFile);
+    const RefPtr<Image> raw = readBack(recipetest::kRawSnapshotFile);
+    const RefPtr<Image> baked = readBack(recipetest::kBakedSnapshotFile);
     ASSERT_TRUE(raw && baked);
     for (const RefPtr<Image>* image : {&raw, &baked}) {
         EXPECT_EQ((*image)->width(), topping::kDishW);
@@ -126,15 +126,15 @@ TEST_F(ToppingSnapshot, BothPicturesAreWrittenRawFirstByTheFrameAfterNext) {
     release(worldCenter(step->nextButton));
     EXPECT_EQ(step->snapshotPreviews.size(), 1u) << "the raw capture runs in the Next handler itself";
     frames(1);
-    EXPECT_EQ(traced("file"), (std::vector<std::string>{recipe::kRawSnapshotFile, recipe::kBakedSnapshotFile}));
+    EXPECT_EQ(traced("file"), (std::vector<std::string>{recipetest::kRawSnapshotFile, recipetest::kBakedSnapshotFile}));
     EXPECT_EQ(step->snapshotPreviews.size(), 2u);
     // The baked base has transparent corners: the canvas was cleared of the
     // raw dough before it was drawn.
-    const RefPtr<Image> baked = readBack(recipe::kBakedSnapshotFile);
+    const RefPtr<Image> baked = readBack(recipetest::kBakedSnapshotFile);
     ASSERT_TRUE(baked);
     EXPECT_EQ(topping::countNear(*baked, topping::kDough), 0);
     EXPECT_EQ(pixel(*baked, 1, 1).a, 0);
-    const RefPtr<Image> raw = readBack(recipe::kRawSnapshotFile);
+    const RefPtr<Image> raw = readBack(recipetest::kRawSnapshotFile);
     ASSERT_TRUE(raw);
     EXPECT_TRUE(near(pixel(*raw, 1, 1), topping::kDough));
 }
@@ -148,8 +148,8 @@ TEST_F(ToppingSnapshot, TheLoadingScreenLeavesForTheOvenStepWithBothFilesOnDisk)
     // No interstitial ready: the bar runs to 99 % (498 ticks of 0.01 s).
     wait(4.9);
     EXPECT_TRUE(traced("switch").empty());
-    EXPECT_TRUE(Files::exists(recipe::snapshotPath(recipe::kRawSnapshotFile)));
-    EXPECT_TRUE(Files::exists(recipe::snapshotPath(recipe::kBakedSnapshotFile)));
+    EXPECT_TRUE(Files::exists(recipe::snapshotPath(recipetest::kRawSnapshotFile)));
+    EXPECT_TRUE(Files::exists(recipe::snapshotPath(recipetest::kBakedSnapshotFile)));
     wait(0.2);
     const auto hostCalls = traced("host");
     EXPECT_EQ(std::count(hostCalls.begin(), hostCalls.end(), "isAvailAd"), 1);
@@ -174,7 +174,7 @@ TEST_P(SnapshotSize, BothPicturesHaveThePlateSizeTimesRatioMin) {
     start();
     step->onLevelCompleted(step->nextButton);
     frames(2);
-    for (const char* file : {recipe::kRawSnapshotFile, recipe::kBakedSnapshotFile}) {
+    for (const char* file : {recipetest::kRawSnapshotFile, recipetest::kBakedSnapshotFile}) {
         SCOPED_TRACE(file);
         RefPtr<Image> image(Image::fromPngFile(recipe::snapshotPath(file)));
         ASSERT_TRUE(image);
@@ -198,7 +198,7 @@ TEST_F(ToppingSnapshot, ASecondPizzaOverwritesBothFilesAndIsReadFreshFromDisk) {
     frames(2);
     // A reader of the first pizza; the engine's cache now holds that picture
     // under the file's path.
-    RefPtr<Texture> cachedFirst(TextureCache::instance().get(recipe::snapshotPath(recipe::kRawSnapshotFile)));
+    RefPtr<Texture> cachedFirst(TextureCache::instance().get(recipe::snapshotPath(recipetest::kRawSnapshotFile)));
     ASSERT_TRUE(cachedFirst);
 
     ScreenManager::onPizza_Level4();
@@ -212,13 +212,13 @@ TEST_F(ToppingSnapshot, ASecondPizzaOverwritesBothFilesAndIsReadFreshFromDisk) {
     step->onLevelCompleted(step->nextButton);
     frames(2);
 
-    const RefPtr<Image> raw(Image::fromPngFile(recipe::snapshotPath(recipe::kRawSnapshotFile)));
+    const RefPtr<Image> raw(Image::fromPngFile(recipe::snapshotPath(recipetest::kRawSnapshotFile)));
     ASSERT_TRUE(raw);
     const int one = topping::countNear(*raw, topping::kTopping);
     EXPECT_GT(one, 0);
     EXPECT_LE(one, 64) << "one topping, not the first pizza's six";
 
-    Sprite* shown = recipe::loadSnapshot(recipe::kRawSnapshotFile);
+    Sprite* shown = recipe::loadSnapshot(recipetest::kRawSnapshotFile);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(shown->getTexture(), nullptr);
     EXPECT_NE(shown->getTexture(), cachedFirst.get());
@@ -228,12 +228,12 @@ TEST_F(ToppingSnapshot, ASecondPizzaOverwritesBothFilesAndIsReadFreshFromDisk) {
 }
 
 TEST_F(ToppingSnapshot, AMissingOrBrokenSnapshotShowsNothingAndDoesNotFail) {
-    Sprite* missing = recipe::loadSnapshot(recipe::kBakedSnapshotFile);
+    Sprite* missing = recipe::loadSnapshot(recipetest::kBakedSnapshotFile);
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->getContentSize(), Size(0, 0));
 
-    std::ofstream(recipe::snapshotPath(recipe::kBakedSnapshotFile), std::ios::binary) << "\x89PNG not really";
-    Sprite* broken = recipe::loadSnapshot(recipe::kBakedSnapshotFile);
+    std::ofstream(recipe::snapshotPath(recipetest::kBakedSnapshotFile), std::ios::binary) << "\x89PNG not really";
+    Sprite* broken = recipe::loadSnapshot(recipetest::kBakedSnapshotFile);
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->getContentSize(), Size(0, 0));
 }

@@ -38,6 +38,9 @@ struct Row {
     const char* armedBy;   // the node whose tag says the grip may be taken
     // What the player does first to bring the carry on (none by default).
     std::function<void(steps::Gestures&)> prelude = nullptr;
+    // What follows the finger while the grip is carried (null: the grip
+    // itself; a carried egg is a stand-in while its bowl's egg hides).
+    const char* follows = nullptr;
 };
 
 const std::vector<Row>& carrySteps() {
@@ -47,7 +50,7 @@ const std::vector<Row>& carrySteps() {
         {"Pizza_Level3", [] { return Pizza_Level3::createScene(); }, "brush", "brush", false, "brush"},
         {"Pizza_Level5", [] { return Pizza_Level5::createScene(); }, "peel", "peel", false, "peel"},
         {"Tiramisu_Level1", [] { return Tiramisu_Level1::createScene(); }, "bowlEgg1", "bowlEgg1", false,
-         "eggSeparator"},
+         "eggSeparator", nullptr, "eggProxy"},
         {"Tiramisu_Level2", [] { return Tiramisu_Level2::createScene(); }, "sugarSpoon", "sugarSpoon", true,
          "sugarSpoon"},
         {"Tiramisu_Level3", [] { return Tiramisu_Level3::createScene(); }, "biscuit7", "biscuit7", false, "biscuit7"},
@@ -136,13 +139,14 @@ protected:
             EXPECT_EQ(layer->dragging, 1) << "a second finger down picks nothing and keeps the carry";
             // Its moves are the carry's too: what follows the finger goes
             // where the second finger goes.
+            Node* follows = row.follows ? g.node(row.follows) : grip;
+            ASSERT_NE(follows, nullptr);
+            ASSERT_TRUE(follows->isVisible()) << "what the finger carries shows";
             const Vec2 moved = second + Vec2{-30.f, 20.f};
-            const Vec2 before = dough::worldCentre(grip);
+            const Vec2 before = dough::worldCentre(follows);
             move(moved, 1);
             frames(1);
-            if (grip->isVisible()) {
-                EXPECT_NE(dough::worldCentre(grip), before) << "the carried tool follows the second finger";
-            }
+            EXPECT_NE(dough::worldCentre(follows), before) << "the carried tool follows the second finger";
             if (ending == Ending::LiftSecond) {
                 release(moved, 1);
             } else {
