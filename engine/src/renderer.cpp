@@ -528,7 +528,8 @@ struct Composite {
     };
     bool blit = false;
     Blit rows;
-    // The first of the region's rectangles not yet wholly drawn, band by band.
+    // The first of the region's rectangles not yet wholly drawn, a row of
+    // tiles at a time.
     int nextRect = 0;
 };
 

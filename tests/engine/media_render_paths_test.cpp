@@ -1,6 +1,6 @@
 // The renderer's shortcuts must draw what the plain way draws: the clear held
 // back until it is known to be needed, pictures at a steady scale drawn from
-// a scaled copy, large screens drawn in bands of rows, what a later picture
+// a scaled copy, large screens drawn in one held-back pass, what a later picture
 // hides left out, and tinted pictures resampled in one pass, several pixels
 // at a time.
 #include <pixman.h>
@@ -162,11 +162,12 @@ TEST_F(MediaRenderPaths, AScaledCopyNeverOutlivesItsScaleOrItsPicture) {
     EXPECT_EQ(at(replaced, 40, 18, 39 - 18), rgba(0, 0, 255, 255));
 }
 
-// ---- bands -----------------------------------------------------------------------
+// ---- the held-back pass ---------------------------------------------------------
 
-TEST_F(MediaRenderPaths, ALargeScreenDrawsEveryPictureInOrderAcrossItsBands) {
-    // Large enough to be drawn in bands; pictures crossing band edges, one
-    // turned, one scaled, one inside a clip, each with rows of their own.
+TEST_F(MediaRenderPaths, ALargeScreenDrawsEveryPictureInOrder) {
+    // Large enough to be held back and drawn in one pass; pictures crossing
+    // tile edges, one turned, one scaled, one inside a clip, each with rows
+    // of their own.
     const int w = 1024, h = 1024;
     setVisibleSize({float(w), float(h)});
     Scene* scene = Scene::create();
@@ -280,10 +281,10 @@ TEST_F(MediaRenderPaths, APictureHidesWhatIsUnderItOnlyWhereItReplacesEveryPixel
             runScene(scene);
             return frame();
         };
-        const int small = 300;  // below the banded size
+        const int small = 300;  // drawn at once, not held back
         const std::vector<std::uint8_t> plain = draw(small, small);
-        // Turned pictures may round a few steps apart when drawn band by
-        // band; anything hidden by mistake is a whole colour off.
+        // Turned pictures may round a few steps apart between the two
+        // paths; anything hidden by mistake is a whole colour off.
         auto apart = [](std::uint32_t a, std::uint32_t b) {
             for (int shift = 0; shift < 32; shift += 8)
                 if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 4) return true;
