@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/director.h"
@@ -19,6 +21,7 @@
 #include "engine/render_texture.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
+#include "kernels/compose.h"
 #include "kernels/resample.h"
 #include "page_turn.h"
 #include "texture_internal.h"
@@ -422,6 +425,31 @@ void triangleRows(const std::pair<double, double>& a, const std::pair<double, do
 
 }  // namespace
 
+// The longest run of opaque pixels in each row of a picture, [from, to)
+// (empty where there is none): what a picture drawn over others at whole
+// pixels hides of them.
+struct OpaqueSpan {
+    std::int32_t from = 0, to = 0;
+};
+std::vector<OpaqueSpan> opaqueSpans(const std::uint32_t* px, std::size_t stride, int w, int h) {
+    std::vector<OpaqueSpan> spans(std::size_t(std::max(0, h)));
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = px + std::size_t(y) * stride;
+        OpaqueSpan best;
+        for (int x = 0; x < w;) {
+            if (row[x] < 0xff000000u) {
+                ++x;
+                continue;
+            }
+            int from = x;
+            while (x < w && row[x] >= 0xff000000u) ++x;
+            if (x - from > best.to - best.from) best = {from, x};
+        }
+        spans[std::size_t(y)] = best;
+    }
+    return spans;
+}
+
 // A picture filtered once at the scale it is drawn at (the art scaled by the
 // screen ratio), with the turn of the target's axes baked in: drawn from
 // here it lands on whole pixels, copied instead of resampled.
@@ -434,6 +462,26 @@ struct ScaledPicture {
     // same whether or not the frame before was drawn.
     std::vector<std::uint32_t> pixels;
     int w = 0, h = 0;
+    std::vector<OpaqueSpan> opaque;  // made with the pixels
+};
+
+// A sub-picture of a texture whose pixels never change.
+struct SubPicture {
+    std::uint64_t serial = 0;
+    int sx0 = 0, sy0 = 0, sw = 0, sh = 0;
+    bool operator==(const SubPicture&) const = default;
+};
+struct SubPictureHash {
+    std::size_t operator()(const SubPicture& k) const {
+        std::uint64_t h = k.serial * 0x9e3779b97f4a7c15ull;
+        for (int v : {k.sx0, k.sy0, k.sw, k.sh}) h = (h ^ std::uint32_t(v)) * 0x100000001b3ull;
+        return std::size_t(h ^ (h >> 29));
+    }
+};
+// Its opaque spans, kept while it is drawn.
+struct TextureSpans {
+    std::uint64_t lastFrame = 0;
+    std::vector<OpaqueSpan> spans;
 };
 
 // Bounds the cached scaled pixels (bytes: four times this).
@@ -465,6 +513,24 @@ struct Composite {
     };
     bool resampled = false;
     Resampled kernel;
+    // Drawn by the renderer's own OVER instead of pixman: a picture at whole
+    // pixels, over (or copied, `copies`) under at most an opacity. The source
+    // of target pixel (x, y) is `base` + (y + offY) * stride + x + offX.
+    struct Blit {
+        const std::uint32_t* base = nullptr;
+        std::ptrdiff_t stride = 0;
+        int offX = 0, offY = 0;
+        std::uint8_t opacity = 255;
+        bool copies = false;
+        // The source rows' opaque spans, indexed as its rows are (null: none
+        // known, or drawn under an opacity, so that it hides nothing).
+        const OpaqueSpan* opaque = nullptr;
+    };
+    bool blit = false;
+    Blit rows;
+    // The first of the region's rectangles not yet wholly drawn, a row of
+    // tiles at a time.
+    int nextRect = 0;
 };
 
 // What a command drawn onto the screen depends on, compared between frames:
@@ -603,6 +669,11 @@ struct Renderer::Impl {
     };
     std::vector<Clip> clips;
     std::vector<ScaledPicture> scaled;
+    // Made once: an entry is dropped only after the frame's draws.
+    std::unordered_map<SubPicture, TextureSpans, SubPictureHash> spansOf;
+    std::size_t spanRows = 0;
+    // Per tile of the deferred target: the last deferred quad that hides it.
+    std::vector<int> tileCover;
     ScaledPicture scratchScaled;  // a copy for one draw, when `scaled` is full
     std::size_t scaledPixels = 0;
     // Quads held back to be carried out in one pass, all into one target.
@@ -1061,7 +1132,30 @@ struct Renderer::Impl {
         pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, w, h);
         pixman_image_unref(dst);
         pixman_image_unref(src);
+        into->opaque = tex.isOpaque() ? std::vector<OpaqueSpan>(std::size_t(h), OpaqueSpan{0, w})
+                                      : opaqueSpans(into->pixels.data(), std::size_t(w), w, h);
         return into;
+    }
+
+    // The opaque spans of a sub-picture of a texture drawn at whole pixels
+    // onto the screen, found at its first such draw; null for pictures that
+    // change (render textures) and over the bound.
+    static constexpr std::size_t kMaxSpanRows = std::size_t(1) << 22;
+    const OpaqueSpan* textureSpans(const Texture& tex, int sx0, int sy0, int sw, int sh) {
+        if (tex.contentGeneration() != 0 || sh <= 0) return nullptr;
+        const SubPicture key{tex.serial(), sx0, sy0, sw, sh};
+        auto it = spansOf.find(key);
+        if (it == spansOf.end()) {
+            if (spanRows + std::size_t(sh) > kMaxSpanRows) return nullptr;
+            const std::uint32_t* px =
+                tex.premultiplied().data() + std::size_t(sy0) * std::size_t(tex.pixelsWide()) + std::size_t(sx0);
+            TextureSpans e{0, tex.isOpaque() ? std::vector<OpaqueSpan>(std::size_t(sh), OpaqueSpan{0, sw})
+                                             : opaqueSpans(px, std::size_t(tex.pixelsWide()), sw, sh)};
+            spanRows += e.spans.size();
+            it = spansOf.emplace(key, std::move(e)).first;
+        }
+        it->second.lastFrame = screenDraws;
+        return it->second.spans.data();
     }
 
     // Drops the scaled copies not drawn in the last kKeepScaledDraws screen
@@ -1069,6 +1163,14 @@ struct Renderer::Impl {
     static constexpr std::uint64_t kKeepScaledDraws = 600;
     void evictScaled() {
         std::uint64_t now = screenDraws;
+        for (auto it = spansOf.begin(); it != spansOf.end();) {
+            if (it->second.lastFrame + kKeepScaledDraws >= now && it->second.lastFrame <= now) {
+                ++it;
+                continue;
+            }
+            spanRows -= it->second.spans.size();
+            it = spansOf.erase(it);
+        }
         auto stale = std::remove_if(scaled.begin(), scaled.end(), [&](const ScaledPicture& e) {
             if (!e.pixels.empty() && e.lastFrame + kKeepScaledDraws >= now && e.lastFrame <= now) return false;
             scaledPixels -= e.pixels.size();
@@ -1210,9 +1312,18 @@ struct Renderer::Impl {
         std::vector<std::uint32_t> copy;
         std::uint32_t* srcData = tex->premultiplied().data() + std::size_t(sy0) * std::size_t(tw) + std::size_t(sx0);
         int srcStride = tw;
+        const OpaqueSpan* spans = nullptr;
         if (prescaled) {
             srcData = const_cast<std::uint32_t*>(prescaled->pixels.data());
             srcStride = prescaled->w;
+            spans = prescaled->opaque.data();
+            if (prescaled == &scratchScaled) {
+                // The next draw over the bound makes its copy in the same
+                // place: this one keeps its own pixels.
+                copy = std::move(scratchScaled.pixels);
+                srcData = copy.data();
+                spans = nullptr;
+            }
         }
         bool tinted = !(q.tint == Color3B{});
         bool needTemp = tinted || tex == t.texture;
@@ -1304,8 +1415,28 @@ struct Renderer::Impl {
         c.box = box;
         c.srcX = srcX;
         c.srcY = srcY;
-        c.copy = std::move(copy);  // the buffer src reads stays where it is
         c.replaces = replaces;
+        // At whole pixels, over or copied as it is, under at most an
+        // opacity: the renderer's own rows. A picture read as having no
+        // alpha has every alpha 255 already: over it is a copy.
+        const pixman_op_t op = c.steps.size() == 1 && !c.steps[0].selfMask ? c.steps[0].op : PIXMAN_OP_CLEAR;
+        const std::uint8_t blitOpacity = opacityMask ? q.opacity : 255;
+        if (plain && !tinted && tex != t.texture &&
+            ((op == PIXMAN_OP_OVER && (!opaque || blitOpacity == 255)) || (op == PIXMAN_OP_SRC && blitOpacity == 255))) {
+            c.blit = true;
+            c.rows.stride = upsideDown ? -std::ptrdiff_t(srcStride) : std::ptrdiff_t(srcStride);
+            c.rows.base = upsideDown ? srcData + std::size_t(sh - 1) * std::size_t(srcStride) : srcData;
+            c.rows.offX = srcX - box.x1;
+            c.rows.offY = srcY - box.y1;
+            c.rows.opacity = blitOpacity;
+            c.rows.copies = op == PIXMAN_OP_SRC || opaque;
+            if (blitOpacity == 255 && !upsideDown && copy.empty()) {
+                if (!spans && t.data == screen.data() && !screen.empty())
+                    spans = textureSpans(*tex, sx0, sy0, sw, sh);
+                c.rows.opaque = spans;
+            }
+        }
+        c.copy = std::move(copy);  // the buffer src reads stays where it is
         if (maskAll() && std::size_t(t.w) * std::size_t(t.h) >= kDeferredPixels) {
             if (deferredTarget != t.image) flushDeferred();
             deferredTarget = t.image;
@@ -1328,17 +1459,128 @@ struct Renderer::Impl {
         release(c);
     }
 
-    // Carries out one quad's pixman work inside its region.
-    static void composite(pixman_image_t* dst, const Composite& c) {
+    // Carries out one quad's work inside its region.
+    static void composite(pixman_image_t* dst, Composite& c) {
         if (!pixman_region32_not_empty(&c.region)) return;  // all of it hidden
+        if (c.blit) {
+            c.nextRect = 0;
+            blitRows(dst, c, INT_MIN, INT_MAX);
+            return;
+        }
         const pixman_box32_t& e = c.box;
-        pixman_image_set_clip_region32(dst, const_cast<pixman_region32_t*>(&c.region));
+        pixman_image_set_clip_region32(dst, &c.region);
         for (const auto& s : c.steps) {
             pixman_image_t* maskImage = s.selfMask ? c.src : c.opacityMask;
             int mx = s.selfMask ? c.srcX : 0, my = s.selfMask ? c.srcY : 0;
             compositeStep(s, c.src, maskImage, dst, c.srcX, c.srcY, mx, my, e.x1, e.y1, e.x2 - e.x1, e.y2 - e.y1);
         }
         pixman_image_set_clip_region32(dst, nullptr);
+    }
+
+    // Tiles of the deferred target, for what later quads hide of earlier
+    // ones: opaque art over other art hides most of it, but its outline is
+    // not a rectangle, and pixman regions of such outlines cost more to cut
+    // than the pixels they save.
+    static constexpr int kTile = 16;
+    int tilesWide() const { return (pixman_image_get_width(deferredTarget) + kTile - 1) / kTile; }
+
+    // Marks each tile of the deferred target with the last deferred quad
+    // whose opaque pixels cover it whole (a picture at whole pixels, drawn
+    // over at full opacity or copied, its region holding the tile); false
+    // when no tile is covered. Pictures opaque all over are left to
+    // dropHidden, which cuts them exactly. Taken before that cut: what it
+    // takes from a quad's region a later opaque one draws, so the tile is
+    // still covered by then.
+    bool coverTiles() {
+        if (std::none_of(deferred.begin(), deferred.end(),
+                         [](const Composite& c) { return c.blit && c.rows.opaque && !c.replaces; }))
+            return false;
+        const int w = pixman_image_get_width(deferredTarget), h = pixman_image_get_height(deferredTarget);
+        const int gw = tilesWide(), gh = (h + kTile - 1) / kTile;
+        tileCover.assign(std::size_t(gw) * std::size_t(gh), -1);
+        bool any = false;
+        for (int i = int(deferred.size()) - 1; i >= 0; --i) {
+            Composite& c = deferred[std::size_t(i)];
+            if (!c.blit || !c.rows.opaque || c.replaces || !pixman_region32_not_empty(&c.region)) continue;
+            const pixman_box32_t b = c.box;
+            const bool whole = pixman_region32_n_rects(&c.region) == 1;
+            // Tiles wholly inside the box; those of the last row and column
+            // may be cut by the target's edge.
+            const int ty0 = (b.y1 + kTile - 1) / kTile, ty1 = b.y2 == h ? gh : b.y2 / kTile;
+            for (int ty = ty0; ty < ty1; ++ty) {
+                const int y0 = ty * kTile, y1 = std::min(h, y0 + kTile);
+                int lo = b.x1, hi = b.x2;
+                for (int y = y0; y < y1 && lo < hi; ++y) {
+                    const OpaqueSpan& sp = c.rows.opaque[y + c.rows.offY];
+                    lo = std::max(lo, sp.from - c.rows.offX);
+                    hi = std::min(hi, sp.to - c.rows.offX);
+                }
+                if (lo >= hi) continue;
+                const int tx0 = (lo + kTile - 1) / kTile, tx1 = hi == w ? gw : hi / kTile;
+                for (int tx = tx0; tx < tx1; ++tx) {
+                    int& cover = tileCover[std::size_t(ty) * std::size_t(gw) + std::size_t(tx)];
+                    if (cover >= 0) continue;  // a later quad hides it already
+                    if (!whole) {
+                        pixman_box32_t tile{tx * kTile, y0, std::min(w, tx * kTile + kTile), y1};
+                        if (pixman_region32_contains_rectangle(&c.region, &tile) != PIXMAN_REGION_IN) continue;
+                    }
+                    cover = i;
+                    any = true;
+                }
+            }
+        }
+        return any;
+    }
+
+    // A blit's region less the tiles a later quad covers, a row of tiles
+    // at a time.
+    void blitVisible(Composite& c, int index) {
+        if (!pixman_region32_not_empty(&c.region)) return;
+        const int gw = tilesWide();
+        const pixman_box32_t b = c.box;
+        c.nextRect = 0;
+        for (int ty = b.y1 / kTile; ty * kTile < b.y2; ++ty) {
+            const int y0 = std::max(int(b.y1), ty * kTile), y1 = std::min(int(b.y2), ty * kTile + kTile);
+            const int* row = &tileCover[std::size_t(ty) * std::size_t(gw)];
+            const int last = (b.x2 - 1) / kTile;
+            for (int tx = b.x1 / kTile; tx <= last;) {
+                if (row[tx] > index) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end <= last && row[end] <= index) ++end;
+                blitRows(deferredTarget, c, y0, y1, std::max(int(b.x1), tx * kTile),
+                         std::min(int(b.x2), end * kTile));
+                tx = end;
+            }
+        }
+    }
+
+    // The part of a blit's region in rows [y0, y1) and columns [x0, x1), its
+    // rectangles taken in order from the first one that reaches y0 (rows of
+    // tiles come top to bottom).
+    static void blitRows(pixman_image_t* dst, Composite& c, int y0, int y1, int x0 = INT_MIN, int x1 = INT_MAX) {
+        int n = 0;
+        const pixman_box32_t* r = pixman_region32_rectangles(&c.region, &n);
+        std::uint32_t* data = pixman_image_get_data(dst);
+        const std::ptrdiff_t dstStride = pixman_image_get_stride(dst) / 4;
+        const Composite::Blit& b = c.rows;
+        const kernels::OverKernel over = kernels::overKernel();
+        while (c.nextRect < n && r[c.nextRect].y2 <= y0) ++c.nextRect;
+        for (int i = c.nextRect; i < n && r[i].y1 < y1; ++i) {
+            const int from = std::max(int(r[i].y1), y0), to = std::min(int(r[i].y2), y1);
+            const int left = std::max(int(r[i].x1), x0), w = std::min(int(r[i].x2), x1) - left;
+            if (w <= 0) continue;
+            for (int y = from; y < to; ++y) {
+                std::uint32_t* out = data + y * dstStride + left;
+                const std::uint32_t* in = b.base + (y + b.offY) * b.stride + (left + b.offX);
+                if (b.copies)
+                    std::memcpy(out, in, std::size_t(w) * 4);
+                else
+                    over(out, in, w, b.opacity);
+            }
+        }
     }
 
     static void release(Composite& c) {
@@ -1391,16 +1633,21 @@ struct Renderer::Impl {
         if (keep) outside.restore(k.dst, k.dw);
     }
 
-    // Carries out the deferred quads in their order, one after the other.
-    // Drawing them band by band of rows (each band kept in the cache through
-    // all of its quads) was measured slower here at every screen size, by
-    // 8-30%: the cut of every region into bands costs more than it saves.
+    // Carries out the deferred quads in their order, one after the other,
+    // each picture at whole pixels only where no later one hides it. Drawing
+    // them band by band of rows (each band kept in the cache through all of
+    // its quads) was measured slower here at every screen size, with pixman
+    // and with the renderer's own rows alike.
     void flushDeferred() {
         if (deferred.empty()) return;
+        const bool covered = coverTiles();
         dropHidden();
-        for (const auto& c : deferred) {
+        for (std::size_t i = 0; i < deferred.size(); ++i) {
+            Composite& c = deferred[i];
             if (c.resampled)
                 drawResampled(c);
+            else if (c.blit && covered)
+                blitVisible(c, int(i));
             else
                 composite(deferredTarget, c);
         }
@@ -1943,6 +2190,8 @@ void Renderer::reset() {
     d.warnedBlends.clear();
     d.scaled.clear();
     d.scaledPixels = 0;
+    d.spansOf.clear();
+    d.spanRows = 0;
     d.fullRedraw = false;
     d.screenWrittenOutside = false;
     d.lastSigs.clear();

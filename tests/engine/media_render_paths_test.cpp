@@ -1,8 +1,10 @@
 // The renderer's shortcuts must draw what the plain way draws: the clear held
 // back until it is known to be needed, pictures at a steady scale drawn from
-// a scaled copy, large screens drawn in bands of rows, what a later picture
+// a scaled copy, large screens drawn in one held-back pass, what a later picture
 // hides left out, and tinted pictures resampled in one pass, several pixels
 // at a time.
+#include <pixman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/src/kernels/compose.h"
 #include "engine/src/kernels/resample.h"
 #include "engine/ui.h"
 #include "media_support.h"
@@ -159,11 +162,12 @@ TEST_F(MediaRenderPaths, AScaledCopyNeverOutlivesItsScaleOrItsPicture) {
     EXPECT_EQ(at(replaced, 40, 18, 39 - 18), rgba(0, 0, 255, 255));
 }
 
-// ---- bands -----------------------------------------------------------------------
+// ---- the held-back pass ---------------------------------------------------------
 
-TEST_F(MediaRenderPaths, ALargeScreenDrawsEveryPictureInOrderAcrossItsBands) {
-    // Large enough to be drawn in bands; pictures crossing band edges, one
-    // turned, one scaled, one inside a clip, each with rows of their own.
+TEST_F(MediaRenderPaths, ALargeScreenDrawsEveryPictureInOrder) {
+    // Large enough to be held back and drawn in one pass; pictures crossing
+    // tile edges, one turned, one scaled, one inside a clip, each with rows
+    // of their own.
     const int w = 1024, h = 1024;
     setVisibleSize({float(w), float(h)});
     Scene* scene = Scene::create();
@@ -196,10 +200,16 @@ TEST_F(MediaRenderPaths, ALargeScreenDrawsEveryPictureInOrderAcrossItsBands) {
 
 // ---- pictures hidden by later ones ---------------------------------------------------
 
+// The top picture: opaque, with clear corners and a half-clear edge, or
+// with a clear stripe down its middle (its opaque rows come in two runs).
+enum class TopArt { Opaque, CutOut, Striped };
+
 struct CoverOverCase {
     const char* what;
     void (*dress)(Sprite* top);
-    bool cutOut, clipped;
+    TopArt art;
+    bool clipped;
+    bool stacked = false;  // a second top picture under the first, offset
 };
 
 TEST_F(MediaRenderPaths, APictureHidesWhatIsUnderItOnlyWhereItReplacesEveryPixel) {
@@ -207,24 +217,53 @@ TEST_F(MediaRenderPaths, APictureHidesWhatIsUnderItOnlyWhereItReplacesEveryPixel
     // each kind. Large screens leave out what a later picture hides; a
     // small one draws every layer. The corner they all show must match.
     const CoverOverCase cases[] = {
-        {"opaque", [](Sprite*) {}, false, false},
-        {"half transparent", [](Sprite* s) { s->setOpacity(128); }, false, false},
-        {"added", [](Sprite* s) { s->setBlendFunc({BlendFactor::One, BlendFactor::One}); }, false, false},
-        {"turned", [](Sprite* s) { s->setRotation(30); }, false, false},
-        {"cut out", [](Sprite*) {}, true, false},
-        {"tinted", [](Sprite* s) { s->setColor({100, 200, 50}); }, false, false},
-        {"scaled and upside down", [](Sprite* s) { s->setScale(1.5f, -1.25f); }, false, false},
-        {"inside a narrower clip", [](Sprite*) {}, false, true},
+        {"opaque", [](Sprite*) {}, TopArt::Opaque, false},
+        {"half transparent", [](Sprite* s) { s->setOpacity(128); }, TopArt::Opaque, false},
+        {"added", [](Sprite* s) { s->setBlendFunc({BlendFactor::One, BlendFactor::One}); }, TopArt::Opaque, false},
+        {"turned", [](Sprite* s) { s->setRotation(30); }, TopArt::Opaque, false},
+        {"cut out", [](Sprite*) {}, TopArt::CutOut, false},
+        {"cut out, half transparent", [](Sprite* s) { s->setOpacity(128); }, TopArt::CutOut, false},
+        {"cut out, upside down", [](Sprite* s) { s->setScale(10, -10); }, TopArt::CutOut, false},
+        {"cut out, unscaled", [](Sprite* s) { s->setScale(1); }, TopArt::CutOut, false},
+        {"cut out, over another", [](Sprite*) {}, TopArt::CutOut, false, true},
+        {"striped", [](Sprite*) {}, TopArt::Striped, false},
+        {"cut out, inside a narrower clip", [](Sprite*) {}, TopArt::CutOut, true},
+        {"tinted", [](Sprite* s) { s->setColor({100, 200, 50}); }, TopArt::Opaque, false},
+        {"scaled and upside down", [](Sprite* s) { s->setScale(1.5f, -1.25f); }, TopArt::Opaque, false},
+        {"inside a narrower clip", [](Sprite*) {}, TopArt::Opaque, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto draw = [&](int w, int h) {
             setVisibleSize({float(w), float(h)});
             TextureCache::instance().removeAll();
+            // A frame of another colour first: whatever the frame under test
+            // leaves undrawn shows it.
+            Scene* before = Scene::create();
+            before->addChild(placed(solidTexture("magenta", w, h, rgba(255, 0, 255, 255)), 0, 0));
+            runScene(before);
+            frame();
             Scene* scene = Scene::create();
             scene->addChild(placed(solidTexture("red", w, h, rgba(255, 0, 0, 255)), 0, 0));
             scene->addChild(placed(solidTexture("green", 200, 150, rgba(0, 255, 0, 255)), 40, 30));
-            Sprite* top = Sprite::createWithTexture(ramp("top", 12, 10, c.cutOut));
+            Texture* art = c.art == TopArt::Striped
+                               ? TextureCache::instance().addImage(
+                                     makeImage(12, 10,
+                                               [](int x, int y) {
+                                                   return x == 5 || x == 6 ? rgba(0, 0, 0, 0)
+                                                                           : rgba(std::uint8_t(x * 20), 0,
+                                                                                  std::uint8_t(y * 25), 255);
+                                               }),
+                                     "striped")
+                               : ramp("top", 12, 10, c.art == TopArt::CutOut);
+            if (c.stacked) {
+                Sprite* under = Sprite::createWithTexture(ramp("under", 12, 10, true));
+                under->setScale(10);
+                // Its left edge on a tile's: its first tiles are its own.
+                under->setPosition(124, 95);
+                scene->addChild(under);
+            }
+            Sprite* top = Sprite::createWithTexture(art);
             top->setScale(10);
             top->setPosition(150, 120);
             c.dress(top);
@@ -242,10 +281,10 @@ TEST_F(MediaRenderPaths, APictureHidesWhatIsUnderItOnlyWhereItReplacesEveryPixel
             runScene(scene);
             return frame();
         };
-        const int small = 300;  // below the banded size
+        const int small = 300;  // drawn at once, not held back
         const std::vector<std::uint8_t> plain = draw(small, small);
-        // Turned pictures may round a few steps apart when drawn band by
-        // band; anything hidden by mistake is a whole colour off.
+        // Turned pictures may round a few steps apart between the two
+        // paths; anything hidden by mistake is a whole colour off.
         auto apart = [](std::uint32_t a, std::uint32_t b) {
             for (int shift = 0; shift < 32; shift += 8)
                 if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 4) return true;
@@ -485,6 +524,50 @@ TEST_F(MediaRenderPaths, EveryKernelFormDrawsTheSamePixels) {
         EXPECT_EQ(differ, 0u) << "bytes that kernel " << kernels::name(form) << " draws unlike the scalar one";
     }
     EXPECT_GE(forms.size(), 2u) << "a machine with lanes checks them";
+}
+
+// Pictures at whole pixels are drawn by the renderer's own rows: each form
+// must draw what pixman's OVER draws (with a solid mask for an opacity), on
+// rows of every length up to past two steps of the widest form, whose groups
+// of pixels are opaque, clear or mixed.
+TEST_F(MediaRenderPaths, EveryFormOfTheOverRowsDrawsWhatPixmanDraws) {
+    constexpr int kLongest = 37;
+    std::uint32_t seed = 99;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    // A premultiplied pixel: opaque, clear, or of a random alpha.
+    auto pixel = [&](int kind) {
+        std::uint32_t a = kind == 0 ? 255 : kind == 1 ? 0 : next(256);
+        std::uint32_t p = a << 24;
+        for (int shift = 0; shift < 24; shift += 8) p |= (a ? next(a + 1) : 0) << shift;
+        return p;
+    };
+    std::vector<std::uint32_t> src(kLongest), under(kLongest);
+    for (int i = 0; i < kLongest; ++i) {
+        // Groups of eight alike, then every kind mixed.
+        src[std::size_t(i)] = pixel(i < 8 ? 0 : i < 16 ? 1 : i < 24 ? 2 : int(next(3)));
+        under[std::size_t(i)] = pixel(i % 3 == 0 ? 0 : 2);
+    }
+    for (std::uint32_t opacity : {0u, 1u, 77u, 128u, 254u, 255u})
+        for (int n = 1; n <= kLongest; ++n) {
+            std::vector<std::uint32_t> want = under;
+            pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, src.data(), n * 4);
+            pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, n, 1, want.data(), n * 4);
+            pixman_color_t c{0, 0, 0, std::uint16_t(opacity * 257)};
+            pixman_image_t* m = opacity < 255 ? pixman_image_create_solid_fill(&c) : nullptr;
+            pixman_image_composite32(PIXMAN_OP_OVER, s, m, d, 0, 0, 0, 0, 0, 0, n, 1);
+            if (m) pixman_image_unref(m);
+            pixman_image_unref(d);
+            pixman_image_unref(s);
+            for (kernels::Form form : kernelForms()) {
+                const ForcedKernel forced(form);
+                std::vector<std::uint32_t> got = under;
+                kernels::overKernel()(got.data(), src.data(), n, opacity);
+                EXPECT_EQ(got, want) << kernels::name(form) << ", opacity " << opacity << ", " << n << " pixels";
+            }
+        }
 }
 
 }  // namespace

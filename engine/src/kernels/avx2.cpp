@@ -3,6 +3,7 @@
 // for AVX2: all it defines but avx2Run has internal linkage, and it calls no
 // header's inline function, so no code compiled here for AVX2 can stand in
 // for another file's copy on a machine without it.
+#include "kernels/compose.h"
 #include "kernels/resample.h"
 
 #if defined(__AVX2__)
@@ -110,15 +111,23 @@ struct Lanes {
     static R max32(R a, R b) { return _mm256_max_epi32(a, b); }
 };
 #include "kernels/resample_kernel.inl"
+#include "kernels/over_kernel.inl"
 }  // namespace
 
 RunKernel avx2Run(bool transparentOutside) {
     return transparentOutside ? drawRunLanes<true> : drawRunLanes<false>;
 }
 
+OverKernel avx2Over() {
+    return overRow;
+}
+
 }  // namespace eng::kernels
 #else
 eng::kernels::RunKernel eng::kernels::avx2Run(bool) {
+    return nullptr;
+}
+eng::kernels::OverKernel eng::kernels::avx2Over() {
     return nullptr;
 }
 #endif

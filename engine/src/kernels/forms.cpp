@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/resampling.h"
+#include "kernels/compose.h"
 #include "kernels/resample.h"
 
 namespace eng::kernels {
@@ -61,6 +62,17 @@ void force(Form form) {
 
 void restore() {
     gForced.store(-1, std::memory_order_relaxed);
+}
+
+OverKernel overKernel() {
+    OverKernel k = nullptr;
+    switch (active()) {
+        case Form::Avx2: k = avx2Over(); break;
+        case Form::Sse2: k = sse2Over(); break;
+        case Form::Neon: k = neonOver(); break;
+        case Form::Scalar: break;
+    }
+    return k ? k : overRowByPixel;
 }
 
 }  // namespace eng::kernels

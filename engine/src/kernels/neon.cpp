@@ -1,5 +1,6 @@
 // The kernel in NEON's 128-bit lanes, four pixels a step (every arm64): the
 // SSE2 form's operations one for one, so the same arithmetic and roundings.
+#include "kernels/compose.h"
 #include "kernels/resample.h"
 
 #if defined(__aarch64__) && defined(__ARM_NEON)
@@ -144,6 +145,7 @@ struct Lanes {
 };
 
 #include "kernels/resample_kernel.inl"
+#include "kernels/over_kernel.inl"
 
 }  // namespace
 
@@ -151,9 +153,16 @@ RunKernel neonRun(bool transparentOutside) {
     return transparentOutside ? drawRunLanes<true> : drawRunLanes<false>;
 }
 
+OverKernel neonOver() {
+    return overRow;
+}
+
 }  // namespace eng::kernels
 #else
 eng::kernels::RunKernel eng::kernels::neonRun(bool) {
+    return nullptr;
+}
+eng::kernels::OverKernel eng::kernels::neonOver() {
     return nullptr;
 }
 #endif

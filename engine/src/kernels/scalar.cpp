@@ -3,6 +3,7 @@
 // Same arithmetic and roundings as the forms that take several at a time.
 #include <algorithm>
 
+#include "kernels/compose.h"
 #include "kernels/resample.h"
 
 namespace eng::kernels {
@@ -43,6 +44,22 @@ void drawRunByPixel(std::uint32_t* out, int n, const Run& r, Picture p, TintBlen
             return std::min(255u, s8 + mulUn8((d >> shift) & 0xff, keep)) << shift;
         };
         out[k] = channel(sa, 24) | channel(sr, 16) | channel(sg, 8) | channel(sb, 0);
+    }
+}
+
+void overRowByPixel(std::uint32_t* dst, const std::uint32_t* src, int n, std::uint32_t opacity) {
+    if (opacity == 0) return;
+    for (int k = 0; k < n; ++k) {
+        std::uint32_t s = src[k];
+        if (opacity < 255) {
+            s = mulUn8(s >> 24, opacity) << 24 | mulUn8((s >> 16) & 0xff, opacity) << 16 |
+                mulUn8((s >> 8) & 0xff, opacity) << 8 | mulUn8(s & 0xff, opacity);
+        }
+        if (s == 0) continue;
+        std::uint32_t keep = 255 - (s >> 24), d = dst[k], out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= std::min(255u, ((s >> shift) & 0xff) + mulUn8((d >> shift) & 0xff, keep)) << shift;
+        dst[k] = out;
     }
 }
 
