@@ -597,6 +597,7 @@ struct Renderer::Impl {
     std::weak_ptr<int> hookToken;
     int executing = 0;
     std::set<std::pair<int, int>> warnedBlends;
+    page_turn::Pictures pageTurn;  // for the turn under way
     struct Clip {
         std::size_t target;
         pixman_region32_t region;
@@ -1761,10 +1762,11 @@ void Renderer::drawScene() {
         queueCustom([this, alpha] { impl_->fillOverlay(alpha); }, 1e30f);
     } else if (outgoing) {
         // The page turn, the other transition.
-        page_turn::draw(*this, outgoing, running, p, director().isTransitionBackward());
+        page_turn::draw(*this, d.pageTurn, outgoing, running, p, director().isTransitionBackward());
     } else if (running) {
         running->visit(*this, Affine::identity());
     }
+    if (!outgoing || director().transitionKind() == TransitionKind::Fade) d.pageTurn = {};
     // A transition changes the whole screen.
     d.inScene = true;
     if (d.planDamage(outgoing != nullptr || resized)) {
@@ -1941,6 +1943,7 @@ void Renderer::reset() {
     d.drawEveryFrame = false;
     d.hookToken.reset();
     d.warnedBlends.clear();
+    d.pageTurn = {};
     d.scaled.clear();
     d.scaledPixels = 0;
     d.fullRedraw = false;
