@@ -12,6 +12,7 @@
 #include "engine/renderer.h"
 #include "engine/skeleton.h"
 #include "mesh_clip.h"
+#include "texture_internal.h"
 
 namespace eng {
 
@@ -116,7 +117,9 @@ void GridNode::visit(Renderer& renderer, const Affine& parentToWorld) {
     const int y0 = int(std::floor(bottom)) - 1, y1 = int(std::ceil(top)) + 1;
     const int w = x1 - x0, h = y1 - y0;
     if (!picture_ || picture_->pixelsWide() != w || picture_->pixelsHigh() != h) {
-        picture_ = RenderTexture::create(w, h);
+        // A turning picture's box changes size from frame to frame: its
+        // storage is reused.
+        if (!picture_ || !RenderTextureAccess::resizeUnshared(*picture_, w, h)) picture_ = RenderTexture::create(w, h);
         if (!picture_ || picture_->pixelsWide() != w || picture_->pixelsHigh() != h) {
             picture_ = nullptr;
             Node::visit(renderer, parentToWorld);

@@ -1,6 +1,8 @@
 #include "engine/render_texture.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -34,6 +36,21 @@ bool RenderTexture::initWith(int w, int h) {
     sprite_->setFlippedY(true);
     setAnchorPoint({0.5f, 0.5f});
     setContentSize({float(w), float(h)});
+    return true;
+}
+
+bool RenderTextureAccess::resizeUnshared(RenderTexture& rt, int w, int h) {
+    // The texture's references: the render texture's own and its sprite's.
+    if (rt.referenceCount() != 1 || !rt.texture_ || !rt.sprite_ || rt.texture_->referenceCount() != 2 ||
+        rt.sprite_->referenceCount() != 1)
+        return false;
+    if (w < 0 || h < 0 || !imageSizeAcceptable(w, h)) return false;
+    // Much larger storage than the new size needs is given back.
+    std::vector<std::uint32_t>& px = rt.texture_->premultiplied();
+    if (px.capacity() / 4 > std::size_t(w) * std::size_t(h)) std::vector<std::uint32_t>().swap(px);
+    TextureAccess::reshape(*rt.texture_, w, h);
+    rt.sprite_->setTexture(rt.texture_);
+    rt.setContentSize({float(w), float(h)});
     return true;
 }
 

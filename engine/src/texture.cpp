@@ -59,6 +59,13 @@ void TextureAccess::init(Texture& t, int width, int height, const std::string& k
     t.data_.assign(std::size_t(t.width_) * std::size_t(t.height_), 0u);
 }
 
+void TextureAccess::reshape(Texture& t, int width, int height) {
+    t.serial_ = Texture::nextSerial();
+    t.width_ = std::max(0, width);
+    t.height_ = std::max(0, height);
+    t.data_.resize(std::size_t(t.width_) * std::size_t(t.height_));
+}
+
 void TextureAccess::setPlaceholder(Texture& t, bool on) {
     t.placeholder_ = on;
 }
