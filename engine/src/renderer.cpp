@@ -21,6 +21,7 @@
 #include "engine/texture.h"
 #include "kernels/resample.h"
 #include "page_turn.h"
+#include "straight_rgba.h"
 #include "texture_internal.h"
 
 namespace eng {
@@ -1827,25 +1828,7 @@ Image* Renderer::screenshot() {
     // shot's buffers are megabytes.
     Image* img = Image::create(d.screenW, d.screenH);
     if (!img) return nullptr;
-    auto& px = img->pixels();
-    for (std::size_t i = 0; i < d.screen.size(); ++i) {
-        std::uint32_t v = d.screen[i], a = v >> 24;
-        std::uint8_t* out = &px[i * 4];
-        if (a == 255) {
-            out[0] = std::uint8_t(v >> 16);
-            out[1] = std::uint8_t(v >> 8);
-            out[2] = std::uint8_t(v);
-            out[3] = 255;
-            continue;
-        }
-        auto un = [a](std::uint32_t c) -> std::uint8_t {
-            return a == 0 ? 0 : std::uint8_t(std::min<std::uint32_t>((c * 255 + a / 2) / a, 255));
-        };
-        out[0] = un((v >> 16) & 0xff);
-        out[1] = un((v >> 8) & 0xff);
-        out[2] = un(v & 0xff);
-        out[3] = std::uint8_t(a);
-    }
+    unpremultiply(d.screen.data(), d.screen.size(), img->pixels().data());
     return img;
 }
 
