@@ -199,8 +199,8 @@ void draw(Renderer& renderer, Pictures& kept, Scene* outgoing, Scene* incoming, 
     if (!shadowIdx.empty()) {
         if (!kept.fall)
             kept.fall = ramp(kRampTexels, [](double s) { return argb(kShadowDark * (1 - s) * (1 - s), 0, 0, 0); });
-        renderer.drawTriangles(kept.fall.get(), std::move(shadow), std::move(shadowIdx), Affine::identity(), 255, Color3B{},
-                               over, 0.f);
+        renderer.drawTriangles(kept.fall.get(), std::move(shadow), std::move(shadowIdx), Affine::identity(), 255,
+                               Color3B{}, over, 0.f);
     }
 }
 
