@@ -148,7 +148,9 @@ BENCHMARK(BM_RenderFrame768x1024_Burst500Skeleton)->Unit(benchmark::kMillisecond
 // grid node over the opaque background, its wave half run. Argument 0 has no
 // wave (the floor: the picture drawn as it is), 1 the stirring's ripple
 // (grid 5 x 7, 5 waves, amplitude 5), 2 the rolling's (grid 50 x 30, 50
-// waves, amplitude 20).
+// waves, amplitude 20), 3 the stirring's ripple while the stroke turns the
+// picture 5 degrees a frame, as stirring the pizza's dough does (the
+// picture's box on the screen changes size from frame to frame).
 void BM_RenderFrame768x1024_Waves(benchmark::State& state) {
     bench::setUp();
     eng::Scene* scene = eng::Scene::create();
@@ -162,13 +164,14 @@ void BM_RenderFrame768x1024_Waves(benchmark::State& state) {
     grid->addChild(mixture);
     scene->addChild(grid);
     eng::director().runWithScene(scene);
-    if (state.range(0) == 1) grid->runAction(eng::act::waves3D(1000, 5, 7, 5, 5));
+    if (state.range(0) == 1 || state.range(0) == 3) grid->runAction(eng::act::waves3D(1000, 5, 7, 5, 5));
+    if (state.range(0) == 3) mixture->runAction(eng::act::rotateBy(1000, 1000 * 60 * 5));
     if (state.range(0) == 2) grid->runAction(eng::act::waves3D(1000, 50, 30, 50, 20));
     for (int i = 0; i < 30; ++i) eng::director().runFrame();
     bench::measureFrames(state);
     bench::endScene(scene);
 }
-BENCHMARK(BM_RenderFrame768x1024_Waves)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame768x1024_Waves)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // The middle of a page turn between two of bench_render's busy frames of
 // 300 sprites (argument 1), and a frame of the one scene alone (argument 0,

@@ -12,6 +12,7 @@
 #include "engine/renderer.h"
 #include "engine/skeleton.h"
 #include "mesh_clip.h"
+#include "texture_internal.h"
 
 namespace eng {
 
@@ -36,10 +37,10 @@ double eyeDistance(Size visible) {
     return double(visible.height) * 0.5 / std::tan(std::numbers::pi / 6.0);
 }
 
-// A point lifted by `z` towards the eye, seen on the screen (both relative to
-// the visible origin). Lifts near the eye are held short of it.
-Vec2 seen(double x, double y, double z, Size visible) {
-    const double eye = eyeDistance(visible);
+// A point lifted by `z` towards the eye at `eye` (eyeDistance), seen on the
+// screen (both relative to the visible origin). Lifts near the eye are held
+// short of it.
+Vec2 seen(double x, double y, double z, Size visible, double eye) {
     z = std::min(z, eye * 0.9);
     const double k = eye / (eye - z), cx = visible.width * 0.5, cy = visible.height * 0.5;
     return {float(cx + (x - cx) * k), float(cy + (y - cy) * k)};
@@ -67,22 +68,25 @@ void addBounds(const Node* n, const Affine& parentToWorld, Rect& box, bool& any,
 
 }  // namespace
 
-Vec2 GridNode::flatVertex(int i, int j) const {
-    const Size vis = director().getVisibleSize();
-    return {vis.width * float(i) / float(gridX_), vis.height * float(j) / float(gridY_)};
+Vec2 GridNode::flatVertex(int i, int j, Size visible) const {
+    return {visible.width * float(i) / float(gridX_), visible.height * float(j) / float(gridY_)};
+}
+
+float GridNode::liftOf(Vec2 flat) const {
+    return std::sin(phase_ + (flat.x + flat.y) * 0.01f) * amplitude_;
 }
 
 float GridNode::vertexLift(int i, int j) const {
     if (!isDeforming()) return 0.f;
-    const Vec2 f = flatVertex(i, j);
-    return std::sin(phase_ + (f.x + f.y) * 0.01f) * amplitude_;
+    return liftOf(flatVertex(i, j, director().getVisibleSize()));
 }
 
 Vec2 GridNode::vertexOnScreen(int i, int j) const {
-    const Vec2 f = flatVertex(i, j);
+    const Size vis = director().getVisibleSize();
+    const Vec2 f = flatVertex(i, j, vis);
     const Vec2 origin = director().getVisibleOrigin();
     if (!isDeforming()) return origin + f;
-    return origin + seen(f.x, f.y, vertexLift(i, j), director().getVisibleSize());
+    return origin + seen(f.x, f.y, liftOf(f), vis, eyeDistance(vis));
 }
 
 void GridNode::visit(Renderer& renderer, const Affine& parentToWorld) {
@@ -113,7 +117,9 @@ void GridNode::visit(Renderer& renderer, const Affine& parentToWorld) {
     const int y0 = int(std::floor(bottom)) - 1, y1 = int(std::ceil(top)) + 1;
     const int w = x1 - x0, h = y1 - y0;
     if (!picture_ || picture_->pixelsWide() != w || picture_->pixelsHigh() != h) {
-        picture_ = RenderTexture::create(w, h);
+        // A turning picture's box changes size from frame to frame: its
+        // storage is reused.
+        if (!picture_ || !RenderTextureAccess::resizeUnshared(*picture_, w, h)) picture_ = RenderTexture::create(w, h);
         if (!picture_ || picture_->pixelsWide() != w || picture_->pixelsHigh() != h) {
             picture_ = nullptr;
             Node::visit(renderer, parentToWorld);
@@ -135,9 +141,11 @@ void GridNode::visit(Renderer& renderer, const Affine& parentToWorld) {
     const int across = i1 - i0 + 1;
     std::vector<mesh::Corner> corners;
     corners.reserve(std::size_t(across) * std::size_t(j1 - j0 + 1));
+    const double eye = eyeDistance(vis);
     for (int j = j0; j <= j1; ++j)
         for (int i = i0; i <= i1; ++i) {
-            const Vec2 f = flatVertex(i, j), s = vertexOnScreen(i, j);
+            // vertexOnScreen's point less the origin, to the last bit.
+            const Vec2 f = flatVertex(i, j, vis), s = origin + seen(f.x, f.y, liftOf(f), vis, eye);
             corners.push_back({f.x, f.y, s.x - origin.x, s.y - origin.y});
         }
     auto at = [&](int i, int j) -> const mesh::Corner& {

@@ -35,6 +35,7 @@
 #include "engine/geometry.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "straight_rgba.h"
 
 namespace eng {
 
@@ -278,27 +279,7 @@ void apply(const Input& in) {
 // The screen's premultiplied 0xAARRGGBB words as the runner's screenshot has
 // them: straight RGBA bytes, opaque.
 void copyFrame(const Renderer::ScreenPixels& px, std::uint8_t* out) {
-    const std::size_t n = std::size_t(px.width) * std::size_t(px.height);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t v = px.data[i];
-        const std::uint32_t a = v >> 24;
-        std::uint8_t* o = out + i * 4;
-        if (a == 255) {
-            o[0] = std::uint8_t(v >> 16);
-            o[1] = std::uint8_t(v >> 8);
-            o[2] = std::uint8_t(v);
-        } else {
-            auto un = [a](std::uint32_t c) -> std::uint8_t {
-                if (a == 0) return 0;
-                const std::uint32_t x = (c * 255 + a / 2) / a;
-                return std::uint8_t(x > 255 ? 255 : x);
-            };
-            o[0] = un((v >> 16) & 0xff);
-            o[1] = un((v >> 8) & 0xff);
-            o[2] = un(v & 0xff);
-        }
-        o[3] = 255;
-    }
+    unpremultiply(px.data, std::size_t(px.width) * std::size_t(px.height), out, StraightAlpha::Opaque);
 }
 
 jboolean drawFrame(JNIEnv* env, jobject rgba) {

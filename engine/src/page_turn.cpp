@@ -76,7 +76,7 @@ Fold foldAt(Vec2 origin, Size visible, float progress, bool backward) {
     return f;
 }
 
-void draw(Renderer& renderer, Scene* outgoing, Scene* incoming, float progress, bool backward) {
+void draw(Renderer& renderer, Pictures& kept, Scene* outgoing, Scene* incoming, float progress, bool backward) {
     Scene* page = backward ? incoming : outgoing;
     Scene* below = backward ? outgoing : incoming;
     const Size vis = director().getVisibleSize();
@@ -101,7 +101,12 @@ void draw(Renderer& renderer, Scene* outgoing, Scene* incoming, float progress, 
 
     // Near the end only the curl's shadow is left on the screen.
     if (f.at - f.curl - f.shadow > f.length + 1) return;
-    RenderTexture* picture = f.at - f.curl < f.length + 1 ? RenderTexture::create(w, h) : nullptr;
+    RenderTexture* picture = nullptr;
+    if (f.at - f.curl < f.length + 1) {
+        if (!kept.page || kept.page->pixelsWide() != w || kept.page->pixelsHigh() != h)
+            kept.page = RenderTexture::create(w, h);
+        picture = kept.page.get();
+    }
     const bool offscreen = picture && picture->pixelsWide() == w && picture->pixelsHigh() == h;
     if (offscreen) {
         // Cleared as the screen is, so that the page is its scene's frame.
@@ -192,9 +197,10 @@ void draw(Renderer& renderer, Scene* outgoing, Scene* incoming, float progress, 
         },
         shadow, shadowIdx);
     if (!shadowIdx.empty()) {
-        RefPtr<Texture> fall = ramp(kRampTexels, [](double s) { return argb(kShadowDark * (1 - s) * (1 - s), 0, 0, 0); });
-        renderer.drawTriangles(fall.get(), std::move(shadow), std::move(shadowIdx), Affine::identity(), 255, Color3B{},
-                               over, 0.f);
+        if (!kept.fall)
+            kept.fall = ramp(kRampTexels, [](double s) { return argb(kShadowDark * (1 - s) * (1 - s), 0, 0, 0); });
+        renderer.drawTriangles(kept.fall.get(), std::move(shadow), std::move(shadowIdx), Affine::identity(), 255,
+                               Color3B{}, over, 0.f);
     }
 }
 

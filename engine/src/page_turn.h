@@ -17,6 +17,9 @@
 #pragma once
 
 #include "engine/geometry.h"
+#include "engine/ref.h"
+#include "engine/render_texture.h"
+#include "engine/texture.h"
 
 namespace eng {
 
@@ -38,10 +41,19 @@ struct Fold {
 // The fold of a turn over the visible rectangle at `progress` (0..1).
 Fold foldAt(Vec2 origin, Size visible, float progress, bool backward);
 
+// What a turn keeps from frame to frame: the page's offscreen picture,
+// rebuilt when the visible size changes, and the ramps the paper and the
+// shadow are drawn with. Dropped once the turn is over: at tablet sizes the
+// picture is tens of megabytes.
+struct Pictures {
+    RefPtr<RenderTexture> page;
+    RefPtr<Texture> paper, fall;
+};
+
 // Queues the frame of the turn at `progress` into the renderer: the scene
 // below drawn as it is, the page's scene into an offscreen picture of the
-// visible size and composed from it.
-void draw(Renderer& renderer, Scene* outgoing, Scene* incoming, float progress, bool backward);
+// visible size (kept in `kept`) and composed from it.
+void draw(Renderer& renderer, Pictures& kept, Scene* outgoing, Scene* incoming, float progress, bool backward);
 
 }  // namespace page_turn
 }  // namespace eng

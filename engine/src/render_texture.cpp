@@ -1,12 +1,15 @@
 #include "engine/render_texture.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "image_limits.h"
+#include "straight_rgba.h"
 #include "texture_internal.h"
 
 namespace eng {
@@ -34,6 +37,21 @@ bool RenderTexture::initWith(int w, int h) {
     sprite_->setFlippedY(true);
     setAnchorPoint({0.5f, 0.5f});
     setContentSize({float(w), float(h)});
+    return true;
+}
+
+bool RenderTextureAccess::resizeUnshared(RenderTexture& rt, int w, int h) {
+    // The texture's references: the render texture's own and its sprite's.
+    if (rt.referenceCount() != 1 || !rt.texture_ || !rt.sprite_ || rt.texture_->referenceCount() != 2 ||
+        rt.sprite_->referenceCount() != 1)
+        return false;
+    if (w < 0 || h < 0 || !imageSizeAcceptable(w, h)) return false;
+    // Much larger storage than the new size needs is given back.
+    std::vector<std::uint32_t>& px = rt.texture_->premultiplied();
+    if (px.capacity() / 4 > std::size_t(w) * std::size_t(h)) std::vector<std::uint32_t>().swap(px);
+    TextureAccess::reshape(*rt.texture_, w, h);
+    rt.sprite_->setTexture(rt.texture_);
+    rt.setContentSize({float(w), float(h)});
     return true;
 }
 
@@ -97,23 +115,16 @@ Image* uprightImage(const Texture* tex, bool straight) {
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* row = &src[std::size_t(h - 1 - y) * std::size_t(w)];
         std::uint8_t* out = &px[std::size_t(y) * std::size_t(w) * 4];
+        if (straight) {
+            unpremultiply(row, std::size_t(w), out);
+            continue;
+        }
         for (int x = 0; x < w; ++x) {
-            std::uint32_t v = row[x];
-            std::uint32_t a = v >> 24, r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
-            if (straight) {
-                auto un = [a](std::uint32_t c) -> std::uint8_t {
-                    return a == 0 ? 0 : std::uint8_t(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-                };
-                out[x * 4 + 0] = un(r);
-                out[x * 4 + 1] = un(g);
-                out[x * 4 + 2] = un(b);
-                out[x * 4 + 3] = std::uint8_t(a);
-            } else {
-                out[x * 4 + 0] = std::uint8_t(r);
-                out[x * 4 + 1] = std::uint8_t(g);
-                out[x * 4 + 2] = std::uint8_t(b);
-                out[x * 4 + 3] = 255;
-            }
+            const std::uint32_t v = row[x];
+            out[x * 4 + 0] = std::uint8_t(v >> 16);
+            out[x * 4 + 1] = std::uint8_t(v >> 8);
+            out[x * 4 + 2] = std::uint8_t(v);
+            out[x * 4 + 3] = 255;
         }
     }
     return img;

@@ -24,6 +24,7 @@
 #include "kernels/compose.h"
 #include "kernels/resample.h"
 #include "page_turn.h"
+#include "straight_rgba.h"
 #include "texture_internal.h"
 
 namespace eng {
@@ -663,6 +664,7 @@ struct Renderer::Impl {
     std::weak_ptr<int> hookToken;
     int executing = 0;
     std::set<std::pair<int, int>> warnedBlends;
+    page_turn::Pictures pageTurn;  // for the turn under way
     struct Clip {
         std::size_t target;
         pixman_region32_t region;
@@ -2019,10 +2021,11 @@ void Renderer::drawScene() {
         queueCustom([this, alpha] { impl_->fillOverlay(alpha); }, 1e30f);
     } else if (outgoing) {
         // The page turn, the other transition.
-        page_turn::draw(*this, outgoing, running, p, director().isTransitionBackward());
+        page_turn::draw(*this, d.pageTurn, outgoing, running, p, director().isTransitionBackward());
     } else if (running) {
         running->visit(*this, Affine::identity());
     }
+    if (!outgoing || director().transitionKind() == TransitionKind::Fade) d.pageTurn = {};
     // A transition changes the whole screen.
     d.inScene = true;
     if (d.planDamage(outgoing != nullptr || resized)) {
@@ -2083,25 +2086,7 @@ Image* Renderer::screenshot() {
     // shot's buffers are megabytes.
     Image* img = Image::create(d.screenW, d.screenH);
     if (!img) return nullptr;
-    auto& px = img->pixels();
-    for (std::size_t i = 0; i < d.screen.size(); ++i) {
-        std::uint32_t v = d.screen[i], a = v >> 24;
-        std::uint8_t* out = &px[i * 4];
-        if (a == 255) {
-            out[0] = std::uint8_t(v >> 16);
-            out[1] = std::uint8_t(v >> 8);
-            out[2] = std::uint8_t(v);
-            out[3] = 255;
-            continue;
-        }
-        auto un = [a](std::uint32_t c) -> std::uint8_t {
-            return a == 0 ? 0 : std::uint8_t(std::min<std::uint32_t>((c * 255 + a / 2) / a, 255));
-        };
-        out[0] = un((v >> 16) & 0xff);
-        out[1] = un((v >> 8) & 0xff);
-        out[2] = un(v & 0xff);
-        out[3] = std::uint8_t(a);
-    }
+    unpremultiply(d.screen.data(), d.screen.size(), img->pixels().data());
     return img;
 }
 
@@ -2199,6 +2184,7 @@ void Renderer::reset() {
     d.drawEveryFrame = false;
     d.hookToken.reset();
     d.warnedBlends.clear();
+    d.pageTurn = {};
     d.scaled.clear();
     d.scaledPixels = 0;
     d.spansOf.clear();

@@ -11,6 +11,7 @@
 #include "image_limits.h"
 #include "placeholder_label.h"
 #include "placeholder_sizes.h"
+#include "straight_rgba.h"
 #include "texture_internal.h"
 
 namespace eng {
@@ -57,6 +58,13 @@ void TextureAccess::init(Texture& t, int width, int height, const std::string& k
     t.height_ = std::max(0, height);
     t.key_ = key;
     t.data_.assign(std::size_t(t.width_) * std::size_t(t.height_), 0u);
+}
+
+void TextureAccess::reshape(Texture& t, int width, int height) {
+    t.serial_ = Texture::nextSerial();
+    t.width_ = std::max(0, width);
+    t.height_ = std::max(0, height);
+    t.data_.resize(std::size_t(t.width_) * std::size_t(t.height_));
 }
 
 void TextureAccess::setPlaceholder(Texture& t, bool on) {
@@ -128,28 +136,7 @@ Texture* Texture::fromImage(const Image* image, const std::string& key) {
 Image* Texture::newImage() const {
     Image* img = Image::create(width_, height_);
     if (!img) return nullptr;
-    auto& px = img->pixels();
-    for (std::size_t i = 0; i < data_.size(); ++i) {
-        std::uint32_t v = data_[i];
-        std::uint32_t a = v >> 24;
-        if (a == 255) {
-            // Opaque (every pixel of a screenshot): nothing to divide.
-            px[i * 4 + 0] = std::uint8_t(v >> 16);
-            px[i * 4 + 1] = std::uint8_t(v >> 8);
-            px[i * 4 + 2] = std::uint8_t(v);
-            px[i * 4 + 3] = 255;
-            continue;
-        }
-        auto un = [a](std::uint32_t c) -> std::uint8_t {
-            if (a == 0) return 0;
-            std::uint32_t x = (c * 255 + a / 2) / a;
-            return std::uint8_t(std::min<std::uint32_t>(x, 255));
-        };
-        px[i * 4 + 0] = un((v >> 16) & 0xff);
-        px[i * 4 + 1] = un((v >> 8) & 0xff);
-        px[i * 4 + 2] = un(v & 0xff);
-        px[i * 4 + 3] = std::uint8_t(a);
-    }
+    unpremultiply(data_.data(), data_.size(), img->pixels().data());
     return img;
 }
 

@@ -1,6 +1,7 @@
 // Decoding, encoding and caching of pictures, with hostile files and assets
 // missing from the tree.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "engine/files.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "engine/src/straight_rgba.h"
 #include "media_support.h"
 
 namespace eng::test {
@@ -374,6 +376,40 @@ TEST_F(MediaImage, TexturesArePremultipliedAndReadBackStraight) {
     Image* back = t->newImage();
     EXPECT_EQ(back->rgbaAt(0, 0), rgba(200, 100, 50, 255));
     EXPECT_EQ(back->rgbaAt(1, 0), rgba(199, 100, 50, 128));  // one step of rounding at half alpha
+}
+
+// Premultiplied words to straight bytes, against quotients worked out by
+// hand (c * 255 / a to the nearest whole number, halves up, at most 255).
+TEST(StraightRgba, ChannelsAreDividedByAlphaRoundedToNearestAndCappedAt255) {
+    using media_test::argb;
+    using Bytes = std::array<std::uint8_t, 4>;
+    struct Case {
+        const char* what;
+        std::uint32_t premultiplied;
+        Bytes straight;
+    };
+    const Case cases[] = {
+        {"opaque: as stored", argb(255, 12, 34, 56), {12, 34, 56, 255}},
+        {"half alpha: 127.5 up, 63.75, 31.875", argb(128, 64, 32, 16), {128, 64, 32, 128}},
+        {"128.775 up, 127.5 up, 1.275 down", argb(200, 101, 100, 1), {129, 128, 1, 200}},
+        {"253.996, 127.5 up, 1.004", argb(254, 253, 127, 1), {254, 128, 1, 254}},
+        {"a third of each", argb(3, 1, 2, 3), {85, 170, 255, 3}},
+        {"the least alpha", argb(1, 1, 0, 1), {255, 0, 255, 1}},
+        {"more colour than alpha: 5100 and 280.5 capped, 229.5 up", argb(10, 200, 11, 9), {255, 255, 230, 10}},
+        {"no alpha: no colour", argb(0, 40, 50, 60), {0, 0, 0, 0}},
+    };
+    std::vector<std::uint32_t> in;
+    for (const Case& c : cases) in.push_back(c.premultiplied);
+    for (StraightAlpha alpha : {StraightAlpha::Kept, StraightAlpha::Opaque}) {
+        std::vector<std::uint8_t> out(in.size() * 4, 0xee);
+        unpremultiply(in.data(), in.size(), out.data(), alpha);
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            Bytes want = cases[i].straight;
+            if (alpha == StraightAlpha::Opaque) want[3] = 255;
+            EXPECT_EQ((Bytes{out[i * 4], out[i * 4 + 1], out[i * 4 + 2], out[i * 4 + 3]}), want);
+        }
+    }
 }
 
 // Where a placeholder's pixels differ from its fill inside its frame: the

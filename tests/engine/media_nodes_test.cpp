@@ -281,6 +281,39 @@ TEST_F(GridPictures, AnAlmostFlatWaveDrawsThePictureAsItIs) {
     EXPECT_EQ(off, 0) << "channels more than two steps off";
 }
 
+TEST_F(GridPictures, APictureTurningUnderAWaveIsDrawnAsAGridNewToItDrawsIt) {
+    // Turned a little each frame, as a stir turns the mixture, the picture's
+    // box on the screen grows and then shrinks (widest at 39 degrees,
+    // tallest at 51); one grid draws it all along.
+    Renderer::instance().setFullRedraw(true);
+    GridNode* grid = gridPicture();
+    RefPtr<GridNode> keepGrid(grid);
+    Node* turning = grid->getChildren().at(0);
+    RefPtr<Node> keepPicture(turning);
+    auto wave = [](GridNode* g, int frame) { g->setWave(true, 16, 16, 3, 30, 0.1f * float(frame)); };
+    auto move = [&](Node* from, Node* to) {
+        from->removeFromParent();
+        scene_->addChild(to);
+        turning->removeFromParent();
+        to->addChild(turning);
+    };
+    for (int frame = 1; frame <= 12; ++frame) {
+        turning->setRotation(7.f * float(frame));
+        wave(grid, frame);
+        frames(1);
+        if (frame % 3) continue;
+        SCOPED_TRACE(testing::Message() << "turned " << 7 * frame << " degrees");
+        const std::vector<std::uint32_t> drawn = pixels(Renderer::instance().screenshot());
+        // The same frame through a grid that has drawn nothing before.
+        GridNode* fresh = GridNode::create();
+        wave(fresh, frame);
+        move(grid, fresh);
+        Renderer::instance().drawScene();
+        EXPECT_EQ(pixels(Renderer::instance().screenshot()), drawn);
+        move(fresh, grid);
+    }
+}
+
 TEST_F(MediaNodes, WaveOnANodeThatIsNoGridDoesNothing) {
     Node* plain = Node::create();
     scene_->addChild(plain);

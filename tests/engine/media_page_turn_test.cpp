@@ -218,5 +218,22 @@ TEST_F(PageTurn, BothScenesKeepPlayingOnTheirPages) {
     frames(21);
 }
 
+TEST_F(PageTurn, AScreenResizedMidTurnGetsThePageAtItsNewSize) {
+    director().replaceScene(sceneOf(newTex_), Transition::pageTurn(1.0f));
+    frames(20);
+    // Narrower and shorter than the picture the turn has drawn so far.
+    const int w = 600, h = 900;
+    setVisibleSize(Size(float(w), float(h)));
+    frames(1);
+    ASSERT_TRUE(director().isInTransition());
+    Image* shot = Renderer::instance().screenshot();
+    ASSERT_EQ(shot->width(), w);
+    ASSERT_EQ(shot->height(), h);
+    const std::vector<std::uint32_t> drawn = screen();
+    // The same frame drawn by a renderer that has seen no frame of the turn.
+    Renderer::instance().reset();
+    EXPECT_EQ(screen(), drawn);
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -45,7 +45,10 @@ public:
     static constexpr int kMaxCells = 256;
 
 private:
-    Vec2 flatVertex(int i, int j) const;
+    // Vertex (i, j) flat, from the visible origin, over a visible area of
+    // `visible`; and its lift while the wave runs.
+    Vec2 flatVertex(int i, int j, Size visible) const;
+    float liftOf(Vec2 flat) const;
     std::uint64_t waveTurn_ = 0;
     bool active_ = false;
     int gridX_ = 1, gridY_ = 1, waves_ = 0;

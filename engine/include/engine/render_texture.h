@@ -48,6 +48,7 @@ public:
     ~RenderTexture() override;
 
 private:
+    friend struct RenderTextureAccess;
     bool initWith(int w, int h);
     Texture* texture_ = nullptr;
     Sprite* sprite_ = nullptr;
