@@ -601,7 +601,11 @@ TEST_F(MediaSkeleton, CountsAreBoundedAtTheirEdges) {
         SCOPED_TRACE(c.file);
         asset(c.file, c.json);
         EXPECT_EQ(SkeletonNode::create(c.file, "any.atlas")->isEmpty(), c.refusal != nullptr);
-        const std::string refused = "'" + std::string(c.file) + "' is not valid skeleton JSON";
+        // Appended: GCC 12 at -O3 sees a false overlap (-Wrestrict) in
+        // operator+(const char*, string&&).
+        std::string refused = "'";
+        refused += c.file;
+        refused += "' is not valid skeleton JSON";
         if (c.refusal)
             EXPECT_TRUE(logged(refused + " (" + c.refusal + ")"));
         else
