@@ -162,6 +162,47 @@ TEST_F(MediaRenderPaths, AScaledCopyNeverOutlivesItsScaleOrItsPicture) {
     EXPECT_EQ(at(replaced, 40, 18, 39 - 18), rgba(0, 0, 255, 255));
 }
 
+TEST_F(MediaRenderPaths, APictureScaledPastTheCopiesBoundIsDrawnStraightFromItsTexture) {
+    // Its copy would be 400,000 pixels a side.
+    setVisibleSize({64, 48});
+    Scene* scene = Scene::create();
+    Sprite* s = placed(solidTexture("speck", 4, 4, rgba(255, 0, 0, 255)), 0, 0);
+    s->setScale(100000);
+    scene->addChild(s);
+    runScene(scene);
+    const std::vector<std::uint8_t> px = frame();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{31, 20}})
+        EXPECT_EQ(at(px, 64, x, y), rgba(255, 0, 0, 255)) << x << ", " << y;
+}
+
+TEST_F(MediaRenderPaths, PicturesWhoseCopiesPassTheBoundInOneFrameEachDrawTheirOwnPixels) {
+    // Four pictures whose copies take 12 million pixels each: the first two
+    // are kept, the last two made for their draw alone, all four held back
+    // to be drawn together. Each later one covers the screen above and right
+    // of its corner, so each shows in a band of its own.
+    const int side = 512;
+    setVisibleSize({float(side), float(side)});
+    const std::uint32_t colours[] = {rgba(255, 0, 0, 255), rgba(0, 255, 0, 255), rgba(0, 0, 255, 255),
+                                     rgba(255, 255, 0, 255)};
+    Scene* scene = Scene::create();
+    for (int i = 0; i < 4; ++i) {
+        std::string key = "huge";
+        key += std::to_string(i);
+        Sprite* s = placed(solidTexture(key, 4, 4, colours[i]), float(i * 128), float(i * 128));
+        s->setScale(866);
+        scene->addChild(s);
+    }
+    runScene(scene);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first frame" : "second frame");
+        const std::vector<std::uint8_t> px = frame();
+        for (int i = 0; i < 4; ++i) {
+            const int x = i * 128 + 64, y = i * 128 + 64;
+            EXPECT_EQ(at(px, side, x, side - 1 - y), colours[i]) << "picture " << i;
+        }
+    }
+}
+
 // ---- the held-back pass ---------------------------------------------------------
 
 TEST_F(MediaRenderPaths, ALargeScreenDrawsEveryPictureInOrder) {
