@@ -42,6 +42,22 @@ TEST_F(FuzzFindings, ATiffWhoseStripsAreOutOfProportionIsRefusedBeforeDecoding) 
     EXPECT_TRUE(logged("image: refusing TIFF found.tiff: a strip of 2539378134 bytes for 2161 x 254 pixels"));
 }
 
+// 259 bytes: a TIFF whose strips all lie past its end; libtiff reports each
+// strip it cannot read, 513 errors in all. The log gets the first 20 of the
+// picture and a count of the rest; the next picture's errors are logged
+// afresh.
+TEST_F(FuzzFindings, ATiffReportingAnErrorPerStripLogsTheFirstOnesAndCountsTheRest) {
+    const std::string bytes = regression("tiff/a_read_error_per_strip.tiff");
+    ASSERT_EQ(bytes.size(), 259u);
+    for (const char* name : {"first.tiff", "second.tiff"}) {
+        SCOPED_TRACE(name);
+        const std::size_t before = loggedCount("image: TIFF ");
+        (void)Image::fromTiffBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), name);
+        EXPECT_EQ(loggedCount("image: TIFF ") - before, 21u);
+        EXPECT_TRUE(logged(std::string("image: TIFF ") + name + ": 493 more errors"));
+    }
+}
+
 // 189 bytes: a palette PNG with a suggested-palette chunk stating
 // 1,936,946,035 bytes, for which libpng allocated 1.9 GB before reading it.
 TEST_F(FuzzFindings, APngChunkStatingMoreThanTheFileHoldsIsRefusedBeforeDecoding) {
