@@ -458,7 +458,11 @@ void tiffUnmap(thandle_t, void*, toff_t) {}
 
 // libtiff reports through process-wide handlers; its messages go to the log
 // (the first error of a picture says why it was refused), warnings nowhere.
+// A broken picture can report every strip it cannot read (a 259-byte file
+// gave 400 lines): the first few of a picture are logged, the rest counted.
+thread_local std::size_t tiffErrors = 0;
 void tiffError(const char* module, const char* format, va_list args) {
+    if (++tiffErrors > kMaxLoggedItems) return;
     char text[256];
     std::vsnprintf(text, sizeof text, format, args);
     log("image: TIFF %s: %s", module ? module : "", text);
@@ -478,6 +482,14 @@ Image* Image::fromTiffBytes(const std::uint8_t* data, std::size_t size, const st
         log("image: %s is not a TIFF picture", nameForLog.c_str());
         return nullptr;
     }
+    tiffErrors = 0;
+    struct CountUnlogged {
+        const std::string& name;
+        ~CountUnlogged() {
+            if (tiffErrors > kMaxLoggedItems)
+                log("image: TIFF %s: %zu more errors", name.c_str(), tiffErrors - kMaxLoggedItems);
+        }
+    } countUnlogged{nameForLog};
     TiffBytes bytes{data, size};
     TIFF* tif = TIFFClientOpen(nameForLog.c_str(), "rm", &bytes, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize,
                                tiffMap, tiffUnmap);

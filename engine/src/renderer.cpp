@@ -1062,6 +1062,14 @@ struct Renderer::Impl {
         // Counted in screen frames drawn: a runner drawing only its
         // screenshots keeps them from shot to shot.
         std::uint64_t now = screenDraws;
+        // Pixel centres covered from a whole-pixel corner.
+        auto cover = [](double extent) { return std::max(1.0, std::ceil(extent - 0.5)); };
+        const double cw = cover(sw * std::fabs(m.a)), ch = cover(sh * std::fabs(m.d));
+        // A copy larger than the screen costs more to make than the draw it
+        // serves, which computes only the pixels it covers (a particle of
+        // 4096 points made a 64 MB copy per draw): such a picture is drawn
+        // directly.
+        if (!(cw * ch <= double(screen.size()))) return nullptr;
         auto same = [](double x, double y) { return std::fabs(x - y) <= 1e-9 * std::max(1.0, std::fabs(x)); };
         auto it = std::find_if(scaled.begin(), scaled.end(), [&](const ScaledPicture& e) {
             return e.serial == tex.serial() && e.sx0 == sx0 && e.sy0 == sy0 && e.sw == sw && e.sh == sh &&
@@ -1082,9 +1090,7 @@ struct Renderer::Impl {
         }
         it->lastFrame = now;
         if (!it->pixels.empty()) return &*it;
-        // Pixel centres covered from a whole-pixel corner.
-        auto cover = [](double extent) { return std::max(1, int(std::ceil(extent - 0.5))); };
-        int w = cover(sw * std::fabs(m.a)), h = cover(sh * std::fabs(m.d));
+        const int w = int(cw), h = int(ch);
         std::size_t n = std::size_t(w) * std::size_t(h);
         // Over the bound the copy is made for this draw only: a picture must
         // come out the same whatever was drawn before it.
@@ -1257,7 +1263,8 @@ struct Renderer::Impl {
 
         // Upright but scaled onto the screen, from a texture whose pixels
         // never change: drawn from its copy at this scale, placed on whole
-        // pixels. Pictures saved from render textures stay exactly placed.
+        // pixels, when that copy is no larger than the screen. Pictures
+        // saved from render textures stay exactly placed.
         const ScaledPicture* prescaled = nullptr;
         if (near(m.b, 0) && near(m.c, 0) && !(near(std::fabs(m.a), 1) && near(std::fabs(m.d), 1)) &&
             !tex->key().empty() && tex->contentGeneration() == 0 && t.data == screen.data() && !screen.empty())
