@@ -1054,11 +1054,6 @@ struct Renderer::Impl {
     // The cached copy of the sub-picture (sx0, sy0, sw, sh) of `tex` at the
     // axis-aligned scale of `m`.
     const ScaledPicture* scaledPicture(const Texture& tex, int sx0, int sy0, int sw, int sh, const Aff& m) {
-        // A copy larger than all copies may be together is never made (nor
-        // its size taken in whole numbers): such a picture is drawn straight
-        // from its texture, at every frame alike.
-        const double ew = sw * std::fabs(m.a), eh = sh * std::fabs(m.d);
-        if (!(ew * eh <= double(kMaxScaledPixels) && std::max(ew, eh) <= double(kMaxScaledPixels))) return nullptr;
         // Counted in screen frames drawn: a runner drawing only its
         // screenshots keeps them from shot to shot.
         std::uint64_t now = screenDraws;

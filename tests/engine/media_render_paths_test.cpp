@@ -162,7 +162,7 @@ TEST_F(MediaRenderPaths, AScaledCopyNeverOutlivesItsScaleOrItsPicture) {
     EXPECT_EQ(at(replaced, 40, 18, 39 - 18), rgba(0, 0, 255, 255));
 }
 
-TEST_F(MediaRenderPaths, APictureScaledPastTheCopiesBoundIsDrawnStraightFromItsTexture) {
+TEST_F(MediaRenderPaths, APictureScaledFarPastTheScreenIsDrawnStraightFromItsTexture) {
     // Its copy would be 400,000 pixels a side.
     setVisibleSize({64, 48});
     Scene* scene = Scene::create();
@@ -176,29 +176,30 @@ TEST_F(MediaRenderPaths, APictureScaledPastTheCopiesBoundIsDrawnStraightFromItsT
 }
 
 TEST_F(MediaRenderPaths, PicturesWhoseCopiesPassTheBoundInOneFrameEachDrawTheirOwnPixels) {
-    // Four pictures whose copies take 12 million pixels each: the first two
-    // are kept, the last two made for their draw alone, all four held back
-    // to be drawn together. Each later one covers the screen above and right
-    // of its corner, so each shows in a band of its own.
-    const int side = 512;
+    // Ten pictures whose copies are the screen's size, four million pixels
+    // each: the first eight are kept (as many as the bound holds), the last
+    // two made for their draw alone, all ten held back to be drawn together.
+    // Each later one covers the screen above and right of its corner, so
+    // each shows in a band of its own.
+    const int side = 2048, step = 200, count = 10;
     setVisibleSize({float(side), float(side)});
-    const std::uint32_t colours[] = {rgba(255, 0, 0, 255), rgba(0, 255, 0, 255), rgba(0, 0, 255, 255),
-                                     rgba(255, 255, 0, 255)};
+    std::vector<std::uint32_t> colours;
     Scene* scene = Scene::create();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < count; ++i) {
+        colours.push_back(rgba(std::uint8_t(i * 30), std::uint8_t(255 - i * 20), std::uint8_t(i % 2 * 200), 255));
         std::string key = "huge";
         key += std::to_string(i);
-        Sprite* s = placed(solidTexture(key, 4, 4, colours[i]), float(i * 128), float(i * 128));
-        s->setScale(866);
+        Sprite* s = placed(solidTexture(key, 4, 4, colours.back()), float(i * step), float(i * step));
+        s->setScale(side / 4.f);
         scene->addChild(s);
     }
     runScene(scene);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first frame" : "second frame");
         const std::vector<std::uint8_t> px = frame();
-        for (int i = 0; i < 4; ++i) {
-            const int x = i * 128 + 64, y = i * 128 + 64;
-            EXPECT_EQ(at(px, side, x, side - 1 - y), colours[i]) << "picture " << i;
+        for (int i = 0; i < count; ++i) {
+            const int x = i * step + step / 2, y = i * step + step / 2;
+            EXPECT_EQ(at(px, side, x, side - 1 - y), colours[std::size_t(i)]) << "picture " << i;
         }
     }
 }
