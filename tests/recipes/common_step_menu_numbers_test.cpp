@@ -42,9 +42,12 @@ protected:
     }
 };
 
-TEST_F(MenuNumbers, TheBoardIsBuiltAtTheOriginWithItsDimmerAt200) {
+TEST_F(MenuNumbers, TheMenuAndTheBoardAreBuiltAtTheOriginWithTheDimmerAt200) {
     ASSERT_FLOAT_EQ(step->ratioX, 1.40625f);
     ASSERT_FLOAT_EQ(step->ratioY, 1.875f);
+    ASSERT_NE(step->stepMenu, nullptr);
+    EXPECT_EQ(step->stepMenu->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(step->stepMenu->getLocalZOrder(), 15);
     Layer* board = step->ingredientsBoard;
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->getPosition(), Vec2(0, 0));
