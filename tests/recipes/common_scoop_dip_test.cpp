@@ -46,3 +46,32 @@ TEST_F(ScoopDip, TheDipFollowsEachAxisByItsOwnRatio) {
         EXPECT_NEAR(spoon->getRotation(), stop.rotation, 0.02f);
     }
 }
+
+// Delivered, the spoon is empty at once and its load waits 0.4 s, then fades
+// out over 3 s.
+TEST_F(ScoopDip, TheDeliveredLoadWaitsThenFadesOverThreeSeconds) {
+    reachTurn(2);
+    Sprite* spoon = step->measuringSpoon;
+    Sprite* load = step->yeastLoad;
+    tapNode(spoon);
+    framesUntil([&] { return spoon->getTag() == recipetest::armedTag && inputOn(); }, 3.0);
+    ASSERT_EQ(load->getOpacity(), 255);
+    press(dough::worldCentre(spoon));
+    frames(1);
+    ASSERT_EQ(step->dragging, 1);
+    move(step->dropZone->getBoundingBox().center() - step->yeastSpoon.probeOffset);
+    ASSERT_EQ(spoon->getTag(), recipetest::usedTag) << "delivered";
+    EXPECT_EQ(spoon->getOpacity(), recipetest::opacityFull) << "empty at once";
+    struct Stop {
+        double at;
+        float opacity;
+    };
+    const Stop stops[] = {{0.4, 255.f}, {0.45, 255.f * (1.f - 0.05f / 3.f)}, {1.9, 127.5f},
+                          {3.4 - 1.0 / 60.0, 255.f / 180.f}, {3.4, 0.f}};
+    int done = 0;
+    for (const Stop& s : stops) {
+        frames(framesOf(s.at) - done);
+        done = framesOf(s.at);
+        EXPECT_NEAR(float(load->getOpacity()), s.opacity, 1.f) << s.at << " s after the drop";
+    }
+}

@@ -161,3 +161,26 @@ TEST_F(MenuNumbers, HomeAndSoundShowWhileTheySlideBothWays) {
         wait(0.3);
     }
 }
+
+// The sound button's tap pulse: down to 0.9 of its size in 0.2 s and back
+// in 0.2 s, both ways of the switch.
+TEST_F(MenuNumbers, TheSoundButtonPulsesToNineTenths) {
+    reachTurn(1);
+    press(worldCenter(step->menuButton));
+    release(worldCenter(step->menuButton));
+    wait(0.3);
+    const float r = step->ratioMin;
+    MenuItemImage* sound = step->soundButton;
+    for (int tapNumber = 1; tapNumber <= 2; ++tapNumber) {
+        SCOPED_TRACE(tapNumber);
+        press(worldCenter(sound));
+        release(worldCenter(sound));
+        frames(12);
+        EXPECT_NEAR(sound->getScale(), 0.9f * r, 1e-3f) << "smallest after 0.2 s";
+        frames(6);
+        EXPECT_NEAR(sound->getScale(), 0.95f * r, 1e-3f) << "halfway back";
+        frames(6);
+        EXPECT_NEAR(sound->getScale(), r, 1e-3f);
+        wait(0.2);
+    }
+}
