@@ -4,7 +4,10 @@
 // is some 15 units, the time the frames add up to may be off by a hair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "topping_fixture.h"
 
@@ -51,5 +54,27 @@ TEST_F(PanelFlyIn, EachTabLeavesAndArrivesOnItsOwnFrame) {
         EXPECT_GT(distance(b->getPosition(), to), 1.f) << "not yet there on frame " << frame;
         until(row.arrives);
         recipetest::expectNear(b->getPosition(), to, "arrived", 1e-3f);
+    }
+}
+
+// The panel is part of the stage at z-order 0: drawn after the dish and its
+// placement area, before the tabs.
+TEST_F(PanelFlyIn, ThePanelLiesOnTheStageBetweenTheDishAndTheTabs) {
+    start();
+    EXPECT_EQ(step->decorationPanel.panel->getLocalZOrder(), 0);
+    std::vector<std::string> zeroOrder;
+    for (Node* child : step->getChildren()) {
+        if (child->getLocalZOrder() == 0) zeroOrder.push_back(child->getName());
+    }
+    auto at = [&](const std::string& name) {
+        return std::find(zeroOrder.begin(), zeroOrder.end(), name) - zeroOrder.begin();
+    };
+    const long panel = at("panel");
+    ASSERT_LT(panel, long(zeroOrder.size())) << "the panel is among the z-order 0 nodes";
+    EXPECT_LT(at("readyDough"), panel);
+    EXPECT_LT(at("placementArea"), panel);
+    for (const char* tabName : {"tabButtons1", "tabButtons2", "tabButtons3"}) {
+        EXPECT_GT(at(tabName), panel) << tabName;
+        EXPECT_LT(at(tabName), long(zeroOrder.size())) << tabName;
     }
 }

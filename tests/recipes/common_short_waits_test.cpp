@@ -90,4 +90,36 @@ TEST_F(ShortWaits, APourWaitsAtHomeForItsPauseBeforeLeaving) {
     }
 }
 
+// A leave time of 0 takes the tool off the table at once, right after its
+// pause; only a leave time below 0 leaves the move out.
+TEST_F(ShortWaits, APourLeavingInNoTimeStillLeaves) {
+    const Vec2 home{200, 100}, away{400, 100};
+    struct Case {
+        float leaveTime;
+        Vec2 after;
+    };
+    for (const Case& c : {Case{0.f, away}, Case{-1.f, home}}) {
+        SCOPED_TRACE(c.leaveTime);
+        Sprite* tool = Sprite::create();
+        tool->setPosition(home);
+        layer->addChild(tool);
+        int finished = 0;
+        recipe::PourPlan plan;
+        plan.pourPoint = {100, 100};
+        plan.moveTime = 0.1f;
+        plan.tiltTime = 0.1f;
+        plan.tiltBackTime = 0.1f;
+        plan.home = home;
+        plan.homeTime = 0.1f;
+        plan.leaveTo = away;
+        plan.leaveTime = c.leaveTime;
+        plan.finish = [&] { ++finished; };
+        tool->runAction(recipe::pourSequence(plan));
+        frames(30);
+        recipetest::expectNear(tool->getPosition(), c.after, "at the end", 1e-2f);
+        EXPECT_EQ(finished, 1);
+        tool->removeFromParent();
+    }
+}
+
 }  // namespace
