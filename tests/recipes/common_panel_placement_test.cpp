@@ -77,4 +77,23 @@ TEST_F(PanelPlacement, APlacedDecorationPopsInATenthOfASecond) {
     }
 }
 
+// A chosen item pulses forever: down to 0.85 in 0.2 s, back to 1 in 0.2 s.
+TEST_F(PanelPlacement, AChosenItemPulsesDownFirst) {
+    pressTab(1);
+    tapItem(1, 4);
+    Button* chosen = item(1, 4);
+    ASSERT_EQ(step->decorationPanel.selection(1), 4);
+    // The item answers the release; the tap ran one frame after it.
+    struct Stop {
+        int frame;
+        float scale;
+    };
+    int at = 1;
+    for (const Stop& s : {Stop{6, 0.925f}, Stop{12, 0.85f}, Stop{18, 0.925f}, Stop{24, 1.f}, Stop{36, 0.85f}}) {
+        frames(s.frame - at);
+        at = s.frame;
+        EXPECT_NEAR(chosen->getScaleX(), s.scale, 2e-3f) << "frame " << s.frame;
+    }
+}
+
 }  // namespace
