@@ -24,7 +24,7 @@ TEST_F(ScoopDip, TheDipFollowsEachAxisByItsOwnRatio) {
     press(dough::worldCentre(spoon));
     ASSERT_EQ(spoon->getOpacity(), recipetest::opacityMark) << "the tap scoops";
     release(dough::worldCentre(spoon));
-    // The press's frame ran no part of the dip; the release frame is the first.
+    // The dip starts with the press; no frame has run since.
     struct Stop {
         double at;  // seconds into the dip
         Vec2 where;
