@@ -1,7 +1,8 @@
 // Small checks the recipe tests share: closeness of two points, how many
 // times the game asked the host for one method, the node-state marks, the
-// snapshot files, the dialog overlay's z-orders, the praise voices, and one
-// row of a step's stage-as-built table.
+// snapshot files, the dialog overlay's z-orders, the praise voices, one row
+// of a step's stage-as-built table, and the frames at which a step's events
+// first happen.
 #pragma once
 
 #include <gtest/gtest.h>
