@@ -146,6 +146,40 @@ TEST_F(LayeringCream, DropLeavesTheSpoonfulOnTheTrayAndTheSpoonBesideIt) {
     EXPECT_NEAR(step->hintHand()->getPosition().y, step->t(405, 560).y, 0.01f);
 }
 
+// The spoon's probe sits (-120 ratioX, -105 ratioMin) off the finger, while
+// the loaded spoon is carried to the tray and while it spreads.
+TEST_F(LayeringCream, TheProbeSitsOffTheFingerWhileCarriedAndWhileSpreading) {
+    reachTurn(1);
+    const eng::Vec2 offset{-120.f * step->ratioX, -105.f * step->ratioMin};
+    const eng::Vec2 away = offTheTray();
+    scoop();
+    pressOn(step->creamSpoon);
+    move(away);
+    frames(1);
+    ASSERT_EQ(step->creamOnTray, 0);
+    expectAt(step->creamSpoon, away);
+    expectAt(step->tipProbe, away + offset);
+    release(away);
+    frames(1);
+    waitSpoonArmed();
+
+    pressOn(step->creamSpoon);
+    move(fingerPutting(step->dropZone));
+    frames(1);
+    ASSERT_EQ(step->creamOnTray, 1);
+    release(fingerPutting(step->dropZone));
+    frames(1);
+    waitSpoonArmed();
+    pressOn(step->creamSpoon);
+    ASSERT_EQ(step->dragging, 1);
+    const eng::Vec2 spreading = fingerPutting(step->stirZone);
+    move(spreading);
+    frames(1);
+    expectAt(step->creamSpoon, spreading);
+    expectAt(step->tipProbe, spreading + offset);
+    EXPECT_EQ(blobOpacity(1), 245);
+}
+
 TEST_F(LayeringCream, TwentyFourTicksSpreadTheCream) {
     reachTurn(1);
     readyToSpread();
