@@ -1,7 +1,8 @@
 // Small checks the recipe tests share: closeness of two points, how many
 // times the game asked the host for one method, the node-state marks, the
-// snapshot files, the dialog overlay's z-orders, the praise voices, and one
-// row of a step's stage-as-built table.
+// snapshot files, the dialog overlay's z-orders, the praise voices, one row
+// of a step's stage-as-built table, and the frames at which a step's events
+// first happen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -138,6 +139,26 @@ inline void expectHint(const HintSpot& got, eng::Vec2 at, float rotation, bool s
     }
     EXPECT_NEAR(got.swing.x, sway ? 60.f * ratioX : 0.f, 0.05f);
     EXPECT_NEAR(got.swing.y, sway ? 0.f : 10.f, 0.05f);
+}
+
+// The frame at which each event first holds while `frame` runs one frame at
+// a time (the first frame run is 1), for at most `limit` frames; -1 for an
+// event that never held. The events are tested in their order after each
+// frame; one that counts only after another (a spoon upright again after its
+// tilt) keeps that state itself.
+inline std::vector<int> firstFrames(const std::vector<std::function<bool()>>& events,
+                                    const std::function<void()>& frame, int limit) {
+    std::vector<int> first(events.size(), -1);
+    for (int n = 1; n <= limit; ++n) {
+        frame();
+        bool all = true;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (first[i] < 0 && events[i]()) first[i] = n;
+            all = all && first[i] >= 0;
+        }
+        if (all) break;
+    }
+    return first;
 }
 
 // How long a node's slide to `to` takes, in frames: from the first frame it

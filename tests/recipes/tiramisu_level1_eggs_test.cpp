@@ -154,6 +154,7 @@ TEST_F(TiramisuEggs, EachEggLeavesItsYolkInTheSeparatorAndItsWhiteInTheBowl) {
         EXPECT_EQ(step->crackSprite[r.egg]->pictureName(), "tiramisu1_egg_ani3.png");
         until(1.37);
         EXPECT_FALSE(step->yolkSprite[r.k]->isVisible());
+        EXPECT_FALSE(step->separatorWhite->isVisible()) << "the white shows with the yolk";
         EXPECT_TRUE(step->crackSprite[r.egg]->isVisible());
         until(1.41);
         EXPECT_FALSE(step->crackSprite[r.egg]->isVisible());

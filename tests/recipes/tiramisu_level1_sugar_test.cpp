@@ -4,6 +4,7 @@
 // bowl.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,61 @@ TEST_F(TiramisuSugar, EachSpoonfulPoursOntoTheWhitesAndTheSecondEndsTheTurn) {
     // A burst per spoonful and the third egg's; no voice praised any of it.
     EXPECT_EQ(count("sound", "particle.mp3"), 3);
     EXPECT_EQ(recipetest::praiseCount(traced("sound")), 0);
+}
+
+// Each spoonful by the frame, from the drop: the spoon over the bowl at
+// 0.25 s and tilted at 0.5 s, when the stream shows and the heap starts to
+// grow; the stream gone and the heap grown at 3.5 s; upright at 3.75 s, home
+// at 4.25 s, and 0.25 s later the burst (the first spoonful) or the way out,
+// the sugar bowl leaving with it, both out and the burst at 5 s (the second).
+TEST_F(TiramisuSugar, EachSpoonfulByTheFrame) {
+    struct Row {
+        int j;
+        float heapScale;
+        double burst;  // seconds from the drop
+    };
+    const Row rows[] = {{1, 0.5f, 4.5}, {2, 1.0f, 5.0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE("spoonful " + std::to_string(r.j));
+        scoop();
+        pickUp();
+        const long burstsBefore = bursts();
+        const Vec2 bowlAt = step->sugarBowl->getPosition();
+        ASSERT_EQ(bowlAt, step->t(655, 745));
+        move(pourFinger());
+        bool tilted = false, upright = false;
+        const std::vector<std::function<bool()>> events = {
+            [&] { return step->subCount == r.j; },
+            [&] { return spoon()->getPosition() == step->t(515, 620); },
+            [&] { return tilted = tilted || spoon()->getRotation() == 15.f; },
+            [&] { return step->sugarStream->isVisible(); },
+            [&] { return step->sugarHeap->getScale() == r.heapScale; },
+            [&] { return tilted && !step->sugarStream->isVisible(); },
+            [&] { return upright = upright || (tilted && spoon()->getRotation() == 0.f); },
+            [&] { return upright && spoon()->getPosition() == step->t(690, 800); },
+            [&] { return bursts() == burstsBefore + 1; },
+            [&] { return step->sugarBowl->getPosition() != bowlAt; },
+            [&] { return step->sugarBowl->getPosition() == step->t(1423, 745); },
+            [&] { return spoon()->getPosition() == step->t(1458, 800); },
+        };
+        const std::vector<int> got = recipetest::firstFrames(events, [this] { frames(1); }, framesOf(5.5));
+        const bool last = r.j == 2;
+        const std::vector<int> want = {1,
+                                       framesOf(0.25),
+                                       framesOf(0.5),
+                                       framesOf(0.5),
+                                       framesOf(3.5),
+                                       framesOf(3.5),
+                                       framesOf(3.75),
+                                       framesOf(4.25),
+                                       framesOf(r.burst),
+                                       last ? framesOf(4.5) : -1,
+                                       last ? framesOf(5.0) : -1,
+                                       last ? framesOf(5.0) : -1};
+        EXPECT_EQ(got, want);
+        release(pourFinger());
+        frames(1);
+    }
 }
 
 TEST_F(TiramisuSugar, ALoadedSpoonLetGoOffTheBowlComesBackStillLoaded) {

@@ -255,6 +255,7 @@ TEST_F(CreamTools, TheSmallBowlPoursTheFirstStepsMixture) {
     EXPECT_FALSE(inputOn());
     EXPECT_EQ(step->dragging, 0);
     EXPECT_EQ(praiseCount(), 1);
+    EXPECT_EQ(step->subCount, 1) << "the pour counts one, from the turn's zero";
     release(step->dropZone->getPosition());
 
     // The tilt takes 1 s to the frame (one frame ran with the drop).

@@ -178,15 +178,19 @@ TEST_F(Soaking, TheDipSinksTheBiscuitBetweenTheCoffeeCopiesAndSoaksIt) {
     EXPECT_EQ(count("sound", "gel.mp3"), 1);
 }
 
-// Both coffee copies ripple with 5 waves of amplitude 5 for exactly 1 s.
+// Both coffee copies ripple with 5 waves of amplitude 5 on a 5 x 7 grid for
+// exactly 1 s.
 TEST_F(Soaking, TheDipRipplesBothCoffeeCopiesForASecond) {
     reachChoosing();
     pressOn(7);
     moveFinger(centre(step->dropZone));
     ASSERT_EQ(biscuit(7)->getTag(), usedTag);
     for (GridNode* coffee : {step->coffeeBack, step->coffeeFront}) {
+        SCOPED_TRACE(coffee == step->coffeeBack ? "back" : "front");
         EXPECT_FLOAT_EQ(coffee->waveAmplitude(), 5.f);
         EXPECT_EQ(coffee->waveCount(), 5);
+        EXPECT_EQ(coffee->gridX(), 5);
+        EXPECT_EQ(coffee->gridY(), 7);
     }
     const int flat = 1 + framesUntil([&] { return !step->coffeeBack->isDeforming(); }, 2.0);
     EXPECT_NEAR(flat, framesOf(1.0), 1);

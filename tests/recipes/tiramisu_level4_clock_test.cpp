@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "test_helpers.h"
 #include "tiramisu_level4_fixture.h"
@@ -39,6 +41,39 @@ TEST_F(LayeringClock, TheSpoonfulsTwoFades) {
         elapsed = framesOf(s.at);
         EXPECT_NEAR(double(step->spoonLoad->getOpacity()), s.opacity, 3.0);
     }
+}
+
+// The spoon after the drop, in frames: beside the tray at 0.25 s, tilted at
+// 0.5 s with the cream's sound, upright again at 2.25 s, and 0.25 s later
+// the burst and the spoon armed for the spreading, input on at 2.8 s.
+TEST_F(LayeringClock, TheSpoonfulsDropByTheFrame) {
+    reachTurn(1);
+    scoop();
+    pressOn(step->creamSpoon);
+    clearTrace();
+    move(fingerPutting(step->dropZone));
+    eng::Sprite* spoon = step->creamSpoon;
+    bool tilted = false;
+    const std::vector<std::function<bool()>> events = {
+        [&] { return step->creamOnTray == 1; },
+        [&] { return spoon->getPosition() == step->t(525, 460); },
+        [&] { return tilted = tilted || spoon->getRotation() == 15.f; },
+        [&] { return count("sound", "buter.mp3") == 1; },
+        [&] { return tilted && spoon->getRotation() == 0.f; },
+        [&] { return particlesNamed(step->tray, "successBurst") == 1; },
+        [&] { return spoon->getTag() == recipetest::armedTag; },
+        [&] { return inputOn(); },
+    };
+    const std::vector<int> got = recipetest::firstFrames(events, [this] { frames(1); }, framesOf(4.0));
+    const std::vector<int> want = {1,
+                                   framesOf(0.25),
+                                   framesOf(0.5),
+                                   framesOf(0.5),
+                                   framesOf(2.25),
+                                   framesOf(2.5),
+                                   framesOf(2.5),
+                                   framesOf(2.8)};
+    EXPECT_EQ(got, want);
 }
 
 TEST_F(LayeringClock, TheBiscuitPlateComesInOverThreeQuarters) {

@@ -146,6 +146,40 @@ TEST_F(LayeringCream, DropLeavesTheSpoonfulOnTheTrayAndTheSpoonBesideIt) {
     EXPECT_NEAR(step->hintHand()->getPosition().y, step->t(405, 560).y, 0.01f);
 }
 
+// The spoon's probe sits (-120 ratioX, -105 ratioMin) off the finger, while
+// the loaded spoon is carried to the tray and while it spreads.
+TEST_F(LayeringCream, TheProbeSitsOffTheFingerWhileCarriedAndWhileSpreading) {
+    reachTurn(1);
+    const eng::Vec2 offset{-120.f * step->ratioX, -105.f * step->ratioMin};
+    const eng::Vec2 away = offTheTray();
+    scoop();
+    pressOn(step->creamSpoon);
+    move(away);
+    frames(1);
+    ASSERT_EQ(step->creamOnTray, 0);
+    expectAt(step->creamSpoon, away);
+    expectAt(step->tipProbe, away + offset);
+    release(away);
+    frames(1);
+    waitSpoonArmed();
+
+    pressOn(step->creamSpoon);
+    move(fingerPutting(step->dropZone));
+    frames(1);
+    ASSERT_EQ(step->creamOnTray, 1);
+    release(fingerPutting(step->dropZone));
+    frames(1);
+    waitSpoonArmed();
+    pressOn(step->creamSpoon);
+    ASSERT_EQ(step->dragging, 1);
+    const eng::Vec2 spreading = fingerPutting(step->stirZone);
+    move(spreading);
+    frames(1);
+    expectAt(step->creamSpoon, spreading);
+    expectAt(step->tipProbe, spreading + offset);
+    EXPECT_EQ(blobOpacity(1), 245);
+}
+
 TEST_F(LayeringCream, TwentyFourTicksSpreadTheCream) {
     reachTurn(1);
     readyToSpread();
@@ -247,29 +281,39 @@ TEST_F(LayeringCream, MovingOffTheTrayShowsThePlainSpoonAndKeepsTheProgress) {
     EXPECT_EQ(blobOpacity(1), 195);
 }
 
+// Each cream turn's release stops the waves of its own layer.
 TEST_F(LayeringCream, ReleaseWhileSpreadingParksTheSpoonBesideTheTray) {
-    reachTurn(1);
-    readyToSpread();
-    rub(5);
-    clearTrace();
-    release(fingerPutting(step->stirZone));
-    frames(1);
-    EXPECT_EQ(count("sound", "tool_back_to_place.mp3"), 1);
-    EXPECT_EQ(runningOn(step->blobGrid[0]), 0) << "the cream's ripples stop";
-    EXPECT_EQ(runningOn(step->layerGrid[0]), 0);
-    EXPECT_EQ(spoonPicture(), "tiramisu4_spoon1.png");
-    EXPECT_FALSE(inputOn());
-    wait(0.3);
-    expectAt(step->creamSpoon, step->t(525, 460));
-    EXPECT_EQ(step->selectedBiscuit, -1);
-    waitSpoonArmed();
-    EXPECT_NEAR(step->hintHand()->getPosition().x, step->t(550, 530).x, 0.01f);
-    EXPECT_EQ(step->creamOnTray, 1);
+    for (int turn : {1, 3, 5}) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        if (turn != 1) {
+            TearDown();
+            SetUp();
+        }
+        const int layer = (turn + 1) / 2;
+        reachTurn(turn);
+        readyToSpread();
+        rub(5);
+        ASSERT_GT(runningOn(step->blobGrid[std::size_t(layer - 1)]), 0) << "the rubbing ripples the cream";
+        clearTrace();
+        release(fingerPutting(step->stirZone));
+        frames(1);
+        EXPECT_EQ(count("sound", "tool_back_to_place.mp3"), 1);
+        EXPECT_EQ(runningOn(step->blobGrid[std::size_t(layer - 1)]), 0) << "the cream's ripples stop";
+        EXPECT_EQ(runningOn(step->layerGrid[std::size_t(layer - 1)]), 0);
+        EXPECT_EQ(spoonPicture(), "tiramisu4_spoon1.png");
+        EXPECT_FALSE(inputOn());
+        wait(0.3);
+        expectAt(step->creamSpoon, step->t(525, 460));
+        EXPECT_EQ(step->selectedBiscuit, -1);
+        waitSpoonArmed();
+        EXPECT_NEAR(step->hintHand()->getPosition().x, step->t(550, 530).x, 0.01f);
+        EXPECT_EQ(step->creamOnTray, 1);
 
-    pressOn(step->creamSpoon);
-    rub(1);
-    EXPECT_EQ(blobOpacity(1), 195) << "spreading goes on from where it stopped";
-    EXPECT_EQ(layerOpacity(1), 60);
+        pressOn(step->creamSpoon);
+        rub(1);
+        EXPECT_EQ(blobOpacity(layer), 195) << "spreading goes on from where it stopped";
+        EXPECT_EQ(layerOpacity(layer), 60);
+    }
 }
 
 }  // namespace

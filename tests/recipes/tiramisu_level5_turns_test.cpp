@@ -290,6 +290,40 @@ TEST_F(FreezerTurns, SwitchingOnRunsTheFreezingChain) {
     EXPECT_EQ(count("sound", "frozen_machine_finish.mp3"), 1);
 }
 
+// The pointing hand bobs over each target it serves: at the tray, over the
+// place it goes, and at the switch both times it is armed.
+TEST_F(FreezerTurns, ThePointingHandBobsOverEachTargetItServes) {
+    struct Row {
+        const char* what;
+        int turn;
+        bool pickTray;
+        Vec2 at;  // m() of the point
+    };
+    const Row rows[] = {
+        {"tray", Turn::kTrayTurn, false, {256, 500}},
+        {"tray carried", Turn::kTrayTurn, true, {381, 720}},
+        {"switch on", Turn::kSwitchOnTurn, false, {525, 969}},
+        {"switch off", Turn::kSwitchOffTurn, false, {525, 969}},
+    };
+    bool fresh = true;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if (!fresh) {
+            TearDown();
+            SetUp();
+        }
+        fresh = false;
+        reachTurn(r.turn);
+        if (r.pickTray) {
+            press(centre(step->tray));
+            frames(1);
+            ASSERT_EQ(step->dragging, 1);
+        }
+        ASSERT_TRUE(step->handPointer[1]->isVisible());
+        recipetest::expectHint(hint(), step->m(r.at.x, r.at.y), 210.f, false, step->ratioX, r.what);
+    }
+}
+
 TEST_F(FreezerTurns, TapsDuringTheFreezingDoNothing) {
     reachTurn(Turn::kSwitchOnTurn);
     tapOn(step->powerSwitch);

@@ -115,7 +115,9 @@ TEST_F(DustingBuild, FirstCloseBringsPlateCakeAndShakerThenArmsTheShaker) {
     EXPECT_EQ(step->subCount, 0);
     EXPECT_FALSE(inputOn());
 
-    wait(1.0);
+    wait(0.9);
+    EXPECT_EQ(count("sound", "pop_up_close.mp3"), 0) << "the plate is still on its way";
+    wait(0.1);
     expectAt(step->plateSprite, step->plateSpot());
     expectAt(step->cakeSprite, step->t(344, 355) + eng::Vec2{46.f * rm, 72.f * rm});
     EXPECT_EQ(count("sound", "pop_up_close.mp3"), 1) << "the plate arrives";

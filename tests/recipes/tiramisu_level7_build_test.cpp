@@ -133,24 +133,35 @@ class DecoratingStart : public DecoratingFixture {};
 
 TEST_F(DecoratingStart, TheMarkersLieHiddenOnTheCakeRimFirstThenInside) {
     ASSERT_EQ(step->placementMarker.size(), 57u);
-    const auto& points = Tiramisu_Level7::markerPoints();
-    ASSERT_EQ(points.size(), 57u);
-    struct Spot {
-        int index;
-        Vec2 at;
+    // Local to the cake, unscaled: 0-31 round the rim of its top, 32-56
+    // inside that ring.
+    const Vec2 points[57] = {
+        {67.51642f, 280.7272f}, {66.5181f, 253.7717f},  {61.52628f, 227.8144f}, {57.53287f, 203.8538f},
+        {52.54108f, 186.8817f}, {45.55258f, 168.9113f}, {71.50989f, 169.9097f}, {99.46384f, 170.908f},
+        {125.4211f, 173.9031f}, {148.3834f, 173.9031f}, {172.3439f, 171.9064f}, {203.293f, 171.9064f},
+        {233.2437f, 172.9047f}, {264.1927f, 172.9047f}, {294.1434f, 170.908f},  {325.0925f, 170.908f},
+        {351.0498f, 168.9113f}, {349.0531f, 194.8685f}, {343.063f, 218.8292f},  {337.0728f, 241.7913f},
+        {331.0826f, 269.7453f}, {328.0876f, 280.7272f}, {302.1303f, 280.7272f}, {277.1714f, 277.7322f},
+        {253.2108f, 276.7339f}, {231.2469f, 277.7322f}, {205.2897f, 276.7339f}, {181.3291f, 277.7322f},
+        {159.3653f, 276.7339f}, {137.4014f, 276.7339f}, {114.4392f, 275.7355f}, {92.47534f, 276.7339f},
+        {99.6528f, 243.7305f},  {134.5953f, 243.7305f}, {165.5444f, 241.7339f}, {195.4951f, 240.7355f},
+        {228.4409f, 241.7339f}, {258.3915f, 239.7371f}, {286.3455f, 240.7355f}, {307.311f, 244.7289f},
+        {316.2963f, 204.7946f}, {283.3505f, 205.793f},  {253.3997f, 204.7946f}, {221.4524f, 204.7946f},
+        {198.4901f, 204.7946f}, {170.5362f, 204.7946f}, {140.5854f, 205.793f},  {118.6216f, 205.793f},
+        {107.6397f, 220.7684f}, {97.65613f, 223.7634f}, {85.67581f, 201.7996f}, {112.6315f, 203.7963f},
+        {278.3587f, 244.7289f}, {239.4228f, 247.7239f}, {198.4901f, 246.7256f}, {168.5395f, 249.7206f},
+        {188.5066f, 205.793f},
     };
-    // The two ends of each run, and one from the middle of each.
-    const Spot spots[] = {{0, {67.51642f, 280.7272f}},  {16, {351.0498f, 168.9113f}}, {31, {92.47534f, 276.7339f}},
-                          {32, {99.6528f, 243.7305f}},  {40, {316.2963f, 204.7946f}}, {56, {188.5066f, 205.793f}}};
-    for (const Spot& spot : spots) EXPECT_EQ(marker(spot.index)->getPosition(), spot.at) << spot.index;
     for (int i = 0; i < 57; ++i) {
+        SCOPED_TRACE(i);
         Node* m = marker(i);
         EXPECT_EQ(m->getName(), "placementMarker" + std::to_string(i));
         EXPECT_EQ(m->getParent(), step->cakeSprite);
-        EXPECT_EQ(m->getPosition(), points[std::size_t(i)]);
+        recipetest::expectNear(m->getPosition(), points[i], "marker");
         EXPECT_EQ(m->getLocalZOrder(), 5);
         EXPECT_FALSE(m->isVisible());
-        EXPECT_FLOAT_EQ(m->getScaleX(), i < 32 ? 1.f : 1.5f) << i;
+        EXPECT_FLOAT_EQ(m->getScaleX(), i < 32 ? 1.f : 1.5f);
+        EXPECT_FLOAT_EQ(m->getScaleY(), i < 32 ? 1.f : 1.5f);
     }
 }
 

@@ -70,6 +70,19 @@ TEST_F(DecoratingPlacement, SprinklesGoOnlyInsideTheRimCandyAndFruitOnAnyMarker)
         EXPECT_NEAR(d->getPositionX(), local.x, 0.01f);
         EXPECT_NEAR(d->getPositionY(), local.y, 0.01f);
     }
+
+    // Candy and fruit search from marker 0 itself: a corner of it that lies
+    // in no other marker takes them.
+    const Rect first = marker(0)->getBoundingBox();
+    const Vec2 corner(first.minX() + 1.f, first.maxY() - 1.f);
+    for (int i = 1; i < 57; ++i) ASSERT_FALSE(marker(i)->getBoundingBox().containsPoint(corner)) << i;
+    for (int t : {2, 3}) {
+        SCOPED_TRACE("tab " + std::to_string(t) + " on marker 0 alone");
+        pressTab(t);
+        const int before = placed();
+        tap(onCake(corner));
+        EXPECT_EQ(placed(), before + 1);
+    }
 }
 
 TEST_F(DecoratingPlacement, WithoutAChoiceEachTabPlacesItsItemTwoPoppingToItsScale) {
