@@ -1,9 +1,11 @@
 // The arancini steps' numbered call-backs called by their numbers: each
 // number does its own thing and its neighbours leave the pictures alone.
+#include <array>
 #include <functional>
 
 #include "arancini_level2_fixture.h"
 #include "arancini_level3_fixture.h"
+#include "arancini_level5_fixture.h"
 
 namespace {
 
@@ -79,6 +81,30 @@ TEST_F(ShapingTasks, TwoPutsTheHeapBackToItsScoopsInTheScoopTurns) {
         step->scoopCount = row.scoopCount;
         step->DelayTask(row.n);
         EXPECT_EQ(step->riceHeap->pictureName(), row.after);
+    }
+}
+
+using CrumbTasks = CrumbFixture;
+
+TEST_F(CrumbTasks, TwoPutsTheCopiesOnTheServingPlateBackInNumberOrder) {
+    closeCard();
+    struct Row {
+        int n;
+        std::array<int, 3> z;  // of copies 1, 2, 3 afterwards
+    };
+    const Row rows[] = {
+        {2, {1, 2, 3}},
+        // The neighbouring numbers leave the copies alone.
+        {3, {7, 8, 9}},
+        {4, {7, 8, 9}},
+        {15, {7, 8, 9}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "DelayTask(" << row.n << ")");
+        for (int b = 1; b <= 3; ++b) step->coatedCopy[std::size_t(b)]->setLocalZOrder(6 + b);
+        step->DelayTask(row.n);
+        for (int b = 1; b <= 3; ++b)
+            EXPECT_EQ(step->coatedCopy[std::size_t(b)]->getLocalZOrder(), row.z[std::size_t(b - 1)]) << b;
     }
 }
 
