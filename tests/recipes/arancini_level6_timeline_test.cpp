@@ -52,4 +52,57 @@ TEST_F(FryingTimeline, SwooshesAsEachBallStartsAndThePlateShrinksAsItLeaves) {
     }
 }
 
+// The breaded plate and the strainer bring their hint only once they are in:
+// the hand shows as the 0.7 s move ends and input opens 0.3 s later.
+TEST_F(FryingTimeline, TheHintWaitsForThePlateAndTheStrainerToArrive) {
+    struct Case {
+        int turn;  // the turn handed over
+        int before;  // the turn played to hand it over
+    };
+    const Case cases[] = {{Turn::kBallsTurn, Turn::kStoveOnTurn}, {Turn::kStrainerTurn, Turn::kBallsTurn}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.turn);
+        TearDown();
+        SetUp();
+        reachTurn(k.before);
+        frying::Playbook book = playbook();
+        ASSERT_TRUE(book.playTurn(k.before)) << book.failure();
+        framesUntil([&] { return step->toolIndex == k.turn; }, 15.0);
+        ASSERT_EQ(step->toolIndex, k.turn);
+        eng::Node* hand = step->handPointer[1];
+        int shown = -1, open = -1;
+        for (int f = 0; f <= framesOf(1.5) && open < 0; ++f) {
+            if (shown < 0 && hand->isVisible()) shown = f;
+            if (inputOn()) open = f;
+            frames(1);
+        }
+        EXPECT_NEAR(shown, framesOf(0.7), 1);
+        EXPECT_NEAR(open, framesOf(1.0), 1);
+    }
+}
+
+// The oil stream shows and starts its sound in one frame, and hides and
+// silences everything in one frame.
+TEST_F(FryingTimeline, TheStreamAndItsSoundStartAndEndInTheSameFrame) {
+    reachTurn(Turn::kOilTurn);
+    press(dough::worldCentre(step->oilBottle));
+    frames(1);
+    move(layerToWorld(step->panDropZone->getPosition()));
+    ASSERT_EQ(step->oilBottle->getTag(), recipetest::usedTag);
+    clearTrace();
+    eng::Audio::instance().reset();
+    int shown = -1, poured = -1, hidden = -1, stopped = -1;
+    for (int f = 0; f <= framesOf(4.0); ++f) {
+        frames(1);
+        if (shown < 0 && step->oilStream->getOpacity() == 255) shown = f;
+        if (poured < 0 && count("sound", "pouring_juice.mp3") > 0) poured = f;
+        if (shown >= 0 && hidden < 0 && step->oilStream->getOpacity() == 0) hidden = f;
+        if (stopped < 0 && stopCalls() > 0) stopped = f;
+    }
+    EXPECT_NEAR(shown, framesOf(0.5), 1);
+    EXPECT_EQ(poured, shown);
+    EXPECT_NEAR(hidden, framesOf(3.5), 1);
+    EXPECT_EQ(stopped, hidden);
+}
+
 }  // namespace
