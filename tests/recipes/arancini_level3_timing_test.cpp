@@ -74,7 +74,8 @@ TEST_F(ShapingTiming, TheGaugeFillsEachThirdEvenlyInHalfASecond) {
         // The fill started in the frame of the stroke that took the stage.
         wait(0.25);
         EXPECT_NEAR(step->progressBar.fillPercent(), (f.from + f.to) / 2.f, 1.5f);
-        wait(0.3);
+        const int rest = framesUntil([&] { return step->progressBar.fillPercent() >= f.to; }, 1.0);
+        EXPECT_NEAR(rest, framesOf(0.25), 1);
         EXPECT_FLOAT_EQ(step->progressBar.fillPercent(), f.to);
     }
 }
