@@ -81,14 +81,21 @@ TEST_F(FryingTimeline, TheHintWaitsForThePlateAndTheStrainerToArrive) {
     }
 }
 
-// The oil stream shows and starts its sound in one frame, and hides and
-// silences everything in one frame.
-TEST_F(FryingTimeline, TheStreamAndItsSoundStartAndEndInTheSameFrame) {
+// The oil stream as it is made, then shown with its sound in one frame and
+// hidden with every effect stopped in one frame.
+TEST_F(FryingTimeline, TheStreamIsMadeUnseenAndKeepsFrameWithItsSound) {
     reachTurn(Turn::kOilTurn);
     press(dough::worldCentre(step->oilBottle));
     frames(1);
     move(layerToWorld(step->panDropZone->getPosition()));
     ASSERT_EQ(step->oilBottle->getTag(), recipetest::usedTag);
+    // Made at the hit, behind the bottle at its spout, turned and unseen.
+    ASSERT_NE(step->oilStream, nullptr);
+    EXPECT_EQ(step->oilStream->getParent(), step->oilBottle);
+    EXPECT_EQ(step->oilStream->getLocalZOrder(), -1);
+    EXPECT_TRUE(near(step->oilStream->getPosition(), {-20, 214}));
+    EXPECT_FLOAT_EQ(step->oilStream->getRotation(), 90.f);
+    EXPECT_EQ(step->oilStream->getOpacity(), 0);
     clearTrace();
     eng::Audio::instance().reset();
     int shown = -1, poured = -1, hidden = -1, stopped = -1;
