@@ -1,6 +1,7 @@
-// The whisk's box of the egg dip step on a screen wider than tall (so an x
-// scaled by the wrong ratio shows): the carried whisk follows the finger up
-// to each edge of the box and stays put just past it.
+// The whisk of the egg dip step on a screen wider than tall (so an x scaled
+// by the wrong ratio shows): it follows the finger up to each edge of its
+// box and stays put just past it, and its first stroke over the egg starts
+// the egg's ripple.
 #include <gtest/gtest.h>
 
 #include "arancini_level4_fixture.h"
@@ -43,6 +44,25 @@ TEST_F(EggDipBox, TheWhiskFollowsTheFingerUpToEachEdgeOfItsBox) {
         frames(1);
         recipetest::expectNear(step->whisk->getPosition(), row.follows ? at : home, row.follows ? "follows" : "stays");
     }
+}
+
+// 7 waves of amplitude 7 on a 20 x 7 grid, repeated for as long as the
+// whisking goes on.
+TEST_F(EggDipBox, TheFirstStrokeRipplesTheEggOnATwentyBySevenGrid) {
+    reachTurn(Turn::kWhiskTurn);
+    press(dough::worldPosition(step->whisk));
+    frames(1);
+    ASSERT_FALSE(step->mixtureGrid->isDeforming());
+    move(whiskingPoint());
+    frames(1);
+    ASSERT_EQ(step->mixStage, 1);
+    EXPECT_TRUE(step->mixtureGrid->isDeforming());
+    EXPECT_EQ(step->mixtureGrid->gridX(), 20);
+    EXPECT_EQ(step->mixtureGrid->gridY(), 7);
+    EXPECT_EQ(step->mixtureGrid->waveCount(), 7);
+    EXPECT_FLOAT_EQ(step->mixtureGrid->waveAmplitude(), 7.f);
+    wait(10.5);
+    EXPECT_TRUE(step->mixtureGrid->isDeforming());
 }
 
 }  // namespace
