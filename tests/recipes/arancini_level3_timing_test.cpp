@@ -140,4 +140,69 @@ TEST_F(ShapingTiming, TheDragDemonstrationStartsAtTheGivenPointAndStaysUpright) 
     }
 }
 
+// The rolling hint comes upright when the rolling hand has risen, and again
+// only once a hand let go early is back in place; it turns a quarter a
+// second.
+TEST_F(ShapingTiming, TheRollingHintComesUprightOnceTheHandIsInPlace) {
+    reachTurn(1, Turn::kSecondScoopTurn);
+    press(heapPoint());
+    frames(1);
+    move(palmCentre());
+    frames(1);
+    release(palmCentre());
+    framesUntil([&] { return step->toolIndex == Turn::kRollTurn; }, 3.0);
+    ASSERT_EQ(step->toolIndex, Turn::kRollTurn);
+    for (const char* when : {"risen", "let go"}) {
+        SCOPED_TRACE(when);
+        ASSERT_FALSE(step->rollHint->isVisible());
+        // Risen: 1.5 s up from the hand-over; let go: 0.75 s back.
+        const int shown = framesUntil([&] { return step->rollHint->isVisible(); }, 3.0);
+        EXPECT_NEAR(shown, framesOf(std::string(when) == "risen" ? 1.5 : 0.75), 1);
+        expectNear(step->rollingHand->getPosition(), step->m(497, 312), "hand in place");
+        EXPECT_FLOAT_EQ(step->rollHint->getRotation(), 0.f);
+        frames(framesOf(1.0));
+        EXPECT_NEAR(step->rollHint->getRotation(), 90.f, 0.05f);
+        framesUntil([&] { return inputOn(); }, 1.0);
+        ASSERT_TRUE(inputOn());
+        if (std::string(when) == "let go") break;
+        pickRollingHand();
+        const Vec2 away = palmCentre() + Vec2{60, -40};
+        move(away);
+        frames(1);
+        release(away);
+    }
+}
+
+// After the third ball the cheese bowl waits half a second before it
+// leaves, and is gone 1.25 s after the finish began.
+TEST_F(ShapingTiming, TheCheeseBowlWaitsBeforeItLeavesAtTheFinish) {
+    throughCard();
+    ballshaping::Playbook book = playbook();
+    for (int ball = 1; ball <= ballshaping::kBalls; ++ball) ASSERT_TRUE(book.playBall(ball)) << book.failure();
+    const Vec2 platePlace = step->ricePlate->getPosition();
+    const Vec2 bowlPlace = step->cheeseBowl->getPosition();
+    expectNear(bowlPlace, step->m(122, 287), "bowl in place");
+    // The finish begins in the frame the rice plate starts to leave.
+    framesUntil([&] { return step->ricePlate->getPosition() != platePlace; }, 10.0);
+    ASSERT_NE(step->ricePlate->getPosition(), platePlace);
+    const Vec2 away = step->m(-250, 287);
+    struct Sample {
+        double at;
+        Vec2 bowl;
+        float within;  // the bowl covers about 8 units a frame on its way
+    };
+    const Sample samples[] = {
+        {0.25, bowlPlace, 0.01f},
+        {0.45, bowlPlace, 0.01f},
+        {0.875, (bowlPlace + away) * 0.5f, 17.f},
+        {1.3, away, 0.01f},
+    };
+    int elapsed = 0;
+    for (const Sample& s : samples) {
+        frames(framesOf(s.at) - elapsed);
+        elapsed = framesOf(s.at);
+        expectNear(step->cheeseBowl->getPosition(), s.bowl, std::to_string(s.at), s.within);
+    }
+}
+
 }  // namespace
