@@ -49,6 +49,27 @@ TEST_F(MixingTasks, TwoRestsAndFivePoursTheShakerOfTheTurn) {
     }
 }
 
+// Eleven is one stroke of the spoon: the rice and its seasoning turn by 2
+// degrees, the cheese and basil by 3; its neighbours turn nothing.
+TEST_F(MixingTasks, ElevenIsOneStirTick) {
+    throughCard();
+    struct Row {
+        int n;
+        float rice, cheese;  // turned by
+    };
+    const Row rows[] = {{11, 2.f, 3.f}, {10, 0.f, 0.f}, {12, 0.f, 0.f}, {11, 2.f, 3.f}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "DelayTask(" << row.n << ")");
+        const float rice = step->riceLayer->getRotation();
+        const float salt = step->saltLayer->getRotation();
+        const float cheese = step->cheeseLayer->getRotation();
+        step->DelayTask(row.n);
+        EXPECT_FLOAT_EQ(step->riceLayer->getRotation(), rice + row.rice);
+        EXPECT_FLOAT_EQ(step->saltLayer->getRotation(), salt + row.rice);
+        EXPECT_FLOAT_EQ(step->cheeseLayer->getRotation(), cheese + row.cheese);
+    }
+}
+
 using ShapingTasks = ShapingFixture;
 
 TEST_F(ShapingTasks, TwoPutsTheHeapBackToItsScoopsInTheScoopTurns) {
