@@ -1,6 +1,6 @@
 // The bowl box of the bread crumb step on a screen wider than tall (so an
 // x scaled by the wrong ratio shows): a ball in the bowl follows the finger
-// up to each edge and stops just past it.
+// up to each edge and stops just past it, and turns a degree a move.
 #include <gtest/gtest.h>
 
 #include "arancini_level5_fixture.h"
@@ -49,6 +49,33 @@ TEST_F(CrumbBox, ABallInTheBowlFollowsTheFingerUpToEachEdgeOfTheBox) {
         expectNear(ball->getPosition(), expected, row.follows ? "follows" : "stays");
         expectNear(step->tipProbe->getPosition(), row.follows ? at : home, "probe");
     }
+}
+
+// Every rolling move turns the ball by one degree, and a full turn brings
+// it back to exactly 0, however fast the moves come.
+TEST_F(CrumbBox, TheRolledBallComesRoundToZero) {
+    reachBalls();
+    crumbs::Playbook book = playbook();
+    ASSERT_TRUE(book.intoBowl(1)) << book.failure();
+    framesUntil([&] { return inputOn(); }, 5.0);
+    press(ballPoint(1));
+    frames(1);
+    ASSERT_TRUE(step->inBowl);
+    Sprite* ball = step->riceBall[1];
+    ASSERT_FLOAT_EQ(ball->getRotation(), 0.f);
+    const Vec2 ring[4] = {{3, 0}, {0, 3}, {-3, 0}, {0, -3}};
+    // No frame between the moves: one coat unit at most, the turns all the same.
+    struct Row {
+        int moves;  // in all
+        float rotation;
+    };
+    const Row rows[] = {{1, 1.f}, {90, 90.f}, {359, 359.f}, {360, 0.f}, {361, 1.f}};
+    int made = 0;
+    for (const Row& row : rows) {
+        for (; made < row.moves; ++made) move(zoneCentre() + ring[made % 4]);
+        EXPECT_FLOAT_EQ(ball->getRotation(), row.rotation) << row.moves;
+    }
+    EXPECT_TRUE(step->inBowl);
 }
 
 }  // namespace
