@@ -1,9 +1,11 @@
 // The bread crumb step after a ball is let go or coated: every let-go
-// brings the hint back only once the ball is where it belongs, and a coat
-// reached with the finger still down ends the carry.
+// brings the hint back only once the ball is where it belongs, a coat
+// reached with the finger still down ends the carry, and the last copy is
+// praised before the closing sparkles.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "arancini_level5_fixture.h"
 
@@ -93,4 +95,24 @@ TEST_F(CrumbRelease, ACoatReachedWithTheFingerDownEndsTheCarry) {
     EXPECT_EQ(stopCalls(), stops);
     EXPECT_TRUE(inputOn());
     EXPECT_EQ(ball->getNumberOfRunningActions(), 0u);
+}
+
+// The last copy on the serving plate gets its burst and praise first, then
+// the sparkle in the middle of the screen and Next's own.
+TEST_F(CrumbRelease, TheLastCopyIsPraisedBeforeTheSparkles) {
+    crumbs::Playbook book = playbook();
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(book.intoBowl(n) && book.roll(n)) << book.failure();
+        if (n == 3) clearTrace();
+        ASSERT_TRUE(book.deliver(n)) << book.failure();
+    }
+    framesUntil([&] { return step->nextButton->isVisible(); }, 3.0);
+    ASSERT_TRUE(step->nextButton->isVisible());
+    std::vector<std::string> heard;
+    for (const std::string& s : traced("sound")) {
+        if (s == "particle.mp3") heard.push_back(s);
+        if (recipetest::isPraise(s)) heard.push_back("praise");
+    }
+    const std::vector<std::string> expected = {"particle.mp3", "praise", "particle.mp3", "particle.mp3"};
+    EXPECT_EQ(heard, expected);
 }
