@@ -1,6 +1,6 @@
-// The rice boiling step's two pours by their sound: the stream's loop
+// The rice boiling step's two pours by their sound (the stream's loop
 // starts as the stream shows and every effect is stopped as it hides, to
-// the frame.
+// the frame), and the rice's way from the bowl into the pan.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +55,30 @@ TEST_F(RicePourSound, EachPoursLoopRunsWhileItsStreamShows) {
         EXPECT_EQ(shown, started);
         EXPECT_NEAR(stopped, framesOf(k.to) - 1, 1);
         EXPECT_EQ(hidden, stopped);
+    }
+}
+
+// From 1 s after the drop the rice in the bowl shrinks from 1 to 0.8 and the
+// rice in the pan grows from 0 to 1, both evenly over 4 s.
+TEST_F(RicePourSound, TheRiceGoesFromBowlToPanFromTheFirstSecond) {
+    reachTurn(Turn::kRiceTurn);
+    carryOntoPan(step->riceBowl);
+    ASSERT_EQ(step->riceBowl->getTag(), recipetest::usedTag);
+    release(step->dropZone->getPosition());
+    struct Sample {
+        double at;  // seconds after the drop
+        float bowl, pan;
+    };
+    const Sample samples[] = {
+        {0.5, 1.f, 0.f}, {0.95, 1.f, 0.f}, {2.0, 0.95f, 0.25f}, {3.0, 0.9f, 0.5f}, {4.0, 0.85f, 0.75f}, {5.1, 0.8f, 1.f},
+    };
+    int elapsed = 1;  // the frame of the drop
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        frames(framesOf(s.at) - elapsed);
+        elapsed = framesOf(s.at);
+        EXPECT_NEAR(step->bowlRice->getScaleX(), s.bowl, 0.004f);
+        EXPECT_NEAR(step->panRice->getScaleX(), s.pan, 0.01f);
     }
 }
 
