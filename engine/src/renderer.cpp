@@ -1440,7 +1440,9 @@ struct Renderer::Impl {
             c.rows.opacity = blitOpacity;
             c.rows.copies = op == PIXMAN_OP_SRC || opaque;
             if (blitOpacity == 255 && !upsideDown && copy.empty()) {
-                if (!spans && t.data == screen.data() && !screen.empty())
+                // Only the held-back pass looks at what a picture hides.
+                if (!spans && t.data == screen.data() && !screen.empty() &&
+                    std::size_t(t.w) * std::size_t(t.h) >= kDeferredPixels)
                     spans = textureSpans(*tex, sx0, sy0, sw, sh);
                 c.rows.opaque = spans;
             }
